@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running Vorbix
+# needs. Skips what is already present; uses sudo when not root; never asks.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
+  qt6-qpa-plugins libgl-dev
+  # Japanese fonts: IPA (Gothic, P Gothic, Mincho, P Mincho) and Noto CJK
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk fontconfig
+  # tests under a real X server
+  xvfb xauth xdotool x11-utils dbus dbus-x11 imagemagick
+  # install checks and packaging
+  desktop-file-utils appstream dpkg-dev file
+  # hardening: clang with its sanitizer and libFuzzer runtimes
+  clang libclang-rt-dev
+  # benchmarks
+  valgrind time
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}" >&2
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+else
+  SUDO=(sudo -n)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq </dev/null
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
