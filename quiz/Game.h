@@ -41,7 +41,16 @@ public:
     // returns Finished. Throws std::out_of_range for an option outside the
     // current question or when no question is on screen; nothing is written
     // then.
+    // "No question is on screen" means no game under way: before the first
+    // start(), or after next() has returned Finished. std::out_of_range is a
+    // std::logic_error, so either may be caught.
     Outcome next(std::int32_t option, ResultRecord& record);
+
+    // True from start() until next() returns Finished.
+    bool underWay() const noexcept { return underWay_; }
+
+private:
+    bool underWay_ = false;
 };
 
 }  // namespace quiz
