@@ -1,0 +1,19 @@
+// The result window: the item revealed beside the answers given.
+#pragma once
+
+#include "screens/Forms.h"
+
+class Program;
+
+class Form3 final : public forms::Form {
+public:
+    static const forms::FormData Data;
+    explicit Form3(Program& program) : forms::Form(Data), program_(program) {}
+
+protected:
+    void Load() override;
+    void Click(std::string_view control, int index) override;
+
+private:
+    Program& program_;
+};

@@ -1,0 +1,26 @@
+// The program: its four windows, the random generator and the result record.
+#pragma once
+
+#include "quiz/Game.h"
+#include "rules/RulesWindow.h"
+#include "screens/Form1.h"
+#include "screens/Form2.h"
+#include "screens/Form3.h"
+
+class Program {
+public:
+    Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Opens the title window, and nothing else.
+    void start();
+
+    quiz::Random random;          // seeded once per run, by the title window
+    quiz::ResultRecord Module1;   // the result record, for the whole run
+
+    Form1 form1;
+    Form2 form2;
+    Form3 form3;
+    THELP thelp;
+};
