@@ -1,4 +1,4 @@
-// The item catalogue and the draw of the hidden item (spec Part 1.1).
+// The item catalogue and the draw of the hidden item.
 #include "Catalogue.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-// The state of one game and the Next step (spec Part 1.3).
+// The state of one game and the Next step.
 #include "Game.h"
 
 #include <stdexcept>

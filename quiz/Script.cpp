@@ -1,4 +1,4 @@
-// The question script (spec Part 1.2): every text exactly as given.
+// The question script: every text exactly as the game asks it.
 #include "Script.h"
 
 #include <array>

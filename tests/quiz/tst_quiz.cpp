@@ -36,7 +36,7 @@ double valueFor(int n)
     return (n - 0.5) / quiz::ItemCount;
 }
 
-// The catalogue, restated from the spec tables.
+// The catalogue, written out again, name by name.
 const char* const kCatalogue[quiz::ItemCount] = {
     "ピーマン", "にんじん", "ハンバーグ", "乾電池", "ツバメの巣", "腐った肉", "カレーライス",
     "バナナ", "キャビア", "キムチ", "スパゲティ", "テレビ", "時計", "牛丼", "目玉焼き",
