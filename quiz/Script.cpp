@@ -74,7 +74,7 @@ Variant variantFor(std::int32_t questionNo, std::int32_t itemNo, std::int32_t an
     if (answer3 != 1 && answer3 != 2)
         throw std::out_of_range("quiz::variantFor: answer to question 3 is neither 1 nor 2");
 
-    // The tests of Part 1.2, in their order. For the values checked above
+    // The tests, made one after the other in this order. For the values checked above
     // exactly one of them passes.
     if (questionNo == 4) {
         if (itemNo <= 15 && answer3 == 1) return Variant::Q4A;

@@ -104,7 +104,7 @@ class TestQuiz : public QObject {
     Q_OBJECT
 
 private slots:
-    // Part 1.1: catalogue
+    // Catalogue
     void itemName_data();
     void itemName();
     void itemNameOutOfRange_data();
@@ -112,20 +112,20 @@ private slots:
     void fillItems();
     void ranges();
 
-    // Part 1.1: draw
+    // Draw
     void draw_data();
     void draw();
     void drawEveryMidpoint();
     void drawReadsOnce();
     void drawSpread();
 
-    // Part 1.1: generator
+    // Generator
     void randomNeverOne();
     void randomSameSeedSameSequence();
     void randomSeedRestarts();
     void randomSeedFromClock();
 
-    // Part 1.2: script
+    // Question script
     void script_data();
     void script();
     void scriptExactCharacters();
@@ -135,7 +135,7 @@ private slots:
     void variantForThrows_data();
     void variantForThrows();
 
-    // Part 1.3: game flow
+    // Game flow
     void optionCounts_data();
     void optionCounts();
     void firstOptions_data();
