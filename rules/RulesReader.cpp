@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include <fcntl.h>
@@ -24,14 +25,51 @@ void emptyTable(SectionTable& table)
         text.clear();
 }
 
-// Stores a heading line as the title and the start of the text of section k.
-void openSection(SectionTable& table, int k, std::u16string_view heading)
-{
-    auto& title = table.SectionTitle[static_cast<std::size_t>(k)];
-    title.assign(1, u' ');
-    title.append(heading.substr(1));
-    table.SectionText[static_cast<std::size_t>(k)] = title;
-}
+// Cuts bytes into lines: CR LF, a lone CR and a lone LF each end a line; a
+// line end at the very end opens no further line. The next CR and the next LF
+// are each searched for once, so the splitting stays linear whatever mix of
+// line ends the file has.
+class LineSplitter {
+public:
+    explicit LineSplitter(std::string_view bytes)
+        : p_(bytes.data()), end_(bytes.data() + bytes.size())
+    {
+        cr_ = find('\r');
+        lf_ = find('\n');
+    }
+
+    bool next(std::string_view& line)
+    {
+        if (p_ == end_)
+            return false;
+        if (cr_ < p_)
+            cr_ = find('\r');
+        if (lf_ < p_)
+            lf_ = find('\n');
+        const char* stop = std::min(cr_, lf_);
+        line = std::string_view(p_, static_cast<std::size_t>(stop - p_));
+        p_ = stop;
+        if (p_ != end_) {
+            if (*p_++ == '\r' && p_ != end_ && *p_ == '\n')
+                ++p_;
+        }
+        return true;
+    }
+
+private:
+    const char* find(char c) const
+    {
+        if (p_ == end_)
+            return end_;
+        const void* hit = std::memchr(p_, c, static_cast<std::size_t>(end_ - p_));
+        return hit != nullptr ? static_cast<const char*>(hit) : end_;
+    }
+
+    const char* p_;
+    const char* end_;
+    const char* cr_ = nullptr; // the next CR at or after p_, or end_
+    const char* lf_ = nullptr; // the next LF at or after p_, or end_
+};
 
 // Why a file could not be read.
 enum class Failure { None, Missing, Directory, NotRegular, NoPermission, TooLarge, OpenFailed, ReadFailed };
@@ -200,40 +238,46 @@ void readRules(std::string_view bytes, SectionTable& table)
 {
     emptyTable(table);
 
-    const std::u16string chars = decodeCp932(bytes);
-    const char16_t* p = chars.data();
-    const char16_t* const end = p + chars.size();
-    bool inSections = false; // false while in the preamble
-    int count = 1;
-
-    while (p != end) {
-        const char16_t* lineEnd = std::find_if(p, end, [](char16_t c) { return c == u'\r' || c == u'\n'; });
-        const std::u16string_view line(p, static_cast<std::size_t>(lineEnd - p));
-        p = lineEnd;
-        if (p != end) {
-            // CR LF, a lone CR or a lone LF: one line end.
-            if (*p++ == u'\r' && p != end && *p == u'\n')
-                ++p;
-        }
-
-        const bool heading = !line.empty() && line.front() == u'#';
-        if (!inSections) {
-            if (heading) {
-                openSection(table, 1, line);
-                inSections = true;
-            }
-            continue;
-        }
-        if (heading && count < SectionCapacity) {
-            ++count;
-            openSection(table, count, line);
-        } else {
-            auto& text = table.SectionText[static_cast<std::size_t>(count)];
-            text += kLineBreak;
-            text += line;
+    // Lines are cut on the bytes and each is decoded straight into its place
+    // in the table. CR and LF are never part of a two-byte character, and a
+    // lead byte in front of one decodes as cut off either way, so this gives
+    // the same characters as decoding the whole file first.
+    // A first, cheap pass over the line ends sizes each section, so that its
+    // text is allocated once instead of being copied as it grows. A line
+    // gives at most one character per byte, plus the CR LF in front of it.
+    std::array<std::size_t, SectionCapacity + 1> room{};
+    {
+        LineSplitter lines(bytes);
+        std::string_view line;
+        int count = 0;
+        while (lines.next(line)) {
+            if (!line.empty() && line.front() == '#' && count < SectionCapacity)
+                ++count;
+            room[static_cast<std::size_t>(count)] += kLineBreak.size() + line.size();
         }
     }
-    table.SectionCount = static_cast<std::int16_t>(count);
+
+    LineSplitter lines(bytes);
+    std::string_view line;
+    int count = 0; // 0 while in the preamble
+    while (lines.next(line)) {
+        const bool heading = !line.empty() && line.front() == '#';
+        if (heading && count < SectionCapacity) {
+            ++count;
+            auto& title = table.SectionTitle[static_cast<std::size_t>(count)];
+            title.assign(1, u' '); // the "#" is one byte and one character
+            appendCp932(line.substr(1), title);
+            auto& text = table.SectionText[static_cast<std::size_t>(count)];
+            text.reserve(room[static_cast<std::size_t>(count)]);
+            text = title;
+        } else if (count > 0) {
+            // A body line, or a heading beyond the tenth: joins section count.
+            auto& text = table.SectionText[static_cast<std::size_t>(count)];
+            text += kLineBreak;
+            appendCp932(line, text);
+        }
+    }
+    table.SectionCount = static_cast<std::int16_t>(std::max(count, 1));
 }
 
 void readRulesFile(const std::filesystem::path& path, SectionTable& table)
