@@ -1,0 +1,107 @@
+// Fuzzes the rules reader and the code page 932 decoder.
+//
+// Besides "no crash, no leak, no undefined behaviour" it checks:
+//   - decoding gives at most one code unit per byte and at least one per two;
+//   - appending decodes the same as decoding afresh;
+//   - after a reading, SectionCount is 1 to 10, every used title is a prefix
+//     of its text and begins with the space that replaced the "#" (or both are
+//     empty when the file has no heading), and no unused entry holds anything
+//     left from the reading before;
+//   - the table equals the one built by a plain, obviously-right reading: the
+//     whole file decoded first, then cut into lines on the characters.
+
+#include "rules/Cp932.h"
+#include "rules/RulesReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void require(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+// The reading as the file format describes it, step by step.
+rules::SectionTable referenceReading(const std::u16string& chars)
+{
+    rules::SectionTable table;
+    int count = 1;
+    bool inSections = false;
+    std::size_t i = 0;
+    while (i < chars.size()) {
+        std::u16string line;
+        while (i < chars.size() && chars[i] != u'\r' && chars[i] != u'\n')
+            line += chars[i++];
+        if (i < chars.size()) {
+            const bool cr = chars[i] == u'\r';
+            ++i;
+            if (cr && i < chars.size() && chars[i] == u'\n')
+                ++i;
+        }
+        const bool heading = !line.empty() && line[0] == u'#';
+        if (!inSections) {
+            if (heading) {
+                line[0] = u' ';
+                table.SectionTitle[1] = table.SectionText[1] = line;
+                inSections = true;
+            }
+        } else if (heading && count < rules::SectionCapacity) {
+            ++count;
+            line[0] = u' ';
+            table.SectionTitle[static_cast<std::size_t>(count)] = line;
+            table.SectionText[static_cast<std::size_t>(count)] = line;
+        } else {
+            table.SectionText[static_cast<std::size_t>(count)] += u"\r\n" + line;
+        }
+    }
+    table.SectionCount = static_cast<std::int16_t>(count);
+    return table;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    const std::u16string chars = rules::decodeCp932(bytes);
+    require(chars.size() <= size, "at most one code unit per byte");
+    require(chars.size() * 2 >= size, "at least one code unit per two bytes");
+    std::u16string appended = u"x";
+    rules::appendCp932(bytes, appended);
+    require(appended.size() == chars.size() + 1 && appended.compare(1, std::u16string::npos, chars) == 0,
+            "appending decodes the same");
+
+    rules::SectionTable table;
+    rules::readRules("#1\r\n#2\r\n#3\r\n#4\r\n#5\r\n#6\r\n#7\r\n#8\r\n#9\r\n#10\r\nleft over", table);
+    rules::readRules(bytes, table);
+
+    require(table.SectionCount >= 1 && table.SectionCount <= rules::SectionCapacity, "SectionCount 1 to 10");
+    require(table.SectionTitle[0].empty() && table.SectionText[0].empty(), "entry 0 unused");
+    for (std::size_t k = 1; k <= rules::SectionCapacity; ++k) {
+        const auto& title = table.SectionTitle[k];
+        const auto& text = table.SectionText[k];
+        if (k <= static_cast<std::size_t>(table.SectionCount)) {
+            require(text.compare(0, title.size(), title) == 0, "title is a prefix of its text");
+            require(title.empty() ? text.empty() && table.SectionCount == 1 : title[0] == u' ',
+                    "a title begins with a space");
+        } else {
+            require(title.empty() && text.empty(), "unused entries are empty");
+        }
+    }
+
+    const rules::SectionTable expected = referenceReading(chars);
+    require(table.SectionCount == expected.SectionCount, "count as the plain reading");
+    require(table.SectionTitle == expected.SectionTitle, "titles as the plain reading");
+    require(table.SectionText == expected.SectionText, "texts as the plain reading");
+    return 0;
+}
