@@ -38,7 +38,8 @@
 //   - The name is matched exactly, upper and lower case as written.
 //
 // Reading takes time and memory linear in the size of the file: the bytes are
-// decoded once, and the section texts grow by appending in place.
+// cut into lines and each line is decoded once, straight into its section's
+// text, which is sized ahead by a quick pass over the line ends.
 
 #include <array>
 #include <cstddef>

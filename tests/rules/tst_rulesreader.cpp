@@ -103,6 +103,8 @@ private slots:
     void symlinkToRegularFileIsRead();
     void readsFromWorkingDirectory();
     void nameMatchedExactly();
+
+    void shippedRulesFile();
 };
 
 void TestRulesReader::sections_data()
@@ -427,6 +429,33 @@ void TestRulesReader::nameMatchedExactly()
     const QString text = qs(table.SectionText[1]);
     QVERIFY2(text.contains(str(u"見つかりません")), qPrintable(text));
     QVERIFY2(text.contains(expectedPlace), qPrintable(text));
+}
+
+void TestRulesReader::shippedRulesFile()
+{
+    SectionTable table;
+    rules::readRulesFile(VORBIX_SHIPPED_RULES_FILE, table);
+    const QStringList expected{str(u" 遊び方"), str(u" 質問について"), str(u" 結果画面"), str(u" キー操作"),
+                               str(u" ルールの説明画面"), str(u" 表示サイズ"), str(u" その他")};
+    QCOMPARE(int(table.SectionCount), int(expected.size()));
+    for (int k = 1; k <= table.SectionCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        QCOMPARE(qs(table.SectionTitle[i]), expected[k - 1]);
+        const QString text = qs(table.SectionText[i]);
+        // Decoded as code page 932 with CR LF throughout: no broken bytes,
+        // no stray CR or LF.
+        QVERIFY2(!text.contains(QChar(0xFFFD)), qPrintable(text));
+        QCOMPARE(text.count('\r'), text.count("\r\n"));
+        QCOMPARE(text.count('\n'), text.count("\r\n"));
+        QVERIFY(text.size() > qsizetype(table.SectionTitle[i].size()) + 40);
+    }
+    const QString all = qs(table.SectionText[1]) + qs(table.SectionText[2]) + qs(table.SectionText[3]) +
+                        qs(table.SectionText[6]);
+    for (const QString& caption : {str(u"スタート(&S)"), str(u"閉じる(&C)"), str(u"ルールの説明(&H)"),
+                                   str(u"次へ(&N)"), str(u"あなたの回答"), str(u"もう一度する(&A)"),
+                                   str(u"もうやめる(&Q)"), str(u"小さい(9ピクセル)"), str(u"普通(12ピクセル)"),
+                                   str(u"大きい(16ピクセル)")})
+        QVERIFY2(all.contains(caption), qPrintable(caption));
 }
 
 QTEST_GUILESS_MAIN(TestRulesReader)
