@@ -1,0 +1,284 @@
+// The title, question and result windows against their form data: sizes,
+// places, captions, fonts, colours, focus and tab order, and what the player
+// sees when a window first appears.
+#include "WindowsTest.h"
+
+#include <QFontInfo>
+#include <QRegularExpression>
+
+namespace {
+
+enum Window { Title = 1, Questions = 2, Result = 3 };
+
+forms::Form& formOf(Program& p, int window)
+{
+    switch (window) {
+    case Title: return p.form1;
+    case Questions: return p.form2;
+    default: return p.form3;
+    }
+}
+
+// Opens a window the way the program does.
+bool open(Program& p, int window)
+{
+    p.start();
+    if (window == Title)
+        return p.form1.isVisible();
+    if (!wt::click(p.form1, "Command1"))
+        return false;
+    if (window == Questions)
+        return p.form2.isVisible();
+    return wt::playGame(p, {1, 1, 1, 1, 1}) && p.form3.isVisible();
+}
+
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+}  // namespace
+
+class TestWindowDesign : public QObject {
+    Q_OBJECT
+    wt::ProgramFixture fx;
+
+private slots:
+    void initTestCase() { forms::installDefaultFont(); }
+    void init() { fx.make(); }
+    void cleanup() { fx.drop(); }
+
+    void clientAreaAndCaption_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("title") << int(Title) << QSize(281, 231) << QStringLiteral("タイトル画面");
+        QTest::newRow("questions") << int(Questions) << QSize(312, 227) << QStringLiteral("質問1");
+        QTest::newRow("result") << int(Result) << QSize(317, 320) << QStringLiteral("Vorbix");
+    }
+    void clientAreaAndCaption()
+    {
+        QFETCH(int, window);
+        QFETCH(QSize, client);
+        QFETCH(QString, caption);
+        QVERIFY(open(*fx.program, window));
+        forms::Form& form = formOf(*fx.program, window);
+        QWidget* w = form.window();
+        QCOMPARE(w->size(), client);
+        QCOMPARE(w->findChild<QWidget*>(QStringLiteral("client"))->size(), client);
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(form.caption(), caption);
+        QVERIFY(!w->windowIcon().isNull());
+    }
+
+    // One row per control: its place in pixels (none for the labels whose
+    // place Load changes), caption (none where Load sets it), font, colour.
+    void controls_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("face");  // "gothic", "mincho", or the window default
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QColor>("colour");  // invalid: the default text colour
+        QTest::addColumn<bool>("border");
+
+        const QString none;
+        const QString g = QStringLiteral("gothic"), m = QStringLiteral("mincho");
+        const QString frame = QStringLiteral("Frame1");
+        const QColor dflt;
+        auto row = [](const char* tag, int window, const char* name, int index, const QString& container,
+                      QRect rect, const QString& caption, const QString& face, double points,
+                      bool bold, QColor colour, bool border = false) {
+            QTest::newRow(tag) << window << QString::fromUtf8(name) << index << container << rect
+                               << caption << face << points << bold << colour << border;
+        };
+
+        row("Form1 Label1", Title, "Label1", 0, none, {8, 8, 257, 49}, QStringLiteral("Vorbix"), m, 36, false, kBlue);
+        row("Form1 Label2", Title, "Label2", 0, none, {192, 192, 89, 33}, QStringLiteral("By:Vok"), g, 20.25, false, dflt);
+        row("Form1 Label3", Title, "Label3", 0, none, {152, 64, 121, 25}, QStringLiteral("Version 1.2"), m, 15.75, true, kRed);
+        row("Form1 Command1", Title, "Command1", 0, none, {8, 80, 113, 41}, QStringLiteral("スタート(&S)"), none, 0, false, dflt);
+        row("Form1 Command2", Title, "Command2", 0, none, {8, 128, 113, 41}, QStringLiteral("閉じる(&C)"), none, 0, false, dflt);
+        row("Form1 Command3", Title, "Command3", 0, none, {8, 176, 113, 41}, QStringLiteral("ルールの説明(&H)"), none, 0, false, dflt);
+
+        row("Form2 Text1", Questions, "Text1", 0, none, {8, 8, 297, 65}, none, g, 12, false, dflt);
+        for (int i = 1; i <= 6; ++i)
+            row(qPrintable(QStringLiteral("Form2 Op(%1)").arg(i)), Questions, "Op", i, none,
+                {8, 80 + 24 * (i - 1), 297, 17}, none, none, 0, false, dflt);
+        row("Form2 Command1", Questions, "Command1", 0, none, {208, 88, 97, 33}, QStringLiteral("次へ(&N)"), none, 0, false, dflt);
+        row("Form2 Command2", Questions, "Command2", 0, none, {208, 128, 97, 33}, QStringLiteral("閉じる(&C)"), none, 0, false, dflt);
+
+        row("Form3 Label1", Result, "Label1", 0, none, {8, 24, 57, 25}, QStringLiteral("答えは、"), g, 12, false, dflt);
+        row("Form3 Label2", Result, "Label2", 0, none, {}, none, g, 26.25, false, kBlue);
+        row("Form3 Label3", Result, "Label3", 0, none, {}, QStringLiteral("でした！"), g, 12, false, dflt);
+        row("Form3 Frame1", Result, "Frame1", 0, none, {8, 56, 297, 193}, QStringLiteral("あなたの回答"), none, 0, false, dflt);
+        for (int j = 1; j <= 5; ++j)
+            row(qPrintable(QStringLiteral("Form3 Label4(%1)").arg(j)), Result, "Label4", j, frame,
+                {16, 24 + 32 * (j - 1), 265, 25}, none, g, 12, false, dflt, true);
+        row("Form3 Command1", Result, "Command1", 0, none, {16, 264, 137, 41}, QStringLiteral("もう一度する(&A)"), none, 0, false, dflt);
+        row("Form3 Command2", Result, "Command2", 0, none, {168, 264, 129, 41}, QStringLiteral("もうやめる(&Q)"), none, 0, false, dflt);
+    }
+    void controls()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        QFETCH(QString, container);
+        QFETCH(QRect, rect);
+        QFETCH(QString, caption);
+        QFETCH(QString, face);
+        QFETCH(double, points);
+        QFETCH(bool, bold);
+        QFETCH(QColor, colour);
+        QFETCH(bool, border);
+
+        QVERIFY(open(*fx.program, window));
+        forms::Form& form = formOf(*fx.program, window);
+        const QByteArray utf8 = name.toUtf8();
+        QWidget* w = form.control(std::string_view(utf8.constData(), std::size_t(utf8.size())), index);
+        QVERIFY(w);
+
+        const QString parentName = w->parentWidget()->objectName();
+        QCOMPARE(parentName, container.isEmpty() ? QStringLiteral("client") : container);
+        if (rect.isValid())
+            QCOMPARE(w->geometry(), rect);
+        if (!caption.isNull())
+            QCOMPARE(wt::shownText(w), caption);
+
+        // Every font, set or default, must be a Japanese one.
+        const QString family = QFontInfo(w->font()).family();
+        QVERIFY2(QRegularExpression(QStringLiteral("^(IPA\\S+|Noto (Sans|Serif)( Mono)? CJK JP)$"))
+                     .match(family).hasMatch(),
+                 qPrintable(family));
+        if (face == QLatin1String("mincho"))
+            QVERIFY2(family.contains(QLatin1String("Mincho")) || family.contains(QLatin1String("Serif")),
+                     qPrintable(family));
+        else if (face == QLatin1String("gothic"))
+            QVERIFY2(family.contains(QLatin1String("Gothic")) || family.contains(QLatin1String("Sans")),
+                     qPrintable(family));
+        if (points > 0)
+            QCOMPARE(w->font().pointSizeF(), points);
+        QCOMPARE(w->font().bold(), bold);
+
+        const QColor text = w->palette().color(QPalette::WindowText);
+        if (colour.isValid())
+            QCOMPARE(text, colour);
+        else
+            QVERIFY(text != kBlue && text != kRed);
+
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            QCOMPARE(l->frameShape() != QFrame::NoFrame, border);
+            QVERIFY(!l->wordWrap());
+        }
+    }
+
+    // Focus on opening, and the tab order of the controls that take focus.
+    void focusAndTabOrder_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QStringList>("order");  // the first takes the focus
+        QTest::newRow("title") << int(Title)
+                               << QStringList{"Command1", "Command2", "Command3"};
+        QTest::newRow("questions") << int(Questions)
+                                   << QStringList{"Text1", "Op(6)", "Op(1)", "Op(2)", "Op(3)",
+                                                  "Op(4)", "Op(5)", "Command1", "Command2"};
+        QTest::newRow("result") << int(Result) << QStringList{"Command1", "Command2"};
+    }
+    void focusAndTabOrder()
+    {
+        QFETCH(int, window);
+        QFETCH(QStringList, order);
+        QVERIFY(open(*fx.program, window));
+        forms::Form& form = formOf(*fx.program, window);
+
+        std::map<QWidget*, QString> names;
+        for (const forms::Control& c : form.data().controls) {
+            QString n = QString::fromUtf8(c.name);
+            if (c.index)
+                n += QStringLiteral("(%1)").arg(c.index);
+            names[form.control(c.name, c.index)] = n;
+        }
+        const QString focused = names.count(form.window()->focusWidget())
+                                    ? names[form.window()->focusWidget()] : QStringLiteral("(none)");
+        QCOMPARE(focused, order.first());
+
+        // Walk the focus chain once round and keep the controls that Tab
+        // stops at, starting from the first of the expected order.
+        QStringList chain;
+        QWidget* w = form.window();
+        do {
+            w = w->nextInFocusChain();
+            if (names.count(w) && (w->focusPolicy() & Qt::TabFocus))
+                chain << names[w];
+        } while (w != form.window());
+        const qsizetype start = chain.indexOf(order.first());
+        QVERIFY(start >= 0);
+        QStringList rotated = chain.mid(start) + chain.mid(0, start);
+        QCOMPARE(rotated, order);
+
+        for (const forms::Control& c : form.data().controls)
+            if (c.kind == forms::Kind::Label)
+                QCOMPARE(form.control(c.name, c.index)->focusPolicy(), Qt::NoFocus);
+    }
+
+    // What each window shows the moment it appears: its own texts, never a
+    // placeholder of its form data.
+    void firstSight_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("placeholders");
+        QTest::newRow("title") << int(Title) << QStringLiteral("タイトル画面")
+                               << QStringList{"Vorbix", "By:Vok", "Version 1.2", "スタート(&S)",
+                                              "閉じる(&C)", "ルールの説明(&H)"}
+                               << QStringList{};
+        QTest::newRow("questions")
+            << int(Questions) << QStringLiteral("質問1")
+            << QStringList{QStringLiteral("あなたはこれが、好きですか？\u3000それとも嫌いですか？"),
+                           "好き", "嫌い", "次へ(&N)", "閉じる(&C)"}
+            << QStringList{"Text1", "Option1"};
+        QTest::newRow("result")
+            << int(Result) << QStringLiteral("Vorbix")
+            << QStringList{"答えは、", "でした！", "あなたの回答", "好き", "実際に見たことがある",
+                           "食べたことがある", "もう一度する(&A)", "もうやめる(&Q)"}
+            << QStringList{"Label2", "Label4"};
+    }
+    void firstSight()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, placeholders);
+        wt::FirstSight watch;
+        QVERIFY(open(*fx.program, window));
+        forms::Form& form = formOf(*fx.program, window);
+        const auto& sights = watch.sights[form.window()->objectName()];
+        QVERIFY(!sights.empty());
+        const wt::Sight& first = sights.front();
+        QCOMPARE(first.title, caption);
+        for (const QString& s : shown)
+            QVERIFY2(first.texts.contains(s), qPrintable(s));
+        for (const QString& p : placeholders)
+            QVERIFY2(!first.texts.contains(p), qPrintable(p));
+        if (window == Questions) {
+            // Exactly the two options of question 1, the first one selected.
+            QStringList options;
+            for (int i = 1; i <= 6; ++i)
+                if (form.control("Op", i)->isVisibleTo(form.window()))
+                    options << form.text("Op", i);
+            QCOMPARE(options, (QStringList{"好き", "嫌い"}));
+            QVERIFY(form.selected("Op", 1));
+        }
+        if (window == Result) {
+            const QString item = wt::qs(quiz::itemName(fx.program->form2.game().ItemNo));
+            QVERIFY2(first.texts.contains(item), qPrintable(item));
+        }
+    }
+};
+
+QTEST_MAIN(TestWindowDesign)
+#include "tst_design.moc"

@@ -1,0 +1,207 @@
+// The question window: what each question puts on screen along a game, the
+// option group, the command buttons above the wide options, Enter and Escape.
+#include "WindowsTest.h"
+
+#include "quiz/Script.h"
+
+namespace {
+
+// The options on screen, top to bottom, and whether each one is selected.
+struct Shown {
+    QStringList captions;
+    QList<bool> selected;
+    QList<int> tops;
+};
+
+Shown shownOptions(forms::Form& form)
+{
+    Shown s;
+    for (int i = 1; i <= 6; ++i) {
+        QWidget* op = form.control("Op", i);
+        if (op->isVisibleTo(form.window())) {
+            s.captions << form.text("Op", i);
+            s.selected << form.selected("Op", i);
+            s.tops << op->y();
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+class TestQuestionWindow : public QObject {
+    Q_OBJECT
+    wt::ProgramFixture fx;
+
+    // Starts a game on `itemNo` from the title window.
+    bool startGameOn(std::int32_t itemNo)
+    {
+        Program& p = *fx.program;
+        p.start();
+        p.random.seed(wt::seedDrawing(itemNo));
+        return wt::click(p.form1, "Command1") && p.form2.isVisible() && p.form2.game().ItemNo == itemNo;
+    }
+
+private slots:
+    void initTestCase() { forms::installDefaultFont(); }
+    void init() { fx.make(); }
+    void cleanup() { fx.drop(); }
+
+    // A game played with the given options: each question shows its text,
+    // exactly its options with the first one selected, under the caption
+    // "質問q"; what the player picks is what gets recorded.
+    void questionsAlongAGame_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QList<int>>("choices");
+        QTest::addColumn<QList<int>>("counts");
+        QTest::addColumn<QString>("q4");
+        QTest::addColumn<QString>("q5");
+
+        QTest::newRow("item 3, eaten") << 3 << QList<int>{1, 1, 1, 1, 1} << QList<int>{2, 3, 2, 4, 6}
+                                       << "あなたはこれを、どうやって食べましたか？"
+                                       << "それは、どんな味でしたか？";
+        QTest::newRow("item 4, never eaten") << 4 << QList<int>{2, 3, 2, 2, 6} << QList<int>{2, 3, 2, 2, 6}
+                                             << "あなたはこれを、食べたいと思いますか？"
+                                             << "これは、どんな味だと思いますか？";
+        QTest::newRow("item 15, eaten, last options") << 15 << QList<int>{2, 3, 1, 4, 6} << QList<int>{2, 3, 2, 4, 6}
+                                                      << "あなたはこれを、どうやって食べましたか？"
+                                                      << "それは、どんな味でしたか？";
+        QTest::newRow("item 16, never eaten") << 16 << QList<int>{1, 2, 2, 1, 6} << QList<int>{2, 3, 2, 2, 6}
+                                              << "これは、あなたの身近にいますか？"
+                                              << "あなたは、これについて、どんな感情を抱いていますか？";
+        QTest::newRow("item 31") << 31 << QList<int>{2, 2, 1, 2, 4} << QList<int>{2, 3, 2, 2, 4}
+                                 << "これは、あなたの身近にいますか？"
+                                 << "あなたは、これを見てどう思いますか？";
+        QTest::newRow("item 50") << 50 << QList<int>{1, 3, 2, 2, 2} << QList<int>{2, 3, 2, 2, 2}
+                                 << "あなたは、これを持っていますか？"
+                                 << "あなたは、これを使ったことがありますか？";
+    }
+    void questionsAlongAGame()
+    {
+        QFETCH(int, item);
+        QFETCH(QList<int>, choices);
+        QFETCH(QList<int>, counts);
+        QFETCH(QString, q4);
+        QFETCH(QString, q5);
+        QVERIFY(startGameOn(item));
+        Program& p = *fx.program;
+        forms::Form& form = p.form2;
+        const QStringList fixedTexts{
+            QStringLiteral("あなたはこれが、好きですか？\u3000それとも嫌いですか？"),
+            QStringLiteral("あなたはこれを、見たことがありますか？"),
+            QStringLiteral("あなたはこれを、食べたことはありますか？"), q4, q5};
+
+        for (int q = 1; q <= 5; ++q) {
+            const auto qi = static_cast<qsizetype>(q - 1);
+            QCOMPARE(form.caption(), QStringLiteral("質問%1").arg(q));
+            QCOMPARE(form.text("Text1"), fixedTexts[qi]);
+
+            const quiz::Question& expected = quiz::questionFor(q, item, q > 3 ? choices[2] : 1);
+            QStringList captions;
+            for (std::string_view o : expected.options)
+                captions << wt::qs(o);
+            const Shown shown = shownOptions(form);
+            QCOMPARE(shown.captions.size(), counts[qi]);
+            QCOMPARE(shown.captions, captions);
+            QList<bool> firstOnly(counts[qi], false);
+            firstOnly[0] = true;
+            QCOMPARE(shown.selected, firstOnly);
+            for (int i = counts[qi] + 1; i <= 6; ++i)
+                QVERIFY2(!form.selected("Op", i), "a hidden option is selected");
+            for (qsizetype k = 1; k < shown.tops.size(); ++k)
+                QVERIFY(shown.tops[k] > shown.tops[k - 1]);  // Op(6), when shown, at the bottom
+
+            const int choice = choices[qi];
+            QVERIFY(wt::clickOption(form, choice));
+            for (int i = 1; i <= 6; ++i)
+                QCOMPARE(form.selected("Op", i), i == choice);
+            QVERIFY(wt::click(form, "Command1"));
+            QCOMPARE(wt::qs(p.Module1.AnswerTexts[std::size_t(q)]), captions[choice - 1]);
+            QCOMPARE(p.form2.game().Answers[std::size_t(q)], choice);
+        }
+        QVERIFY(!p.form2.isOpen());
+        QVERIFY(p.form3.isVisible());
+        QCOMPARE(wt::qs(p.Module1.ResultItem), wt::qs(quiz::itemName(item)));
+    }
+
+    // Where a command button lies over an option button, the command button
+    // is the one at that point and the one that takes a click there.
+    void commandButtonsAboveOptions_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("option");
+        QTest::newRow("Next over option 1") << "Command1" << 1;
+        QTest::newRow("Next over option 2") << "Command1" << 2;
+        QTest::newRow("Close over option 3") << "Command2" << 3;
+    }
+    void commandButtonsAboveOptions()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, option);
+        QVERIFY(startGameOn(20));
+        Program& p = *fx.program;
+        QVERIFY(wt::click(p.form2, "Command1"));  // question 2: three options
+        const QByteArray name = button.toLatin1();
+        QWidget* b = p.form2.control(name.constData());
+        QWidget* op = p.form2.control("Op", option);
+        QVERIFY(op->isVisible());
+        const QRect both = b->geometry() & op->geometry();
+        QVERIFY(!both.isEmpty());
+        QWidget* client = b->parentWidget();
+        QCOMPARE(client->childAt(both.center()), b);
+
+        // A click at that point, delivered through the window as the
+        // windowing system delivers it.
+        QWindow* handle = p.form2.window()->windowHandle();
+        QVERIFY(handle);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, client->mapTo(p.form2.window(), both.center()));
+        if (button == QLatin1String("Command1")) {
+            QCOMPARE(p.form2.caption(), QStringLiteral("質問3"));
+            QCOMPARE(wt::qs(p.Module1.AnswerTexts[2]), QStringLiteral("実際に見たことがある"));  // option 1 kept
+        } else {
+            QVERIFY(forms::Runtime::instance().ended());
+            QVERIFY(!p.form2.isOpen());
+        }
+    }
+
+    // No button is a default or cancel button: Enter presses only the
+    // button that has the focus, Escape presses nothing.
+    void enterAndEscape_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("caption");  // afterwards; empty: the program ended
+        QTest::newRow("Escape in the text") << "Text1" << int(Qt::Key_Escape) << "質問1";
+        QTest::newRow("Enter in the text") << "Text1" << int(Qt::Key_Return) << "質問1";
+        QTest::newRow("Escape on Next") << "Command1" << int(Qt::Key_Escape) << "質問1";
+        QTest::newRow("Enter on Next") << "Command1" << int(Qt::Key_Return) << "質問2";
+        QTest::newRow("Enter on Close") << "Command2" << int(Qt::Key_Return) << "";
+    }
+    void enterAndEscape()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(QString, caption);
+        QVERIFY(startGameOn(1));
+        Program& p = *fx.program;
+        QVERIFY(wt::activate(p.form2));
+        const QByteArray name = focus.toLatin1();
+        QWidget* w = p.form2.control(name.constData());
+        w->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w);
+        const QString text = p.form2.text("Text1");
+        QTest::keyClick(w, Qt::Key(key));
+        if (caption.isEmpty()) {
+            QVERIFY(forms::Runtime::instance().ended());
+        } else {
+            QVERIFY(!forms::Runtime::instance().ended());
+            QCOMPARE(p.form2.caption(), caption);
+            if (caption == QLatin1String("質問1"))
+                QCOMPARE(p.form2.text("Text1"), text);  // locked: Enter types nothing
+        }
+    }
+};
+
+QTEST_MAIN(TestQuestionWindow)
+#include "tst_questionwindow.moc"

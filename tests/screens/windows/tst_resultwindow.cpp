@@ -1,0 +1,91 @@
+// The result window: "でした！" right after the item's name, whatever its
+// length, and the answers in question order.
+#include "WindowsTest.h"
+
+#include <QFontMetrics>
+
+class TestResultWindow : public QObject {
+    Q_OBJECT
+    wt::ProgramFixture fx;
+
+private slots:
+    void initTestCase() { forms::installDefaultFont(); }
+    void init() { fx.make(); }
+    void cleanup() { fx.drop(); }
+
+    void nameThenDeshita_data()
+    {
+        QTest::addColumn<QString>("name");
+        // Whether "でした！" starts beyond the client area; -1: the long name
+        // ends about at the edge, on one side or the other with the font.
+        QTest::addColumn<int>("pastRightEdge");
+        QTest::newRow("one character") << "蚊" << 0;
+        QTest::newRow("long") << "シャープペンシル" << -1;
+        QTest::newRow("name itself past the edge") << "アメリカ大統領とシャープペンシルと熊のぬいぐるみ" << 1;
+    }
+    void nameThenDeshita()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, pastRightEdge);
+        Program& p = *fx.program;
+        p.Module1.ResultItem = name.toStdString();
+        for (std::size_t j = 1; j <= 5; ++j)
+            p.Module1.AnswerTexts[j] = "回答" + std::to_string(j);
+        p.form3.show();
+        QVERIFY(p.form3.isVisible());
+        forms::Form& f = p.form3;
+        auto* label2 = f.control<QLabel>("Label2");
+        auto* label3 = f.control<QLabel>("Label3");
+
+        QCOMPARE(label2->text(), name);
+        QCOMPARE(f.left("Label2"), 960);
+        QCOMPARE(f.top("Label2"), 120);
+        // "でした！" begins exactly where the name ends, at its own top.
+        QCOMPARE(f.left("Label3"), f.left("Label2") + f.width("Label2"));
+        QCOMPARE(label3->x(), label2->x() + label2->width());
+        QCOMPARE(label3->geometry().topLeft().y(), 24);
+        QCOMPARE(label3->size(), QSize(73, 25));
+        QCOMPARE(label3->text(), QStringLiteral("でした！"));
+        if (pastRightEdge >= 0)
+            QCOMPARE(label3->x() >= 317, pastRightEdge == 1);
+        if (pastRightEdge == 1)
+            QVERIFY(label2->x() + label2->width() > 317);
+
+        // The name on one line, at full width, nothing wrapped.
+        const QFontMetrics fm(label2->font());
+        QVERIFY(!label2->wordWrap());
+        QVERIFY(label2->width() >= fm.horizontalAdvance(name));
+        QVERIFY(label2->height() < 2 * fm.lineSpacing());
+        QCOMPARE(f.text("Label1"), QStringLiteral("答えは、"));
+
+        // The window keeps its size.
+        QCOMPARE(f.window()->size(), QSize(317, 320));
+        QVERIFY(f.window()->minimumWidth() <= 317);
+
+        // The answers, question 1 at the top.
+        for (int j = 1; j <= 5; ++j) {
+            QCOMPARE(f.text("Label4", j), QStringLiteral("回答%1").arg(j));
+            if (j > 1)
+                QVERIFY(f.top("Label4", j) > f.top("Label4", j - 1));
+        }
+    }
+
+    // Each showing is built afresh: "でした！" starts from its design place,
+    // not from where the last name put it.
+    void freshForEveryResult()
+    {
+        Program& p = *fx.program;
+        p.Module1.ResultItem = "シャープペンシル";
+        p.form3.show();
+        const int longEnd = p.form3.left("Label3");
+        p.form3.close();
+        p.Module1.ResultItem = "蚊";
+        p.form3.show();
+        QCOMPARE(p.form3.left("Label3"), p.form3.left("Label2") + p.form3.width("Label2"));
+        QVERIFY(p.form3.left("Label3") < longEnd);
+        QCOMPARE(p.form3.text("Label2"), QStringLiteral("蚊"));
+    }
+};
+
+QTEST_MAIN(TestResultWindow)
+#include "tst_resultwindow.moc"
