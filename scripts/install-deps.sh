@@ -12,6 +12,9 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk fontconfig
   # tests under a real X server
   xvfb xauth xdotool x11-utils dbus dbus-x11 imagemagick
+  # a small window manager for the end-to-end tests: real frames and title
+  # bars, focus on activation, and a window-manager close (Alt+F4)
+  openbox
   # install checks and packaging
   desktop-file-utils appstream dpkg-dev file
   # hardening: clang with its sanitizer and libFuzzer runtimes

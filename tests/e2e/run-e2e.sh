@@ -1,0 +1,807 @@
+#!/usr/bin/env bash
+# End-to-end run of the real Vorbix program on a private X server.
+#
+#   run-e2e.sh PROGRAM RULES_DIR ARTIFACTS_DIR SCENARIO
+#
+# PROGRAM is the built vorbix, RULES_DIR the folder that holds the shipped
+# rules file (the program is started there), ARTIFACTS_DIR the folder that gets
+# the screenshots, SCENARIO one of: game, tour, close, titles.
+#
+# Starts Xvfb on a free display, then, inside dbus-run-session, the openbox
+# window manager and the program; drives the program with real key events
+# (XTEST through xdotool), checks windows, captions and pixels, and saves
+# screenshots. Everything it starts is killed on any exit. Exit status: 0 pass,
+# 1 fail, 77 skip (no Xvfb).
+
+set -uo pipefail
+
+readonly SKIP=77
+readonly HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+readonly HANG=30          # seconds: hang guard for every wait below
+readonly RULES_NAME="Vorbix12-HLP.TXT"
+
+# Window captions, exactly as the program sets them.
+readonly CAP_TITLE="タイトル画面"
+readonly CAP_RULES="ルールの説明"
+readonly CAP_RESULT="Vorbix"
+
+die() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+if [ $# -ne 4 ]; then
+    echo "usage: $0 PROGRAM RULES_DIR ARTIFACTS_DIR SCENARIO" >&2
+    exit 2
+fi
+PROGRAM=$1
+RULES_DIR=$2
+ARTIFACTS=$3/$4
+SCENARIO=$4
+
+# --------------------------------------------------------------------------
+# Outer part: the X server and the D-Bus session around the inner part.
+# --------------------------------------------------------------------------
+outer() {
+    if ! command -v Xvfb >/dev/null 2>&1; then
+        echo "SKIP: Xvfb is not installed" >&2
+        exit $SKIP
+    fi
+    local tool
+    for tool in xdotool xprop xwininfo xdpyinfo import convert compare \
+                dbus-run-session openbox setsid; do
+        command -v "$tool" >/dev/null 2>&1 ||
+            die "$tool is missing (scripts/install-deps.sh installs it)"
+    done
+    [ -x "$PROGRAM" ] || die "no program at $PROGRAM"
+    case $SCENARIO in
+        game|tour|close|titles) ;;
+        *) die "unknown scenario $SCENARIO" ;;
+    esac
+
+    WORK=$(mktemp -d "${TMPDIR:-/tmp}/vorbix-e2e.XXXXXX")
+    XVFB_PID=
+    INNER_PID=
+    trap outer_cleanup EXIT
+    trap 'exit 1' INT TERM HUP
+
+    mkdir -p "$ARTIFACTS"
+    rm -f "$ARTIFACTS"/*.png "$ARTIFACTS"/*.log
+
+    start_xvfb
+
+    VORBIX_E2E_INNER=1 WORK=$WORK DISPLAY=$DISPLAY \
+        setsid -w dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@" &
+    INNER_PID=$!
+    wait "$INNER_PID"
+    local rc=$?
+    INNER_PID=
+    exit $rc
+}
+
+outer_cleanup() {
+    local rc=$?
+    # The inner part runs in a process group of its own: end all of it
+    # (dbus-run-session, its bus, openbox, the program), then the X server.
+    if [ -s "$WORK/pgid" ]; then
+        local pgid
+        pgid=$(tr -d ' ' <"$WORK/pgid")
+        if [ -n "$pgid" ] && kill -0 -- "-$pgid" 2>/dev/null; then
+            kill -TERM -- "-$pgid" 2>/dev/null
+            sleep 0.2
+            kill -KILL -- "-$pgid" 2>/dev/null
+        fi
+    fi
+    if [ -n "$INNER_PID" ]; then
+        kill -TERM "$INNER_PID" 2>/dev/null
+        wait "$INNER_PID" 2>/dev/null
+    fi
+    if [ -n "$XVFB_PID" ]; then
+        kill -TERM "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    cp "$WORK"/*.log "$ARTIFACTS"/ 2>/dev/null
+    rm -rf "$WORK"
+    exit $rc
+}
+
+start_xvfb() {
+    local attempt n i
+    for attempt in $(seq 1 40); do
+        n=$(( 100 + (RANDOM + $$ + attempt * 7) % 800 ))
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+            continue
+        fi
+        Xvfb ":$n" -screen 0 1280x800x24 -noreset -nolisten tcp \
+            >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        for i in $(seq 1 100); do
+            if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+                break    # lost the display to someone else: try another
+            fi
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                echo "e2e[$SCENARIO]: Xvfb on $DISPLAY"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
+    done
+    die "could not start Xvfb on a free display; last log: $(cat "$WORK/xvfb.log")"
+}
+
+# --------------------------------------------------------------------------
+# Inner part: window manager, program, scenarios.
+# --------------------------------------------------------------------------
+VX_PID=
+VX_RUN=0
+VX_ERR=
+WM_PID=
+
+log() { echo "e2e[$SCENARIO]: $*" >&2; }
+
+fail() {
+    echo "FAIL [$SCENARIO, run $VX_RUN]: $*" >&2
+    echo "--- windows on screen:" >&2
+    window_list >&2
+    if [ -n "$VX_ERR" ] && [ -f "$VX_ERR" ]; then
+        echo "--- stderr of the program:" >&2
+        cat "$VX_ERR" >&2
+        echo "--- end of stderr" >&2
+    fi
+    shoot_desktop "failure-desktop"
+    exit 1
+}
+
+inner_cleanup() {
+    local rc=$?
+    if [ -n "$VX_PID" ] && kill -0 "$VX_PID" 2>/dev/null; then
+        kill -KILL "$VX_PID" 2>/dev/null
+        wait "$VX_PID" 2>/dev/null
+    fi
+    if [ -n "$WM_PID" ]; then
+        kill -TERM "$WM_PID" 2>/dev/null
+        wait "$WM_PID" 2>/dev/null
+    fi
+    exit $rc
+}
+
+inner() {
+    ps -o pgid= -p $$ >"$WORK/pgid"
+    trap inner_cleanup EXIT
+    trap 'exit 1' INT TERM HUP
+
+    export LC_ALL=C.UTF-8
+    export XDG_RUNTIME_DIR=$WORK/runtime XDG_CONFIG_HOME=$WORK/config \
+           XDG_CACHE_HOME=$WORK/cache XDG_DATA_HOME=$WORK/data
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+    export QT_QPA_PLATFORM=xcb
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
+          QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_STYLE_OVERRIDE
+
+    openbox --sm-disable --config-file "$HERE/openbox-rc.xml" \
+        >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    local i
+    for i in $(seq 1 $((HANG * 10))); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            break
+        fi
+        kill -0 "$WM_PID" 2>/dev/null || die "openbox did not start: $(cat "$WORK/openbox.log")"
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+        die "openbox did not come up"
+
+    mkdir -p "$ARTIFACTS"
+    "scenario_$SCENARIO"
+    log "passed"
+}
+
+# --- the program -----------------------------------------------------------
+
+start_program() {
+    VX_RUN=$((VX_RUN + 1))
+    VX_ERR=$WORK/vorbix-run$VX_RUN.log
+    (cd "$RULES_DIR" && exec "$PROGRAM") </dev/null >"$VX_ERR" 2>&1 &
+    VX_PID=$!
+    log "run $VX_RUN: started $PROGRAM (pid $VX_PID) in $RULES_DIR"
+}
+
+# expect_exit: the program ends by itself with status 0 and leaves no window.
+expect_exit() {
+    local i
+    for i in $(seq 1 $((HANG * 10))); do
+        kill -0 "$VX_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$VX_PID" 2>/dev/null; then
+        fail "the program is still running $HANG s after it should have ended"
+    fi
+    wait "$VX_PID"
+    local rc=$?
+    VX_PID=
+    [ "$rc" -eq 0 ] || fail "the program ended with status $rc, expected 0"
+    local left
+    left=$(xdotool search --onlyvisible --classname '^vorbix$' 2>/dev/null)
+    [ -z "$left" ] || fail "windows left after the program ended: $left"
+    log "run $VX_RUN: ended with status 0, no window left"
+}
+
+expect_running() {
+    kill -0 "$VX_PID" 2>/dev/null || fail "the program ended, but should still be running"
+}
+
+# --- windows ---------------------------------------------------------------
+
+# The visible top-level windows of the program, one id a line.
+program_windows() {
+    [ -n "$VX_PID" ] || return 0
+    xdotool search --onlyvisible --pid "$VX_PID" 2>/dev/null
+}
+
+# The caption that the program gave a window (WM_NAME).
+caption_of() {
+    xprop -id "$1" WM_NAME 2>/dev/null |
+        sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'
+}
+
+# The text the window manager shows in the title bar (_NET_WM_NAME).
+title_bar_of() {
+    xprop -id "$1" _NET_WM_NAME 2>/dev/null |
+        sed -n 's/^_NET_WM_NAME([^)]*) = "\(.*\)"$/\1/p'
+}
+
+window_list() {
+    local w
+    for w in $(program_windows); do
+        printf '  %s "%s" %s\n' "$w" "$(caption_of "$w")" \
+            "$(xwininfo -id "$w" 2>/dev/null | sed -n 's/^ *-geometry //p')"
+    done
+}
+
+# Sorted captions of the program's visible windows, one a line.
+captions_on_screen() {
+    local w
+    for w in $(program_windows); do
+        caption_of "$w"
+    done | sort
+}
+
+windows_with_caption() {
+    local w
+    for w in $(program_windows); do
+        [ "$(caption_of "$w")" = "$1" ] && echo "$w"
+    done
+}
+
+# wait_window CAPTION: waits for exactly one visible window with CAPTION and
+# prints its id.
+wait_window() {
+    local i ids
+    for i in $(seq 1 $((HANG * 5))); do
+        ids=$(windows_with_caption "$1")
+        if [ -n "$ids" ]; then
+            [ "$(echo "$ids" | wc -l)" -eq 1 ] ||
+                fail "more than one window \"$1\": $ids"
+            echo "$ids"
+            return 0
+        fi
+        kill -0 "$VX_PID" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+        sleep 0.2
+    done
+    fail "no window \"$1\" appeared within $HANG s"
+}
+
+# expect_screen CAPTION...: the program's visible windows have exactly these
+# captions (waits for windows to come and go).
+expect_screen() {
+    local want i got
+    want=$(printf '%s\n' "$@" | sort)
+    for i in $(seq 1 $((HANG * 5))); do
+        got=$(captions_on_screen)
+        [ "$got" = "$want" ] && return 0
+        sleep 0.2
+    done
+    fail "expected the windows [$(echo $want)], found [$(echo $got)]"
+}
+
+# expect_size ID W H: the window's X size in pixels (15 twips a pixel).
+expect_size() {
+    local geo
+    geo=$(xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}')
+    [ "$geo" = "$2x$3" ] || fail "window \"$(caption_of "$1")\" is $geo, expected $2x$3"
+}
+
+# activate ID: gives the window the focus through the window manager.
+activate() {
+    local i
+    for i in $(seq 1 $((HANG * 5))); do
+        xdotool windowactivate --sync "$1" >/dev/null 2>&1
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.2
+    done
+    fail "could not activate window \"$(caption_of "$1")\" ($1)"
+}
+
+# keys ID KEY...: real key presses (XTEST) into the window ID, which must be
+# the active one.
+keys() {
+    local w=$1
+    shift
+    local active
+    active=$(xdotool getactivewindow 2>/dev/null)
+    if [ "$active" != "$w" ]; then
+        # A newly shown window may still be taking the focus.
+        activate "$w"
+    fi
+    xdotool key --delay 40 "$@" || fail "xdotool key $* failed"
+}
+
+# --- screenshots and pixels --------------------------------------------------
+
+# shoot ID NAME: saves the window's client area as NAME.png once two captures
+# in a row agree (so the window has finished painting); prints the path.
+shoot() {
+    local out=$ARTIFACTS/$2.png a=$WORK/shot-a.png b=$WORK/shot-b.png i
+    import -silent -window "$1" "$a" 2>/dev/null || fail "cannot capture window $1 for $2.png"
+    for i in $(seq 1 40); do
+        sleep 0.15
+        import -silent -window "$1" "$b" 2>/dev/null || fail "cannot capture window $1 for $2.png"
+        if [ "$(compare -metric AE "$a" "$b" null: 2>&1)" = "0" ]; then
+            mv "$b" "$out"
+            echo "$out"
+            return 0
+        fi
+        mv "$b" "$a"
+    done
+    mv "$a" "$out"
+    echo "$out"
+}
+
+shoot_desktop() {
+    import -silent -window root "$ARTIFACTS/$1.png" 2>/dev/null
+}
+
+# colours FILE GEOMETRY: number of distinct colours in a region (1 = blank).
+colours() {
+    convert "$1" -crop "$2" +repage -format '%k' info: 2>/dev/null
+}
+
+# pixels_of FILE GEOMETRY COLOUR: how many pixels of exactly COLOUR.
+pixels_of() {
+    convert "$1" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
+        -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+
+# same_region FILE1 FILE2 GEOMETRY: 0 if the region is pixel for pixel equal.
+same_region() {
+    local a=$WORK/cmp-a.png b=$WORK/cmp-b.png
+    convert "$1" -crop "$3" +repage "$a" && convert "$2" -crop "$3" +repage "$b" &&
+        [ "$(compare -metric AE "$a" "$b" null: 2>&1)" = "0" ]
+}
+
+not_blank() {
+    local n
+    n=$(colours "$1" "$2")
+    [ -n "$n" ] && [ "$n" -gt 2 ] || fail "$3: region $2 of $(basename "$1") is blank"
+}
+
+# --- the title window (client 281 x 231) ------------------------------------
+
+check_title() {
+    local w=$1 png
+    expect_size "$w" 281 231
+    png=$(shoot "$w" "${2:-title}") || exit 1
+    # "Vorbix" in pure blue, "Version 1.2" in pure red.
+    [ "$(pixels_of "$png" 257x49+8+8 '#0000FF')" -gt 50 ] ||
+        fail "no pure blue title text in $(basename "$png")"
+    [ "$(pixels_of "$png" 121x25+152+64 '#FF0000')" -gt 20 ] ||
+        fail "no pure red version line in $(basename "$png")"
+    not_blank "$png" 89x33+192+192 "credit By:Vok"
+    local b
+    for b in 0 1 2; do
+        not_blank "$png" 101x33+10+$((82 + 48 * b)) "title button $((b + 1))"
+    done
+}
+
+# --- the question window (client 312 x 227) ---------------------------------
+
+# Rows of the visible options: option i lies at y = 80 + 24 (i - 1); only the
+# part left of the command buttons (x < 208) is looked at.
+visible_options() {
+    local png=$1 i rows=""
+    for i in 1 2 3 4 5 6; do
+        if [ "$(colours "$png" 190x17+8+$((80 + 24 * (i - 1))))" -gt 1 ]; then
+            rows="$rows $i"
+        fi
+    done
+    echo "${rows# }"
+}
+
+count_to_rows() {
+    seq -s ' ' 1 "$1"
+}
+
+# On question k, with the focus on option FOCUS (0: the question text box),
+# selects option TARGET with the keys a player would use: Tab into the group,
+# Up/Down to move (which selects), Space on the option.
+FOCUS=0
+choose() {
+    local w=$1 target=$2
+    local k=()
+    if [ "$target" -eq 1 ] && [ "$FOCUS" -le 0 ]; then
+        return 0         # option 1 is preselected: leave it
+    fi
+    [ "$FOCUS" -ge 0 ] || fail "test plan: the focus left a hidden option; choose option 1 here"
+    if [ "$FOCUS" -eq 0 ]; then
+        k+=(Tab)
+        FOCUS=1
+    fi
+    while [ "$FOCUS" -lt "$target" ]; do k+=(Down); FOCUS=$((FOCUS + 1)); done
+    while [ "$FOCUS" -gt "$target" ]; do k+=(Up); FOCUS=$((FOCUS - 1)); done
+    k+=(space)
+    keys "$w" "${k[@]}"
+}
+
+# play_game NAME A1 A2 A3 A4 A5: plays one game from the question window
+# "質問1" to the result window, choosing the given options; checks every
+# question's caption and visible options. Saves NAME-question1.png and
+# NAME-question1-chosen.png ... NAME-question5-chosen.png; prints the
+# result window's id.
+play_game() {
+    local name=$1
+    shift
+    local answers=("$@") q w png rows counts=()
+    FOCUS=0
+    w=$(wait_window "質問1") || exit 1
+    expect_size "$w" 312 227
+    activate "$w"
+    png=$(shoot "$w" "$name-question1") || exit 1
+    rows=$(visible_options "$png")
+    [ "$rows" = "1 2" ] || fail "question 1 shows the options [$rows], expected [1 2]"
+    not_blank "$png" 285x55+14+13 "question 1 text"
+    for q in 1 2 3 4 5; do
+        [ "$(caption_of "$w")" = "質問$q" ] || fail "caption \"$(caption_of "$w")\", expected \"質問$q\""
+        png=$(shoot "$w" "$name-question$q") || exit 1
+        rows=$(visible_options "$png")
+        case $q in
+            1|3) [ "$rows" = "1 2" ] || fail "question $q shows the options [$rows], expected [1 2]" ;;
+            2)   [ "$rows" = "1 2 3" ] || fail "question 2 shows the options [$rows], expected [1 2 3]" ;;
+            *)   case $rows in
+                     "1 2"|"1 2 3 4"|"1 2 3 4 5 6") ;;
+                     *) fail "question $q shows the options [$rows]: not 2, 4 or 6 from the top" ;;
+                 esac ;;
+        esac
+        counts+=("$(echo "$rows" | wc -w)")
+        # An option that was hidden with the focus on it passed the focus on.
+        [ "$FOCUS" -le "${counts[-1]}" ] || FOCUS=-1
+        local target=${answers[$((q - 1))]}
+        [ "$target" -le "${counts[-1]}" ] || fail "test plan: option $target at question $q with ${counts[-1]} options"
+        choose "$w" "$target"
+        shoot "$w" "$name-question$q-chosen" >/dev/null
+        keys "$w" alt+n
+        if [ "$q" -lt 5 ]; then
+            local i
+            for i in $(seq 1 $((HANG * 5))); do
+                [ "$(caption_of "$w")" = "質問$((q + 1))" ] && break
+                sleep 0.2
+            done
+            [ "$(caption_of "$w")" = "質問$((q + 1))" ] ||
+                fail "Alt+N on question $q: caption stays \"$(caption_of "$w")\""
+            [ "$(windows_with_caption "$CAP_RESULT")" = "" ] ||
+                fail "a result window appeared during question $((q + 1))"
+        fi
+    done
+    # Option counts of questions 4 and 5 as the script allows them after the
+    # answer to question 3 ("食べたことがある" = 1, "食べたことなどない" = 2).
+    local pair="${counts[3]},${counts[4]}"
+    if [ "${answers[2]}" -eq 1 ]; then
+        case $pair in 4,6|2,6|2,4|2,2) ;; *) fail "questions 4 and 5 showed $pair options after answer 1 at question 3" ;; esac
+    else
+        case $pair in 2,6|2,4|2,2) ;; *) fail "questions 4 and 5 showed $pair options after answer 2 at question 3" ;; esac
+    fi
+    log "$name: options per question ${counts[*]}; answers ${answers[*]}"
+    local r
+    r=$(wait_window "$CAP_RESULT") || exit 1
+    # The question window is gone once the result shows.
+    local i
+    for i in $(seq 1 $((HANG * 5))); do
+        [ -z "$(windows_with_caption "質問5")" ] && break
+        sleep 0.2
+    done
+    [ -z "$(windows_with_caption "質問5")" ] || fail "the question window stays after question 5"
+    echo "$r"
+}
+
+# --- the result window (client 317 x 320) -----------------------------------
+
+# Answer line j (1 to 5) inside its border: the label lies at
+# (24, 80 + 32 (j - 1)), 265 x 25.
+answer_line() {
+    echo "257x17+28+$((84 + 32 * ($1 - 1)))"
+}
+
+check_result() {
+    local w=$1 name=$2 png j
+    expect_size "$w" 317 320
+    activate "$w"
+    png=$(shoot "$w" "$name") || exit 1
+    # The item's name in large pure blue type right of "答えは、".
+    [ "$(pixels_of "$png" 253x40+64+4 '#0000FF')" -gt 30 ] ||
+        fail "no item name in pure blue in $(basename "$png")"
+    not_blank "$png" 56x25+8+24 "答えは、"
+    for j in 1 2 3 4 5; do
+        not_blank "$png" "$(answer_line "$j")" "answer line $j"
+    done
+    not_blank "$png" 120x30+20+270 "play again button"
+    not_blank "$png" 110x30+172+270 "quit button"
+    echo "$png"
+}
+
+# The answers to questions 1 to 3 do not depend on the item: the same choices
+# give the same lines, different choices different lines.
+expect_same_answers() {
+    local j
+    for j in 1 2 3; do
+        same_region "$1" "$2" "$(answer_line "$j")" ||
+            fail "answer line $j differs between $(basename "$1") and $(basename "$2"), though the same option was chosen"
+    done
+}
+
+expect_other_answers() {
+    local j
+    for j in 1 2 3; do
+        same_region "$1" "$2" "$(answer_line "$j")" &&
+            fail "answer line $j is the same in $(basename "$1") and $(basename "$2"), though other options were chosen"
+    done
+    return 0
+}
+
+# --- the rules window (client 358 x 310 below its menu bar) ------------------
+
+check_rules() {
+    local w=$1 name=$2 png width height
+    width=$(xwininfo -id "$w" | awk '/^ *Width:/ {print $2}')
+    height=$(xwininfo -id "$w" | awk '/^ *Height:/ {print $2}')
+    [ "$width" -eq 358 ] || fail "the rules window is $width pixels wide, expected 358"
+    [ "$height" -gt 310 ] || fail "the rules window is $height pixels high, expected 310 and a menu bar"
+    png=$(shoot "$w" "$name") || exit 1
+    not_blank "$png" 100x12+4+3 "menu bar"
+    not_blank "$png" 200x14+16+$((height - 310 + 13)) "section list"
+    not_blank "$png" 300x120+14+$((height - 310 + 52)) "section text"
+    echo "$png"
+}
+
+rules_text_region() {
+    local height
+    height=$(xwininfo -id "$1" | awk '/^ *Height:/ {print $2}')
+    echo "320x240+12+$((height - 310 + 44))"
+}
+
+# --------------------------------------------------------------------------
+# Scenarios
+# --------------------------------------------------------------------------
+
+# A game on screen: Start, five questions with some non-first choices, the
+# result, Quit.
+scenario_game() {
+    start_program
+    local t r
+    t=$(wait_window "$CAP_TITLE") || exit 1
+    expect_screen "$CAP_TITLE"
+    activate "$t"
+    keys "$t" alt+s
+    expect_screen "質問1"
+    r=$(play_game game 2 1 2 1 2) || exit 1
+    cp "$ARTIFACTS/game-question1.png" "$ARTIFACTS/question1.png"
+    expect_screen "$CAP_RESULT"
+    check_result "$r" result >/dev/null
+    keys "$r" alt+q
+    expect_exit
+}
+
+# The whole program by keys only: the title, the rules, three games with
+# Play again, Quit with the rules window still open.
+scenario_tour() {
+    local rules_file=$RULES_DIR/$RULES_NAME
+    [ -f "$rules_file" ] || die "the shipped rules file is missing: $rules_file"
+    local sections
+    sections=$(iconv -f CP932 -t UTF-8 "$rules_file" | grep -c '^#')
+
+    start_program
+    local t h h2 r1 r2 r3 png1 png2 png3 shot
+    t=$(wait_window "$CAP_TITLE") || exit 1
+    activate "$t"
+    check_title "$t" title
+
+    keys "$t" alt+h
+    h=$(wait_window "$CAP_RULES") || exit 1
+    expect_screen "$CAP_TITLE" "$CAP_RULES"
+    activate "$h"
+    shot=$(check_rules "$h" rules) || exit 1
+    shoot_desktop desktop-title-and-rules
+    if [ "$sections" -ge 2 ]; then
+        # The focus starts on the section list: Down shows section 2, Up
+        # section 1 again.
+        local region
+        region=$(rules_text_region "$h")
+        keys "$h" Down
+        local i s2
+        for i in $(seq 1 $((HANG * 2))); do
+            s2=$(shoot "$h" rules-section2) || exit 1
+            same_region "$shot" "$s2" "$region" || break
+            sleep 0.5
+        done
+        same_region "$shot" "$s2" "$region" && fail "Down in the section list left the text of section 1"
+        keys "$h" Up
+        for i in $(seq 1 $((HANG * 2))); do
+            s2=$(shoot "$h" rules-section1-again) || exit 1
+            same_region "$shot" "$s2" "$region" && break
+            sleep 0.5
+        done
+        same_region "$shot" "$s2" "$region" || fail "Up in the section list did not bring section 1 back"
+    fi
+
+    # Back to the title; the rules button again only raises the one window.
+    activate "$t"
+    keys "$t" alt+h
+    h2=$(wait_window "$CAP_RULES") || exit 1
+    [ "$h2" = "$h" ] || fail "a second press of the rules button made a new rules window"
+    expect_screen "$CAP_TITLE" "$CAP_RULES"
+
+    activate "$t"
+    keys "$t" alt+s
+    expect_screen "質問1" "$CAP_RULES"
+    r1=$(play_game game1 2 2 2 2 2) || exit 1
+    expect_screen "$CAP_RESULT" "$CAP_RULES"
+    png1=$(check_result "$r1" result) || exit 1
+    shoot_desktop desktop-result-and-rules
+
+    keys "$r1" alt+a
+    expect_screen "質問1" "$CAP_RULES"
+    r2=$(play_game game2 1 3 1 1 1) || exit 1
+    expect_screen "$CAP_RESULT" "$CAP_RULES"
+    png2=$(check_result "$r2" result2) || exit 1
+    expect_other_answers "$png1" "$png2"
+
+    keys "$r2" alt+a
+    expect_screen "質問1" "$CAP_RULES"
+    r3=$(play_game game3 2 2 2 1 1) || exit 1
+    expect_screen "$CAP_RESULT" "$CAP_RULES"
+    png3=$(check_result "$r3" result3) || exit 1
+    expect_same_answers "$png1" "$png3"
+
+    # The rules window lived through all three games, unchanged.
+    [ "$(windows_with_caption "$CAP_RULES")" = "$h" ] || fail "the rules window did not stay"
+    keys "$r3" alt+q
+    expect_exit
+}
+
+# The ways to end: Close on a question, Close on the title with the rules
+# open, the window-manager close of the question window with the rules open,
+# and Alt+C in the rules window.
+scenario_close() {
+    local t h q i
+
+    # 1. Close (Alt+C) on question 3.
+    start_program
+    t=$(wait_window "$CAP_TITLE") || exit 1
+    keys "$t" alt+s
+    q=$(wait_window "質問1") || exit 1
+    for i in 1 2; do
+        keys "$q" alt+n
+        wait_window "質問$((i + 1))" >/dev/null
+        [ -z "$(windows_with_caption "$CAP_RESULT")" ] || fail "a result window during the game"
+    done
+    shoot "$q" close-question3 >/dev/null
+    keys "$q" alt+c
+    local seen=""
+    for i in $(seq 1 $((HANG * 10))); do
+        kill -0 "$VX_PID" 2>/dev/null || break
+        [ -n "$(windows_with_caption "$CAP_RESULT")" ] && seen=yes
+        sleep 0.1
+    done
+    [ -z "$seen" ] || fail "Close on question 3 showed a result window"
+    expect_exit
+
+    # 2. Close (Alt+C) on the title while the rules window is open.
+    start_program
+    t=$(wait_window "$CAP_TITLE") || exit 1
+    keys "$t" alt+h
+    h=$(wait_window "$CAP_RULES") || exit 1
+    expect_screen "$CAP_TITLE" "$CAP_RULES"
+    activate "$t"
+    keys "$t" alt+c
+    expect_exit
+
+    # 3. The rules window keeps the program alive: Start with the rules open,
+    # then close the question window from the window manager (Alt+F4, as the
+    # title-bar close button): the game is abandoned, no result shows, the
+    # program runs on with the rules window alone until that one is closed
+    # by its own Alt+C.
+    start_program
+    t=$(wait_window "$CAP_TITLE") || exit 1
+    keys "$t" alt+h
+    h=$(wait_window "$CAP_RULES") || exit 1
+    activate "$t"
+    keys "$t" alt+s
+    q=$(wait_window "質問1") || exit 1
+    expect_screen "質問1" "$CAP_RULES"
+    activate "$q"
+    keys "$q" alt+n
+    wait_window "質問2" >/dev/null
+    keys "$q" alt+F4
+    expect_screen "$CAP_RULES"
+    expect_running
+    activate "$h"
+    shoot "$h" close-rules-alone >/dev/null
+    keys "$h" alt+c
+    for i in $(seq 1 $((HANG * 5))); do
+        [ -z "$(windows_with_caption "$CAP_RULES")" ] && break
+        sleep 0.2
+    done
+    [ -z "$(windows_with_caption "$CAP_RULES")" ] ||
+        fail "Alt+C (閉じる) in the rules window left it open"
+    expect_exit
+
+    # 4. Window-manager closes only: the title window closed from its title
+    # bar leaves the program running with the rules window; closing that one
+    # too ends the program.
+    start_program
+    t=$(wait_window "$CAP_TITLE") || exit 1
+    keys "$t" alt+h
+    h=$(wait_window "$CAP_RULES") || exit 1
+    activate "$t"
+    keys "$t" alt+F4
+    expect_screen "$CAP_RULES"
+    expect_running
+    activate "$h"
+    keys "$h" alt+F4
+    expect_exit
+}
+
+# Every window's title bar shows its caption as it is, and nothing more.
+scenario_titles() {
+    local t h q r i bad=""
+    expect_bar() {
+        local bar
+        bar=$(title_bar_of "$1")
+        if [ "$bar" != "$2" ]; then
+            bad="$bad [\"$bar\" instead of \"$2\"]"
+        fi
+    }
+    start_program
+    t=$(wait_window "$CAP_TITLE") || exit 1
+    expect_bar "$t" "$CAP_TITLE"
+    keys "$t" alt+h
+    h=$(wait_window "$CAP_RULES") || exit 1
+    expect_bar "$h" "$CAP_RULES"
+    shoot_desktop desktop-title-bars
+    activate "$t"
+    keys "$t" alt+s
+    q=$(wait_window "質問1") || exit 1
+    expect_bar "$q" "質問1"
+    for i in 2 3 4 5; do
+        keys "$q" alt+n
+        wait_window "質問$i" >/dev/null
+        expect_bar "$q" "質問$i"
+    done
+    keys "$q" alt+n
+    r=$(wait_window "$CAP_RESULT") || exit 1
+    expect_bar "$r" "$CAP_RESULT"
+    shoot_desktop desktop-title-bars-result
+    [ -z "$bad" ] || fail "title bars do not show the captions:$bad"
+    keys "$r" alt+q
+    expect_exit
+}
+
+if [ -z "${VORBIX_E2E_INNER:-}" ]; then
+    outer "$@"
+else
+    inner
+fi
