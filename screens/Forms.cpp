@@ -3,6 +3,7 @@
 #include "screens/Fonts.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -88,6 +90,19 @@ protected:
             return;
         }
         QPushButton::keyPressEvent(event);
+    }
+};
+
+// An option button that the whole of its rectangle picks, as long as it is
+// shown: a hidden one cannot be picked.
+class OptionButton final : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override
+    {
+        return isVisible() && rect().contains(pos);
     }
 };
 
@@ -187,11 +202,13 @@ public:
         layoutParts();
     }
 
+    // Hides the window for good: it no longer reports to its form.
     void closeFromCode()
     {
         closingFromCode_ = true;
         hide();
         closingFromCode_ = false;
+        form_ = nullptr;
     }
 
 protected:
@@ -268,6 +285,8 @@ void Form::show()
     if (rt.ended())
         return;
     if (window_) {
+        if (!displayed_)
+            return;  // still in its Load: it is displayed when Load returns
         window_->show();
         window_->raise();
         window_->activateWindow();
@@ -283,8 +302,11 @@ void Form::show()
         return;  // Load closed the window, or ended the program
 
     displayed_ = true;
-    window_->show();
-    raiseResize();
+    window_->show();  // its first resize event may already raise Resize
+    if (window_)
+        windowGeometryChanged();  // Resize on first display, once
+    if (!window_ || rt.ended())
+        return;
     // The focus starts on the first control in tab order that can take it.
     std::vector<const Control*> order;
     for (const Control& c : data_.controls)
@@ -308,9 +330,11 @@ void Form::close()
         return;
     auto* w = static_cast<FormWindow*>(window_.data());
     window_.clear();
-    controls_.clear();
-    actions_.clear();
-    checks_.clear();
+    // A handler of this window may still be running and use its controls:
+    // they stay reachable, hidden, until the window is deleted.
+    closingWindow_ = w;
+    closingParts_ = std::move(parts_);
+    parts_ = Parts{};
     displayed_ = false;
     lastOuterWidth_ = lastOuterHeight_ = -1;
     w->closeFromCode();
@@ -356,8 +380,8 @@ void Form::build()
     window_ = w;
     buildMenus(w);
 
-    // Frames first, so that the controls they hold have their parent.
     std::map<std::string, QWidget*, std::less<>> containers;
+    std::map<QWidget*, QButtonGroup*> groups;
     auto parentOf = [&](const Control& c) -> QWidget* {
         if (c.container) {
             auto it = containers.find(std::string_view(c.container));
@@ -367,11 +391,17 @@ void Form::build()
         }
         return w->client();
     };
+    // Frames first, then the rest in tab order: a window's focus chain
+    // follows the order its widgets are made in. (QWidget::setTabOrder
+    // misplaces editors that have scroll bars.)
     std::vector<const Control*> ordered;
     for (const Control& c : data_.controls)
         ordered.push_back(&c);
-    std::stable_partition(ordered.begin(), ordered.end(),
-                          [](const Control* c) { return c->kind == Kind::Frame; });
+    auto rank = [](const Control* c) {
+        return c->kind == Kind::Frame ? -1 : c->tabIndex >= 0 ? c->tabIndex : INT_MAX;
+    };
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&](const Control* a, const Control* b) { return rank(a) < rank(b); });
 
     for (const Control* cp : ordered) {
         const Control& c = *cp;
@@ -401,16 +431,23 @@ void Form::build()
             b->setDefault(false);
             b->setFocusPolicy(Qt::StrongFocus);
             connect(b, &QPushButton::clicked, this,
-                    [this, name = c.name, index = c.index] { raiseClick(name, index); });
+                    [this, w, name = c.name, index = c.index] { raiseClick(name, index, w); });
             widget = b;
             break;
         }
         case Kind::OptionButton: {
-            auto* r = new QRadioButton(parent);
-            r->setAutoExclusive(true);
+            auto* r = new OptionButton(parent);
+            // One exclusive group per container. (Qt's auto-exclusive
+            // buttons would also take in those of the frames inside it.)
+            auto*& group = groups[parent];
+            if (!group) {
+                group = new QButtonGroup(parent);
+                group->setExclusive(true);
+            }
+            group->addButton(r);
             r->setFocusPolicy(Qt::StrongFocus);
             connect(r, &QRadioButton::clicked, this,
-                    [this, name = c.name, index = c.index] { raiseClick(name, index); });
+                    [this, w, name = c.name, index = c.index] { raiseClick(name, index, w); });
             widget = r;
             break;
         }
@@ -450,7 +487,7 @@ void Form::build()
             cb->setEditable(false);
             cb->setFocusPolicy(Qt::StrongFocus);
             connect(cb, &QComboBox::activated, this,
-                    [this, name = c.name, index = c.index](int) { raiseClick(name, index); });
+                    [this, w, name = c.name, index = c.index](int) { raiseClick(name, index, w); });
             widget = cb;
             break;
         }
@@ -487,30 +524,16 @@ void Form::build()
             setTextOf(widget, caption);
         if (c.kind == Kind::OptionButton && (c.flags & Selected))
             static_cast<QRadioButton*>(widget)->setChecked(true);
-        controls_.emplace(keyString(c.name, c.index), widget);
+        parts_.controls.emplace(keyString(c.name, c.index), widget);
     }
 
-    // Command buttons lie above the option buttons they overlap.
-    for (auto& [name, widget] : controls_)
+    // Stacking follows the table, and command buttons lie above the option
+    // buttons they overlap.
+    for (const Control& c : data_.controls)
+        control(c.name, c.index)->raise();
+    for (auto& [name, widget] : parts_.controls)
         if (qobject_cast<QPushButton*>(widget))
             widget->raise();
-
-    // Tab order, by tab index.
-    std::vector<const Control*> tabbed;
-    for (const Control& c : data_.controls)
-        if (c.tabIndex >= 0)
-            tabbed.push_back(&c);
-    std::stable_sort(tabbed.begin(), tabbed.end(),
-                     [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
-    QWidget* previous = nullptr;
-    for (const Control* c : tabbed) {
-        QWidget* current = control(c->name, c->index);
-        if (!current || current->focusPolicy() == Qt::NoFocus)
-            continue;
-        if (previous)
-            QWidget::setTabOrder(previous, current);
-        previous = current;
-    }
 
     w->applyDesignSize();
 }
@@ -550,25 +573,35 @@ void Form::buildMenus(FormWindow* w)
         }
         action->setObjectName(key(m.name, m.index));
         const std::string k = keyString(m.name, m.index);
-        actions_.emplace(k, action);
-        checks_.emplace(k, m.checked);
+        parts_.actions.emplace(k, action);
+        parts_.checks.emplace(k, m.checked);
         action->setChecked(m.checked);
         if (!m.parent && hasItems(m))
             continue;
-        connect(action, &QAction::triggered, this, [this, k, name = m.name, index = m.index] {
-            // Choosing an item never changes its check mark by itself; only
-            // the handler does.
-            if (auto it = actions_.find(k); it != actions_.end() && it->second->isCheckable())
-                it->second->setChecked(checks_[k]);
-            raiseClick(name, index);
-        });
+        connect(action, &QAction::triggered, this,
+                [this, w, action, k, name = m.name, index = m.index] {
+                    // Choosing an item never changes its check mark by
+                    // itself; only the handler does.
+                    if (action->isCheckable())
+                        action->setChecked(checkedKey(k));
+                    raiseClick(name, index, w);
+                });
     }
 }
 
-void Form::raiseClick(std::string_view name, int index)
+const Form::Parts* Form::parts() const
+{
+    if (window_)
+        return &parts_;
+    if (closingWindow_ && Runtime::instance().handlerRunning())
+        return &closingParts_;
+    return nullptr;
+}
+
+void Form::raiseClick(std::string_view name, int index, const QWidget* from)
 {
     Runtime& rt = Runtime::instance();
-    if (rt.ended())
+    if (rt.ended() || !window_ || window_ != from)
         return;
     rt.enter();
     Click(name, index);
@@ -598,8 +631,11 @@ void Form::windowGeometryChanged()
 
 QWidget* Form::control(std::string_view name, int index) const
 {
-    auto it = controls_.find(keyString(name, index));
-    return it == controls_.end() ? nullptr : it->second;
+    const Parts* p = parts();
+    if (!p)
+        return nullptr;
+    auto it = p->controls.find(keyString(name, index));
+    return it == p->controls.end() ? nullptr : it->second;
 }
 
 namespace {
@@ -688,9 +724,10 @@ void Form::setSelected(std::string_view name, int index, bool on)
         r->setChecked(true);  // clears the others of the group
     } else if (r->isChecked()) {
         // An exclusive group never lets its selected button go by itself.
-        r->setAutoExclusive(false);
+        QButtonGroup* group = r->group();
+        group->setExclusive(false);
         r->setChecked(false);
-        r->setAutoExclusive(true);
+        group->setExclusive(true);
     }
 }
 
@@ -718,7 +755,7 @@ void Form::setPosition(std::string_view name, int position)
     if (position < -1 || position >= cb->count())
         throw std::out_of_range("list position out of range");
     cb->setCurrentIndex(position);
-    raiseClick(name, 0);
+    raiseClick(name, 0, cb->window());
 }
 
 void Form::setLineX2(std::string_view name, int twips)
@@ -731,24 +768,36 @@ void Form::setLineX2(std::string_view name, int twips)
 
 bool Form::checked(std::string_view menu, int index) const
 {
-    auto it = checks_.find(keyString(menu, index));
-    return it != checks_.end() && it->second;
+    return checkedKey(keyString(menu, index));
+}
+
+bool Form::checkedKey(const std::string& key) const
+{
+    const Parts* p = parts();
+    if (!p)
+        return false;
+    auto it = p->checks.find(key);
+    return it != p->checks.end() && it->second;
 }
 
 void Form::setChecked(std::string_view menu, int index, bool on)
 {
     const std::string k = keyString(menu, index);
-    auto it = actions_.find(k);
-    if (it == actions_.end())
+    Parts* p = parts();
+    auto it = p ? p->actions.find(k) : decltype(p->actions)::iterator{};
+    if (!p || it == p->actions.end())
         throw std::out_of_range("no menu " + k + " on an open window");
-    checks_[k] = on;
+    p->checks[k] = on;
     it->second->setChecked(on);
 }
 
 QAction* Form::menuAction(std::string_view menu, int index) const
 {
-    auto it = actions_.find(keyString(menu, index));
-    return it == actions_.end() ? nullptr : it->second;
+    const Parts* p = parts();
+    if (!p)
+        return nullptr;
+    auto it = p->actions.find(keyString(menu, index));
+    return it == p->actions.end() ? nullptr : it->second;
 }
 
 // ---------------------------------------------------------------------------
@@ -792,9 +841,11 @@ void Runtime::end()
 
 void Runtime::maybeFinish()
 {
-    if (finished_ || depth_ > 0)
+    if (finished_)
         return;
-    if (!ended_ && !open_.empty())
+    // end() finishes at once; otherwise the last window closed and no
+    // handler running.
+    if (!ended_ && (depth_ > 0 || !open_.empty()))
         return;
     finished_ = true;
     emit finished();

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -123,7 +124,10 @@ public:
     int outerWidth() const;   // twips, border and title bar included
     int outerHeight() const;
 
-    // Controls, by name and array index. Return nullptr while closed.
+    // Controls, by name and array index. Return nullptr while closed; a
+    // window closed inside one of its own handlers keeps its controls (no
+    // longer shown) while a handler runs, until control is back in the
+    // event loop.
     QWidget* control(std::string_view name, int index = 0) const;
     template <class T>
     T* control(std::string_view name, int index = 0) const
@@ -175,18 +179,30 @@ protected:
 
 private:
     friend class FormWindow;
+    // The widgets of one opening of the window.
+    struct Parts {
+        std::map<std::string, QWidget*, std::less<>> controls;
+        std::map<std::string, QAction*, std::less<>> actions;
+        std::map<std::string, bool, std::less<>> checks;
+    };
     void build();
     void buildMenus(FormWindow* window);
-    void raiseClick(std::string_view name, int index);
+    // The open window's parts, else those of a closed one not yet deleted.
+    const Parts* parts() const;
+    Parts* parts() { return const_cast<Parts*>(std::as_const(*this).parts()); }
+    // Click, for an event that came from the window `from`: none from a
+    // window that has been closed.
+    void raiseClick(std::string_view name, int index, const QWidget* from);
+    bool checkedKey(const std::string& key) const;
     void raiseResize();
     void windowClosedByUser();
     void windowGeometryChanged();
 
     const FormData& data_;
     QPointer<QWidget> window_;  // the FormWindow while open
-    std::map<std::string, QWidget*, std::less<>> controls_;
-    std::map<std::string, QAction*, std::less<>> actions_;
-    std::map<std::string, bool, std::less<>> checks_;
+    Parts parts_;
+    QPointer<QWidget> closingWindow_;  // closed, deleted once back in the event loop
+    Parts closingParts_;
     bool displayed_ = false;
     int lastOuterWidth_ = -1, lastOuterHeight_ = -1;
 };

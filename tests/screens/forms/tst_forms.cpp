@@ -1,0 +1,1086 @@
+// The forms layer on a fixture form of its own: building from form data,
+// the show/close lifecycle, the program's life, keys, option groups, plain
+// text, text boxes, drop-down lists, menus and accessible names.
+#include "screens/Fonts.h"
+#include "screens/Forms.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <functional>
+
+using namespace forms;
+
+namespace {
+
+// Tab indexes out of the table's order; Label2 (tab 0) takes no focus.
+constexpr Control kControls[] = {
+    {5, Kind::Label, "Label1", 0, 120, 120, 1800, 330, "ラベル", {"ＭＳ ゴシック", 15.75}, Blue},
+    {0, Kind::Label, "Label2", 0, 120, 480, 1800, 300, "説明文", {}, DefaultColour, Border},
+    {3, Kind::TextBox, "Text1", 0, 2040, 120, 2640, 900, "一行目\r\n二行目", {"ＭＳ Ｐゴシック", 12},
+     DefaultColour, MultiLine | Locked | VScroll, nullptr, "質問"},
+    {4, Kind::TextBox, "Text2", 0, 2040, 1080, 2640, 300, nullptr, {}, DefaultColour, NoFlags,
+     nullptr, "答え"},
+    {13, Kind::TextBox, "Text3", 0, 2040, 3000, 2640, 450, nullptr, {}, DefaultColour, MultiLine},
+    {6, Kind::Frame, "Frame1", 0, 120, 900, 1800, 1500, "枠", {}, DefaultColour},
+    {7, Kind::OptionButton, "Op", 1, 120, 240, 1500, 255, "その一", {"ＭＳ Ｐゴシック", 20.25},
+     DefaultColour, Selected, "Frame1"},
+    {8, Kind::OptionButton, "Op", 2, 120, 600, 1500, 255, "その二", {}, DefaultColour, NoFlags,
+     "Frame1"},
+    {9, Kind::OptionButton, "Op", 5, 120, 960, 1500, 255, "その五", {}, DefaultColour, NoFlags,
+     "Frame1"},
+    {10, Kind::OptionButton, "Other", 1, 2040, 1500, 1200, 255, "他一", {}, DefaultColour, Selected},
+    {11, Kind::OptionButton, "Other", 2, 2040, 1800, 1200, 255, "他二", {}, DefaultColour},
+    {2, Kind::CommandButton, "Command1", 0, 2040, 2400, 1200, 450, "スタート(&S)",
+     {"ＭＳ Ｐ明朝", 26.25, true}, Red},
+    {1, Kind::CommandButton, "Command2", 0, 3360, 2400, 1200, 450, "閉じる(&C)", {}, DefaultColour},
+    {12, Kind::ComboBox, "Combo1", 0, 120, 2520, 1800, 300, nullptr, {}, DefaultColour, NoFlags,
+     nullptr, "一覧"},
+    {-1, Kind::Line, "Line1", 0, 120, 3450, 1800, 3450, nullptr, {}, DefaultColour},
+};
+
+constexpr Menu kMenus[] = {
+    {"MenuClose", 0, "閉じる(&X)", nullptr},
+    {"MenuSize", 0, "サイズ(&Z)", nullptr},
+    {"Size", 9, "小(&A)", "MenuSize"},
+    {"Size", 12, "中(&B)", "MenuSize", true},
+    {"Size", 16, "大(&D)", "MenuSize"},
+};
+
+const FormData kData{
+    .name = "Fixture",
+    .caption = "フィクスチャ",
+    .clientWidth = 4800,
+    .clientHeight = 3600,
+    .controls = kControls,
+    .menus = kMenus,
+};
+
+constexpr Control kOtherControls[] = {
+    {0, Kind::CommandButton, "Command1", 0, 120, 120, 1200, 450, "次(&N)", {}, DefaultColour},
+};
+
+const FormData kOtherData{
+    .name = "Other",
+    .caption = "別",
+    .clientWidth = 3000,
+    .clientHeight = 1500,
+    .controls = kOtherControls,
+};
+
+// A form whose handlers a test sets, counting what ran.
+class TestForm : public Form {
+public:
+    explicit TestForm(const FormData& data = kData) : Form(data) {}
+
+    std::function<void()> onLoad, onResize;
+    std::function<void(std::string_view, int)> onClick;
+    int loads = 0, resizes = 0;
+    bool visibleDuringLoad = false, controlsDuringLoad = false;
+    QStringList clicks;
+
+protected:
+    void Load() override
+    {
+        ++loads;
+        visibleDuringLoad = window() && window()->isVisible();
+        controlsDuringLoad = control("Command1") != nullptr;
+        if (onLoad)
+            onLoad();
+    }
+    void Resize() override
+    {
+        ++resizes;
+        if (onResize)
+            onResize();
+    }
+    void Click(std::string_view name, int index) override
+    {
+        QString k = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        if (index)
+            k += QStringLiteral("(%1)").arg(index);
+        clicks << k;
+        if (onClick)
+            onClick(name, index);
+    }
+};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString keyOf(const QWidget* w)
+{
+    const QVariant i = w->property("vorbixIndex");
+    return i.isValid() ? QStringLiteral("%1(%2)").arg(w->objectName()).arg(i.toInt())
+                       : w->objectName();
+}
+
+QWidget* named(TestForm& f, const QString& key)
+{
+    const int open = key.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return f.control(key.toStdString());
+    return f.control(key.left(open).toStdString(), key.mid(open + 1).chopped(1).toInt());
+}
+
+bool isJapaneseFamily(const QString& family)
+{
+    return family.startsWith(QLatin1String("IPA")) || family.contains(QLatin1String("CJK JP"));
+}
+
+// Runs the application's event loop, with a guard against a loop that
+// never ends; returns exec()'s value.
+int runLoop()
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    return QApplication::exec();
+}
+
+}  // namespace
+
+class TstForms : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void geometry_data();
+    void geometry();
+    void clientArea();
+    void captions_data();
+    void captions();
+    void fonts_data();
+    void fonts();
+    void colours_data();
+    void colours();
+    void tabOrder();
+    void focusOnOpen_data();
+    void focusOnOpen();
+
+    void loadBeforeDisplay();
+    void showOpenOnlyRaises();
+    void reopenBuildsFresh();
+    void closeClosedDoesNothing();
+    void titleBarClose();
+    void resizeEvents();
+
+    void closeInsideHandler_data();
+    void closeInsideHandler();
+
+    void programEndsWhenNothingOpen_data();
+    void programEndsWhenNothingOpen();
+    void endStopsAtOnce();
+
+    void accessKeys_data();
+    void accessKeys();
+    void buttonKeys_data();
+    void buttonKeys();
+
+    void optionClicks();
+    void optionsByCode();
+    void hiddenOptionCannotBePicked();
+
+    void plainText_data();
+    void plainText();
+
+    void textBoxLines_data();
+    void textBoxLines();
+    void lockedTextBox();
+    void scrollBars();
+
+    void listPositionRaisesClick();
+    void listUserPick();
+
+    void menuBarCommand();
+    void menuChecksOnlyByHandler_data();
+    void menuChecksOnlyByHandler();
+
+    void accessibleNames_data();
+    void accessibleNames();
+};
+
+void TstForms::initTestCase()
+{
+    installDefaultFont();
+}
+
+void TstForms::cleanup()
+{
+    Runtime::instance().reset();
+    flushDeletes();
+}
+
+// ---------------------------------------------------------------------------
+// Building from form data
+
+void TstForms::geometry_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("pixels");
+    QTest::addColumn<QString>("parent");
+
+    QTest::newRow("label") << "Label1" << QRect(8, 8, 120, 22) << "client";
+    QTest::newRow("text box") << "Text1" << QRect(136, 8, 176, 60) << "client";
+    QTest::newRow("frame") << "Frame1" << QRect(8, 60, 120, 100) << "client";
+    QTest::newRow("option in frame") << "Op(1)" << QRect(8, 16, 100, 17) << "Frame1";
+    QTest::newRow("array gap") << "Op(5)" << QRect(8, 64, 100, 17) << "Frame1";
+    QTest::newRow("button") << "Command1" << QRect(136, 160, 80, 30) << "client";
+    QTest::newRow("list") << "Combo1" << QRect(8, 168, 120, 20) << "client";
+}
+
+void TstForms::geometry()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, pixels);
+    QFETCH(QString, parent);
+    TestForm f;
+    f.show();
+    QWidget* w = named(f, control);
+    QVERIFY(w);
+    QCOMPARE(keyOf(w), control);
+    QCOMPARE(w->geometry(), pixels);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->window(), f.window());
+}
+
+void TstForms::clientArea()
+{
+    TestForm f;
+    f.show();
+    QVERIFY(f.window()->isWindow());
+    QCOMPARE(f.window()->objectName(), QStringLiteral("Fixture"));
+    QCOMPARE(f.caption(), QStringLiteral("フィクスチャ"));
+    auto* client = f.window()->findChild<QWidget*>(QStringLiteral("client"));
+    QVERIFY(client);
+    QCOMPARE(client->size(), QSize(320, 240));
+    auto* bar = f.window()->findChild<QMenuBar*>();
+    QVERIFY(bar);
+    QCOMPARE(client->y(), bar->height());
+    QCOMPARE(f.window()->height(), 240 + bar->height());
+}
+
+void TstForms::captions_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("label") << "Label1" << "ラベル";
+    QTest::newRow("button") << "Command1" << "スタート(&S)";
+    QTest::newRow("option") << "Op(2)" << "その二";
+    QTest::newRow("frame") << "Frame1" << "枠";
+    QTest::newRow("text box") << "Text1" << "一行目\r\n二行目";
+    QTest::newRow("empty text box") << "Text2" << "";
+}
+
+void TstForms::captions()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    TestForm f;
+    f.show();
+    const int open = control.indexOf(QLatin1Char('('));
+    const std::string name = (open < 0 ? control : control.left(open)).toStdString();
+    const int index = open < 0 ? 0 : control.mid(open + 1).chopped(1).toInt();
+    QCOMPARE(f.text(name, index), caption);
+}
+
+void TstForms::fonts_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("fixed");
+
+    QTest::newRow("ゴシック 15.75") << "Label1" << 15.75 << false << true;
+    QTest::newRow("Ｐゴシック 12") << "Text1" << 12.0 << false << false;
+    QTest::newRow("Ｐゴシック 20.25") << "Op(1)" << 20.25 << false << false;
+    QTest::newRow("Ｐ明朝 26.25 bold") << "Command1" << 26.25 << true << false;
+    QTest::newRow("default label") << "Label2" << 9.0 << false << false;
+    QTest::newRow("default button") << "Command2" << 9.0 << false << false;
+    QTest::newRow("default list") << "Combo1" << 9.0 << false << false;
+}
+
+void TstForms::fonts()
+{
+    QFETCH(QString, control);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, fixed);
+    TestForm f;
+    f.show();
+    QWidget* w = named(f, control);
+    QVERIFY(w);
+    const QFontInfo info(w->font());
+    QVERIFY2(isJapaneseFamily(info.family()), qPrintable(info.family()));
+    QCOMPARE(w->font().pointSizeF(), points);
+    QCOMPARE(w->font().bold(), bold);
+    const QFontMetricsF fm(w->font());
+    const bool sameWidths = qFuzzyCompare(fm.horizontalAdvance(QLatin1Char('i')),
+                                          fm.horizontalAdvance(QLatin1Char('W')));
+    QCOMPARE(sameWidths, fixed);
+}
+
+void TstForms::colours_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("blue label") << "Label1" << int(QPalette::WindowText) << QColor(0, 0, 255);
+    QTest::newRow("red button") << "Command1" << int(QPalette::ButtonText) << QColor(255, 0, 0);
+    QTest::newRow("default button")
+        << "Command2" << int(QPalette::ButtonText)
+        << QApplication::palette("QPushButton").color(QPalette::ButtonText);
+    QTest::newRow("default label")
+        << "Label2" << int(QPalette::WindowText)
+        << QApplication::palette("QLabel").color(QPalette::WindowText);
+}
+
+void TstForms::colours()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QColor, colour);
+    TestForm f;
+    f.show();
+    QCOMPARE(named(f, control)->palette().color(QPalette::ColorRole(role)), colour);
+}
+
+void TstForms::tabOrder()
+{
+    TestForm f;
+    f.show();
+    QStringList chain;
+    for (QWidget* w = f.window()->nextInFocusChain(); w != f.window(); w = w->nextInFocusChain())
+        if (!w->objectName().isEmpty() && w->focusPolicy() & Qt::TabFocus
+            && named(f, keyOf(w)) == w)
+            chain << keyOf(w);
+    const QStringList expected{"Command2", "Command1", "Text1", "Text2", "Op(1)", "Op(2)",
+                               "Op(5)", "Other(1)", "Other(2)", "Combo1", "Text3"};
+    QCOMPARE(chain, expected);
+}
+
+void TstForms::focusOnOpen_data()
+{
+    QTest::addColumn<QStringList>("hiddenInLoad");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("design") << QStringList{} << "Command2";
+    QTest::newRow("first hidden") << QStringList{"Command2"} << "Command1";
+    QTest::newRow("to locked text") << QStringList{"Command2", "Command1"} << "Text1";
+}
+
+void TstForms::focusOnOpen()
+{
+    QFETCH(QStringList, hiddenInLoad);
+    QFETCH(QString, focus);
+    TestForm f;
+    f.onLoad = [&] {
+        for (const QString& h : hiddenInLoad)
+            f.setVisible(h.toStdString(), 0, false);
+    };
+    f.show();
+    QVERIFY(f.window()->focusWidget());
+    QCOMPARE(keyOf(f.window()->focusWidget()), focus);
+}
+
+// ---------------------------------------------------------------------------
+// Show and close
+
+void TstForms::loadBeforeDisplay()
+{
+    TestForm f;
+    QVERIFY(!f.isOpen());
+    QVERIFY(!f.isVisible());
+    f.show();
+    QCOMPARE(f.loads, 1);
+    QVERIFY(!f.visibleDuringLoad);
+    QVERIFY(f.controlsDuringLoad);
+    QVERIFY(f.isOpen());
+    QVERIFY(f.isVisible());
+    QCOMPARE(Runtime::instance().openForms(), 1);
+}
+
+void TstForms::showOpenOnlyRaises()
+{
+    TestForm f;
+    f.show();
+    QWidget* first = f.window();
+    f.show();
+    f.show();
+    QCOMPARE(f.loads, 1);
+    QCOMPARE(f.window(), first);
+    QCOMPARE(Runtime::instance().openForms(), 1);
+}
+
+void TstForms::reopenBuildsFresh()
+{
+    TestForm f;
+    f.show();
+    QPointer<QWidget> oldWindow = f.window();
+    QPointer<QWidget> oldLabel = f.control("Label1");
+    f.setCaption(QStringLiteral("変えた"));
+    f.setText("Label1", QStringLiteral("変わった"));
+    f.setSelected("Op", 2, true);
+    f.setChecked("Size", 12, false);
+    f.setChecked("Size", 9, true);
+    f.setVisible("Command1", 0, false);
+    f.close();
+    QVERIFY(!f.isOpen());
+    QVERIFY(!f.isVisible());
+    QVERIFY(!f.control("Label1"));
+
+    f.show();
+    QCOMPARE(f.loads, 2);
+    QVERIFY(f.window() != oldWindow.data());
+    QVERIFY(f.control("Label1") != oldLabel.data());
+    QCOMPARE(f.caption(), QStringLiteral("フィクスチャ"));
+    QCOMPARE(f.text("Label1"), QStringLiteral("ラベル"));
+    QVERIFY(f.selected("Op", 1));
+    QVERIFY(!f.selected("Op", 2));
+    QVERIFY(f.checked("Size", 12));
+    QVERIFY(!f.checked("Size", 9));
+    QVERIFY(f.control("Command1")->isVisible());
+    flushDeletes();
+    QVERIFY(oldWindow.isNull());
+    QVERIFY(oldLabel.isNull());
+}
+
+void TstForms::closeClosedDoesNothing()
+{
+    TestForm never;
+    never.close();
+    QVERIFY(!never.isOpen());
+
+    TestForm f;
+    f.show();
+    f.close();
+    f.close();
+    QVERIFY(!f.isOpen());
+    QCOMPARE(Runtime::instance().openForms(), 0);
+    QCOMPARE(f.loads, 1);
+}
+
+void TstForms::titleBarClose()
+{
+    TestForm f;
+    f.show();
+    QPointer<QWidget> w = f.window();
+    QVERIFY(w->close());
+    QVERIFY(!f.isOpen());
+    QVERIFY(!f.isVisible());
+    QCOMPARE(Runtime::instance().openForms(), 0);
+    flushDeletes();
+    QVERIFY(w.isNull());
+    f.show();
+    QCOMPARE(f.loads, 2);
+    QVERIFY(f.isVisible());
+}
+
+void TstForms::resizeEvents()
+{
+    TestForm f;
+    int resizesInLoad = -1;
+    f.onLoad = [&] { resizesInLoad = f.resizes; };
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window()));
+    QCOMPARE(resizesInLoad, 0);
+    QCOMPARE(f.resizes, 1);
+
+    const QSize size = f.window()->size();
+    f.window()->resize(size + QSize(30, 20));
+    QTRY_COMPARE(f.resizes, 2);
+    f.window()->resize(size + QSize(30, 20));
+    QTest::qWait(20);
+    QCOMPARE(f.resizes, 2);
+    f.window()->resize(size);
+    QTRY_COMPARE(f.resizes, 3);
+
+    f.close();
+    f.show();
+    QCOMPARE(f.resizes, 4);
+}
+
+// ---------------------------------------------------------------------------
+// A window closed inside one of its own handlers
+
+void TstForms::closeInsideHandler_data()
+{
+    QTest::addColumn<bool>("throughOtherLoad");
+    QTest::newRow("closes itself") << false;
+    QTest::newRow("shows a form whose Load closes it") << true;
+}
+
+void TstForms::closeInsideHandler()
+{
+    QFETCH(bool, throughOtherLoad);
+    TestForm f;
+    TestForm other(kOtherData);
+    other.onLoad = [&] { f.close(); };
+    QString labelAfter, captionAfter;
+    bool selectedAfter = false;
+    f.onClick = [&](std::string_view name, int) {
+        if (name != "Command1")
+            return;
+        auto* label = f.control<QLabel>("Label1");
+        if (throughOtherLoad)
+            other.show();
+        else
+            f.close();
+        // The handler runs on to its end with its controls still there.
+        label->setText(label->text() + QStringLiteral("!"));
+        labelAfter = f.text("Label1");
+        f.setText("Label1", QStringLiteral("後"));
+        selectedAfter = f.selected("Op", 1);
+        captionAfter = f.control<QPushButton>("Command1")->text();
+    };
+    f.show();
+    QPointer<QWidget> oldWindow = f.window();
+    f.control<QPushButton>("Command1")->click();
+    QVERIFY(!f.isOpen());
+    QCOMPARE(labelAfter, QStringLiteral("ラベル!"));
+    QVERIFY(selectedAfter);
+    QCOMPARE(captionAfter, QStringLiteral("スタート(&S)"));
+    QVERIFY(oldWindow && !oldWindow->isVisible());
+    QCOMPARE(other.isOpen(), throughOtherLoad);
+    flushDeletes();
+    QVERIFY(oldWindow.isNull());
+    QVERIFY(!f.control("Label1"));
+
+    f.show();
+    QCOMPARE(f.text("Label1"), QStringLiteral("ラベル"));
+}
+
+// ---------------------------------------------------------------------------
+// The program's life
+
+void TstForms::programEndsWhenNothingOpen_data()
+{
+    QTest::addColumn<bool>("qtQuitsOnLastWindow");
+    QTest::newRow("Qt's rule on") << true;
+    QTest::newRow("Qt's rule off") << false;
+}
+
+// The only window's button shows a second form whose Load closes the first;
+// the program goes on until the second is closed from its title bar.
+void TstForms::programEndsWhenNothingOpen()
+{
+    QFETCH(bool, qtQuitsOnLastWindow);
+    QGuiApplication::setQuitOnLastWindowClosed(qtQuitsOnLastWindow);
+    Runtime& rt = Runtime::instance();
+    QSignalSpy finished(&rt, &Runtime::finished);
+    TestForm a;
+    TestForm b(kOtherData);
+    b.onLoad = [&] { a.close(); };
+    int finishedInHandler = -1;
+    a.onClick = [&](std::string_view, int) {
+        b.show();
+        finishedInHandler = int(finished.count());
+    };
+    bool bOpenLater = false;
+    int finishedLater = -1;
+    a.show();
+    QTimer::singleShot(0, [&] { a.control<QPushButton>("Command1")->click(); });
+    QTimer::singleShot(100, [&] {
+        bOpenLater = b.isVisible() && !a.isOpen() && rt.openForms() == 1;
+        finishedLater = int(finished.count());
+        b.window()->close();
+    });
+    QCOMPARE(runLoop(), 0);
+    QCOMPARE(finishedInHandler, 0);
+    QVERIFY(bOpenLater);
+    QCOMPARE(finishedLater, 0);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(rt.openForms(), 0);
+
+    // A handler that closes its only window ends the program once it returns.
+    rt.reset();
+    finished.clear();
+    TestForm c;
+    c.onClick = [&](std::string_view, int) {
+        c.close();
+        finishedInHandler = int(finished.count());
+    };
+    c.show();
+    QTimer::singleShot(0, [&] { c.control<QPushButton>("Command2")->click(); });
+    QCOMPARE(runLoop(), 0);
+    QCOMPARE(finishedInHandler, 0);
+    QCOMPARE(finished.count(), 1);
+}
+
+// end() from a handler: every window goes at once, the loop returns 0, and
+// nothing queued before it runs a handler afterwards.
+void TstForms::endStopsAtOnce()
+{
+    Runtime& rt = Runtime::instance();
+    QSignalSpy finished(&rt, &Runtime::finished);
+    TestForm a;
+    TestForm b(kOtherData);
+    a.show();
+    b.show();
+    QPointer<QWidget> aWindow = a.window(), bWindow = b.window();
+    QPointer<QPushButton> bButton = b.control<QPushButton>("Command1");
+    int finishedInHandler = -1;
+    bool goneInHandler = false;
+    a.onClick = [&](std::string_view name, int) {
+        if (name != "Command2")
+            return;
+        const QPoint centre = bButton->rect().center();
+        QCoreApplication::postEvent(bButton, new QMouseEvent(QEvent::MouseButtonPress, centre,
+                                                             bButton->mapToGlobal(centre),
+                                                             Qt::LeftButton, Qt::LeftButton,
+                                                             Qt::NoModifier));
+        QCoreApplication::postEvent(bButton, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                             bButton->mapToGlobal(centre),
+                                                             Qt::LeftButton, Qt::NoButton,
+                                                             Qt::NoModifier));
+        a.addItem("Combo1", QStringLiteral("項目"));
+        QTimer::singleShot(0, &a, [&] { a.show(); });
+        QTimer::singleShot(0, &b, [&] { bButton ? bButton->click() : void(); });
+        rt.end();
+        finishedInHandler = int(finished.count());
+        goneInHandler = !a.isOpen() && !b.isOpen() && !aWindow->isVisible()
+                        && !bWindow->isVisible();
+        a.show();  // after end(): no Load
+        a.setPosition("Combo1", 0);
+    };
+    QTimer::singleShot(0, [&] { a.control<QPushButton>("Command2")->click(); });
+    QCOMPARE(runLoop(), 0);
+    QCOMPARE(finishedInHandler, 1);
+    QVERIFY(goneInHandler);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    flushDeletes();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(a.loads, 1);
+    QCOMPARE(a.clicks, QStringList{"Command2"});
+    QCOMPARE(b.clicks, QStringList{});
+    QCOMPARE(a.resizes, 1);
+    QVERIFY(aWindow.isNull() && bWindow.isNull());
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+void TstForms::accessKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("clicked");
+    QTest::newRow("Alt+S") << int(Qt::Key_S) << "Command1";
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << "Command2";
+}
+
+void TstForms::accessKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, clicked);
+    TestForm f;
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    QTest::keyClick(f.window(), Qt::Key(key), Qt::AltModifier);
+    QTRY_COMPARE(f.clicks, QStringList{clicked});
+    QTest::qWait(150);
+    QCOMPARE(f.clicks, QStringList{clicked});
+}
+
+void TstForms::buttonKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("pressed");
+
+    const int none = Qt::NoModifier, keypad = Qt::KeypadModifier;
+    QTest::newRow("Return on button") << "Command1" << int(Qt::Key_Return) << none << "Command1";
+    QTest::newRow("keypad Enter on button") << "Command1" << int(Qt::Key_Enter) << keypad
+                                            << "Command1";
+    QTest::newRow("Space on button") << "Command2" << int(Qt::Key_Space) << none << "Command2";
+    QTest::newRow("Return on other button") << "Command2" << int(Qt::Key_Return) << none
+                                            << "Command2";
+    QTest::newRow("Escape on button") << "Command1" << int(Qt::Key_Escape) << none << "";
+    QTest::newRow("Escape on text") << "Text2" << int(Qt::Key_Escape) << none << "";
+    QTest::newRow("Return on text") << "Text2" << int(Qt::Key_Return) << none << "";
+    QTest::newRow("keypad Enter on text") << "Text2" << int(Qt::Key_Enter) << keypad << "";
+    QTest::newRow("Return on locked text") << "Text1" << int(Qt::Key_Return) << none << "";
+    QTest::newRow("Return on option") << "Op(1)" << int(Qt::Key_Return) << none << "";
+    QTest::newRow("keypad Enter on option") << "Other(2)" << int(Qt::Key_Enter) << keypad << "";
+    QTest::newRow("Return on list") << "Combo1" << int(Qt::Key_Return) << none << "";
+}
+
+void TstForms::buttonKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, pressed);
+    TestForm f;
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    QWidget* target = named(f, focus);
+    target->setFocus(Qt::TabFocusReason);
+    QVERIFY(target->hasFocus());
+    // No button is, or becomes, a default button.
+    for (QPushButton* b : f.window()->findChildren<QPushButton*>()) {
+        QVERIFY(!b->isDefault());
+        QVERIFY(!b->autoDefault());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QStringList commands;
+    for (const QString& c : f.clicks)
+        if (c.startsWith(QLatin1String("Command")))
+            commands << c;
+    QCOMPARE(commands, pressed.isEmpty() ? QStringList{} : QStringList{pressed});
+    for (QPushButton* b : f.window()->findChildren<QPushButton*>())
+        QVERIFY(!b->isDefault());
+}
+
+// ---------------------------------------------------------------------------
+// Option buttons
+
+void TstForms::optionClicks()
+{
+    TestForm f;
+    f.show();
+    auto* op1 = f.control<QRadioButton>("Op", 1);
+    auto* op2 = f.control<QRadioButton>("Op", 2);
+    QTest::mouseClick(op1, Qt::LeftButton);
+    QVERIFY(f.selected("Op", 1));
+    QTest::mouseClick(op2, Qt::LeftButton);
+    QVERIFY(f.selected("Op", 2));
+    QVERIFY(!f.selected("Op", 1));
+    QTest::mouseClick(op2, Qt::LeftButton);
+    QVERIFY(f.selected("Op", 2));
+    QVERIFY(f.clicks.contains(QStringLiteral("Op(2)")));
+    // Another container is another group.
+    QVERIFY(f.selected("Other", 1));
+    QTest::mouseClick(f.control<QRadioButton>("Other", 2), Qt::LeftButton);
+    QVERIFY(f.selected("Other", 2) && !f.selected("Other", 1));
+    QVERIFY(f.selected("Op", 2));
+}
+
+void TstForms::optionsByCode()
+{
+    TestForm f;
+    f.show();
+    f.setSelected("Op", 5, true);
+    QVERIFY(f.selected("Op", 5) && !f.selected("Op", 1) && !f.selected("Op", 2));
+    f.setSelected("Op", 5, false);
+    QVERIFY(!f.selected("Op", 1) && !f.selected("Op", 2) && !f.selected("Op", 5));
+    QVERIFY(f.selected("Other", 1));
+    QTest::mouseClick(f.control<QRadioButton>("Op", 2), Qt::LeftButton);
+    QVERIFY(f.selected("Op", 2) && !f.selected("Op", 5));
+    f.setSelected("Op", 1, true);
+    QVERIFY(f.selected("Op", 1) && !f.selected("Op", 2));
+}
+
+void TstForms::hiddenOptionCannotBePicked()
+{
+    TestForm f;
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    f.setVisible("Op", 2, false);
+    auto* op1 = f.control<QRadioButton>("Op", 1);
+    auto* op2 = f.control<QRadioButton>("Op", 2);
+
+    QTest::mouseClick(op2, Qt::LeftButton);
+    QVERIFY(!f.selected("Op", 2));
+    QVERIFY(f.selected("Op", 1));
+
+    op1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(op1, Qt::Key_Down);
+    QVERIFY(!f.selected("Op", 2));
+    QVERIFY(!op2->hasFocus());
+    QVERIFY(f.selected("Op", 5));
+    QVERIFY(f.control("Op", 5)->hasFocus());
+    QTest::keyClick(f.control("Op", 5), Qt::Key_Up);
+    QVERIFY(f.selected("Op", 1) && !f.selected("Op", 2));
+
+    op1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(op1, Qt::Key_Tab);
+    QVERIFY(!op2->hasFocus());
+    QVERIFY(!f.selected("Op", 2));
+    QVERIFY(!f.clicks.contains(QStringLiteral("Op(2)")));
+}
+
+// ---------------------------------------------------------------------------
+// Plain text
+
+void TstForms::plainText_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    const QStringList texts{QStringLiteral("<b>x</b>"), QStringLiteral("<img src=\"/etc/passwd\">")};
+    for (const char* c : {"Label1", "Label2", "Command1", "Op(1)", "Frame1", "Text1", "Text2",
+                          "Text3", "Combo1"})
+        for (int i = 0; i < texts.size(); ++i)
+            QTest::addRow("%s %d", c, i) << QString::fromLatin1(c) << texts[i];
+}
+
+void TstForms::plainText()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    TestForm f;
+    f.show();
+    QWidget* w = named(f, control);
+    const int open = control.indexOf(QLatin1Char('('));
+    const std::string name = (open < 0 ? control : control.left(open)).toStdString();
+    const int index = open < 0 ? 0 : control.mid(open + 1).chopped(1).toInt();
+    if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        f.addItem(name, text);
+        f.setPosition(name, 0);
+        QCOMPARE(cb->currentText(), text);
+        return;
+    }
+    f.setText(name, index, text);
+    QCOMPARE(f.text(name, index), text);
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        QCOMPARE(l->textFormat(), Qt::PlainText);
+        QCOMPARE(l->text(), text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        QCOMPARE(b->text(), text);
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        QCOMPARE(g->title(), text);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+        QCOMPARE(e->toPlainText(), text);
+        QCOMPARE(e->document()->blockCount(), 1);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        QCOMPARE(e->text(), text);
+    } else {
+        QFAIL("unexpected kind");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Text boxes
+
+void TstForms::textBoxLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("one") << "一行" << QStringList{"一行"};
+    QTest::newRow("two") << "上\r\n下" << QStringList{"上", "下"};
+    QTest::newRow("empty middle") << "上\r\n\r\n下" << QStringList{"上", "", "下"};
+    QTest::newRow("trailing") << "上\r\n" << QStringList{"上", ""};
+}
+
+void TstForms::textBoxLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    TestForm f;
+    f.show();
+    for (const char* box : {"Text1", "Text3"}) {
+        f.setText(box, text);
+        auto* e = f.control<QPlainTextEdit>(box);
+        QVERIFY(e);
+        QCOMPARE(e->document()->blockCount(), lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(e->document()->findBlockByNumber(i).text(), lines[i]);
+        QCOMPARE(f.text(box), text);
+    }
+}
+
+void TstForms::lockedTextBox()
+{
+    TestForm f;
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    auto* e = f.control<QPlainTextEdit>("Text1");
+    e->setFocus(Qt::TabFocusReason);
+    QVERIFY(e->hasFocus());
+    const QString before = f.text("Text1");
+    QTest::keyClicks(e, QStringLiteral("xyz"));
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClick(e, Qt::Key_Return);
+    QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(f.text("Text1"), before);
+
+    auto* editable = f.control<QPlainTextEdit>("Text3");
+    editable->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(editable, QStringLiteral("ab"));
+    QCOMPARE(f.text("Text3"), QStringLiteral("ab"));
+}
+
+void TstForms::scrollBars()
+{
+    TestForm f;
+    f.show();
+    QCOMPARE(f.control<QPlainTextEdit>("Text1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(f.control<QPlainTextEdit>("Text3")->verticalScrollBarPolicy(),
+             Qt::ScrollBarAlwaysOff);
+    f.setText("Text3", QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8"));
+    QVERIFY(!f.control<QPlainTextEdit>("Text3")->verticalScrollBar()->isVisible());
+    QVERIFY(f.control<QPlainTextEdit>("Text1")->verticalScrollBar()->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// Drop-down lists
+
+void TstForms::listPositionRaisesClick()
+{
+    TestForm f;
+    QList<int> seen;
+    f.onClick = [&](std::string_view name, int) {
+        if (name == "Combo1")
+            seen << f.position("Combo1");
+    };
+    f.show();
+    auto* cb = f.control<QComboBox>("Combo1");
+    QVERIFY(!cb->isEditable());
+    QCOMPARE(f.position("Combo1"), -1);
+    for (const char* item : {"赤", "青", "緑"})
+        f.addItem("Combo1", QString::fromUtf8(item));
+    QCOMPARE(cb->itemText(2), QStringLiteral("緑"));
+    f.setPosition("Combo1", 1);
+    QCOMPARE(seen, (QList<int>{1}));
+    f.setPosition("Combo1", 1);
+    QCOMPARE(seen, (QList<int>{1, 1}));
+    f.setPosition("Combo1", -1);
+    QCOMPARE(seen, (QList<int>{1, 1, -1}));
+    f.setPosition("Combo1", 2);
+    f.clearList("Combo1");
+    QCOMPARE(f.position("Combo1"), -1);
+    QCOMPARE(cb->count(), 0);
+    QCOMPARE(seen, (QList<int>{1, 1, -1, 2}));
+}
+
+void TstForms::listUserPick()
+{
+    TestForm f;
+    QList<int> seen;
+    f.onClick = [&](std::string_view name, int) {
+        if (name == "Combo1")
+            seen << f.position("Combo1");
+    };
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    auto* cb = f.control<QComboBox>("Combo1");
+    for (const char* item : {"赤", "青", "緑"})
+        f.addItem("Combo1", QString::fromUtf8(item));
+    f.setPosition("Combo1", 0);
+    seen.clear();
+    cb->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cb, Qt::Key_Down);
+    QCOMPARE(seen, (QList<int>{1}));
+    cb->setCurrentIndex(2);
+    emit cb->activated(2);
+    QCOMPARE(seen, (QList<int>{1, 2}));
+}
+
+// ---------------------------------------------------------------------------
+// Menus
+
+void TstForms::menuBarCommand()
+{
+    TestForm f;
+    f.show();
+    auto* bar = f.window()->findChild<QMenuBar*>();
+    QAction* close = f.menuAction("MenuClose");
+    QVERIFY(close);
+    QVERIFY(bar->actions().contains(close));
+    QVERIFY(!close->menu());
+    close->trigger();
+    QCOMPARE(f.clicks, QStringList{"MenuClose"});
+
+    QAction* size = f.menuAction("MenuSize");
+    QVERIFY(bar->actions().contains(size));
+    QVERIFY(size->menu());
+    QCOMPARE(size->menu()->actions().size(), 3);
+    QCOMPARE(size->menu()->actions().at(1), f.menuAction("Size", 12));
+    f.menuAction("Size", 16)->trigger();
+    QCOMPARE(f.clicks, (QStringList{"MenuClose", "Size(16)"}));
+}
+
+void TstForms::menuChecksOnlyByHandler_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<bool>("handlerMoves");
+    QTest::addColumn<QList<bool>>("checks");  // 9, 12, 16 afterwards
+    QTest::newRow("unchecked, untouched") << 9 << false << QList<bool>{false, true, false};
+    QTest::newRow("checked, untouched") << 12 << false << QList<bool>{false, true, false};
+    QTest::newRow("handler moves the mark") << 16 << true << QList<bool>{false, false, true};
+    QTest::newRow("handler moves to checked") << 12 << true << QList<bool>{false, true, false};
+}
+
+void TstForms::menuChecksOnlyByHandler()
+{
+    QFETCH(int, chosen);
+    QFETCH(bool, handlerMoves);
+    QFETCH(QList<bool>, checks);
+    TestForm f;
+    bool checkedInHandler = false;
+    f.onClick = [&](std::string_view name, int index) {
+        if (name != "Size")
+            return;
+        checkedInHandler = f.checked("Size", index);
+        if (handlerMoves)
+            for (int i : {9, 12, 16})
+                f.setChecked("Size", i, i == index);
+    };
+    f.show();
+    f.menuAction("Size", chosen)->trigger();
+    QCOMPARE(f.clicks, QStringList{QStringLiteral("Size(%1)").arg(chosen)});
+    QCOMPARE(checkedInHandler, chosen == 12);
+    const int indexes[] = {9, 12, 16};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(f.checked("Size", indexes[i]), checks[i]);
+        QCOMPARE(f.menuAction("Size", indexes[i])->isChecked(), checks[i]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Accessibility
+
+void TstForms::accessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("button") << "Command1" << "スタート(S)";
+    QTest::newRow("option") << "Op(1)" << "その一";
+    QTest::newRow("locked text") << "Text1" << "質問";
+    QTest::newRow("text") << "Text2" << "答え";
+    QTest::newRow("list") << "Combo1" << "一覧";
+}
+
+void TstForms::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    TestForm f;
+    f.show();
+    QWidget* w = named(f, control);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+QTEST_MAIN(TstForms)
+#include "tst_forms.moc"
