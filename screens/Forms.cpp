@@ -161,6 +161,21 @@ void setTextOf(QWidget* w, const QString& text)
     }
 }
 
+// The order controls are made in: frames first, so that the controls they
+// hold have their parent, then the others by tab index, then those without.
+std::vector<const Control*> makingOrder(std::span<const Control> controls)
+{
+    std::vector<const Control*> order;
+    for (const Control& c : controls)
+        order.push_back(&c);
+    auto rank = [](const Control* c) {
+        return c->kind == Kind::Frame ? -1 : c->tabIndex >= 0 ? c->tabIndex : INT_MAX;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const Control* a, const Control* b) { return rank(a) < rank(b); });
+    return order;
+}
+
 QString textOf(const QWidget* w)
 {
     if (auto* l = qobject_cast<const QLabel*>(w))
@@ -308,13 +323,9 @@ void Form::show()
     if (!window_ || rt.ended())
         return;
     // The focus starts on the first control in tab order that can take it.
-    std::vector<const Control*> order;
-    for (const Control& c : data_.controls)
-        if (c.tabIndex >= 0)
-            order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
-    for (const Control* c : order) {
+    for (const Control* c : makingOrder(data_.controls)) {
+        if (c->tabIndex < 0)
+            continue;
         QWidget* w = control(c->name, c->index);
         if (w && w->isVisibleTo(window_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
             w->setFocus(Qt::TabFocusReason);
@@ -391,19 +402,9 @@ void Form::build()
         }
         return w->client();
     };
-    // Frames first, then the rest in tab order: a window's focus chain
-    // follows the order its widgets are made in. (QWidget::setTabOrder
-    // misplaces editors that have scroll bars.)
-    std::vector<const Control*> ordered;
-    for (const Control& c : data_.controls)
-        ordered.push_back(&c);
-    auto rank = [](const Control* c) {
-        return c->kind == Kind::Frame ? -1 : c->tabIndex >= 0 ? c->tabIndex : INT_MAX;
-    };
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [&](const Control* a, const Control* b) { return rank(a) < rank(b); });
-
-    for (const Control* cp : ordered) {
+    // A window's focus chain follows the order its widgets are made in.
+    // (QWidget::setTabOrder misplaces editors that have scroll bars.)
+    for (const Control* cp : makingOrder(data_.controls)) {
         const Control& c = *cp;
         QWidget* parent = parentOf(c);
         const QString caption = c.caption ? QString::fromUtf8(c.caption) : QString();
