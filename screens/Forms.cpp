@@ -37,9 +37,9 @@ int toTwips(int pixels)
     return pixels * TwipsPerPixel;
 }
 
-QFont font(const Font& spec)
+QFont font(const Font& stored)
 {
-    return japaneseFont(spec.face, spec.points, spec.bold);
+    return japaneseFont(stored.face, stored.points, stored.bold);
 }
 
 namespace {

@@ -97,7 +97,7 @@ struct FormData {
 };
 
 // The resolved Japanese font for a stored face name.
-QFont font(const Font& spec);
+QFont font(const Font& stored);
 
 class FormWindow;
 
