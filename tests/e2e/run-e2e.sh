@@ -719,7 +719,22 @@ scenario_close() {
     keys "$t" alt+c
     expect_exit
 
-    # 3. The rules window keeps the program alive: Start with the rules open,
+    # 3. Window-manager closes only: the title window closed from its title
+    # bar leaves the program running with the rules window; closing that one
+    # too ends the program.
+    start_program
+    t=$(wait_window "$CAP_TITLE") || exit 1
+    keys "$t" alt+h
+    h=$(wait_window "$CAP_RULES") || exit 1
+    activate "$t"
+    keys "$t" alt+F4
+    expect_screen "$CAP_RULES"
+    expect_running
+    activate "$h"
+    keys "$h" alt+F4
+    expect_exit
+
+    # 4. The rules window keeps the program alive: Start with the rules open,
     # then close the question window from the window manager (Alt+F4, as the
     # title-bar close button): the game is abandoned, no result shows, the
     # program runs on with the rules window alone until that one is closed
@@ -747,21 +762,6 @@ scenario_close() {
     done
     [ -z "$(windows_with_caption "$CAP_RULES")" ] ||
         fail "Alt+C (閉じる) in the rules window left it open"
-    expect_exit
-
-    # 4. Window-manager closes only: the title window closed from its title
-    # bar leaves the program running with the rules window; closing that one
-    # too ends the program.
-    start_program
-    t=$(wait_window "$CAP_TITLE") || exit 1
-    keys "$t" alt+h
-    h=$(wait_window "$CAP_RULES") || exit 1
-    activate "$t"
-    keys "$t" alt+F4
-    expect_screen "$CAP_RULES"
-    expect_running
-    activate "$h"
-    keys "$h" alt+F4
     expect_exit
 }
 
