@@ -121,8 +121,18 @@ struct ProgramFixture {
         return false;
     }
     QWidget* w = form.window();
+    std::vector<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        buttons.emplace_back(b);
     QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, key, Qt::AltModifier);
-    return true;
+    // An access key pushes its button down and clicks it once the event
+    // loop runs again, as the toolkit shows a pressed button briefly.
+    return QTest::qWaitFor([&] {
+        for (const auto& b : buttons)
+            if (b && b->isDown())
+                return false;
+        return true;
+    });
 }
 
 // Presses the button by mouse, or by its access key.
