@@ -8,7 +8,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorbix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vorbix"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vorbix.Vorbix"));
     forms::installDefaultFont();
 
