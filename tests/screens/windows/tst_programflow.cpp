@@ -212,6 +212,8 @@ private slots:
         const char* button = "Command2";  // Close, Close, Quit
         const Qt::Key key = window == 3 ? Qt::Key_Q : Qt::Key_C;
         QCOMPARE(finished.count(), 0);
+        QCOMPARE(p.thelp.isVisible(), withRules);  // it lives beside the game
+        const std::string resultItem = p.Module1.ResultItem;
 
         bool pressed = false;
         const int rc = wt::runUntilEnd({[&] {
@@ -228,6 +230,7 @@ private slots:
         QCOMPARE(wt::shownWindows(), QStringList{});
         wt::flushDeletes();
         QCOMPARE(QApplication::topLevelWidgets().size(), 0);
+        QCOMPARE(p.Module1.ResultItem, resultItem);  // an abandoned game records no result
     }
 
     // Closing the title window from its title bar leaves the rules window
