@@ -73,14 +73,46 @@ QString fromEditorText(const QString& text)
     return t;
 }
 
+// Whether an item on the menu bar of `window` has `key` as its access key.
+bool menuBarHasKey(const QWidget* window, const QKeySequence& key)
+{
+    const auto* bar = window->findChild<QMenuBar*>();
+    if (!bar)
+        return false;
+    const QList<QAction*> items = bar->actions();
+    return std::any_of(items.begin(), items.end(), [&](const QAction* a) {
+        return a->isVisible() && QKeySequence::mnemonic(a->text()) == key;
+    });
+}
+
 // A command button that Enter presses while it has the focus, and only
 // then. It is never a default button, so Enter elsewhere and Escape press
-// nothing.
+// nothing. Its access key wins over a menu-bar item's with the same letter.
 class CommandButton final : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    // As Qt presses a button for its access key.
+    void pressByAccessKey()
+    {
+        if (focusPolicy() & Qt::TabFocus)
+            setFocus(Qt::ShortcutFocusReason);
+        animateClick();
+    }
+
 protected:
+    bool event(QEvent* event) override
+    {
+        // Qt only moves the focus for a key that two owners share.
+        if (event->type() == QEvent::Shortcut) {
+            auto* se = static_cast<QShortcutEvent*>(event);
+            if (se->isAmbiguous() && menuBarHasKey(window(), se->key())) {
+                pressByAccessKey();
+                return true;
+            }
+        }
+        return QPushButton::event(event);
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -90,6 +122,28 @@ protected:
             return;
         }
         QPushButton::keyPressEvent(event);
+    }
+};
+
+// A menu bar that hands an access key it shares with a shown command button
+// to that button (Qt would do nothing for it).
+class FormMenuBar final : public QMenuBar {
+public:
+    using QMenuBar::QMenuBar;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Shortcut) {
+            auto* se = static_cast<QShortcutEvent*>(event);
+            if (se->isAmbiguous())
+                for (CommandButton* b : window()->findChildren<CommandButton*>())
+                    if (b->isVisible() && b->isEnabled() && b->shortcut() == se->key()) {
+                        b->pressByAccessKey();
+                        return true;
+                    }
+        }
+        return QMenuBar::event(event);
     }
 };
 
@@ -543,7 +597,7 @@ void Form::buildMenus(FormWindow* w)
 {
     if (data_.menus.empty())
         return;
-    auto* bar = new QMenuBar(w);
+    auto* bar = new FormMenuBar(w);
     bar->setNativeMenuBar(false);
     bar->setObjectName(QStringLiteral("menuBar"));
     w->setMenuBar(bar);

@@ -86,6 +86,24 @@ const FormData kOtherData{
     .controls = kOtherControls,
 };
 
+// A button and a menu-bar command with one access key, as in a viewer that
+// has both a Close button and a Close menu.
+constexpr Control kSharedKeyControls[] = {
+    {0, Kind::TextBox, "Text1", 0, 120, 120, 2000, 300, nullptr, {}, DefaultColour},
+    {1, Kind::CommandButton, "Command1", 0, 120, 600, 1200, 450, "閉じる(&C)", {}, DefaultColour},
+};
+constexpr Menu kSharedKeyMenus[] = {
+    {"MenuClose", 0, "閉じる(&C)", nullptr},
+};
+const FormData kSharedKeyData{
+    .name = "SharedKey",
+    .caption = "共有",
+    .clientWidth = 3000,
+    .clientHeight = 1500,
+    .controls = kSharedKeyControls,
+    .menus = kSharedKeyMenus,
+};
+
 // A form whose handlers a test sets, counting what ran.
 class TestForm : public Form {
 public:
@@ -197,6 +215,7 @@ private slots:
 
     void accessKeys_data();
     void accessKeys();
+    void sharedAccessKey();
     void buttonKeys_data();
     void buttonKeys();
 
@@ -703,6 +722,23 @@ void TstForms::accessKeys()
     QTRY_COMPARE(f.clicks, QStringList{clicked});
     QTest::qWait(150);
     QCOMPARE(f.clicks, QStringList{clicked});
+}
+
+// Alt with a key that a button and a bar command share presses the button,
+// every time.
+void TstForms::sharedAccessKey()
+{
+    TestForm f(kSharedKeyData);
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    for (int press = 1; press <= 3; ++press) {
+        QTest::keyClick(f.window(), Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(f.clicks.size(), press);
+        QTest::qWait(150);
+        QCOMPARE(f.clicks.size(), press);
+        QCOMPARE(f.clicks.last(), QStringLiteral("Command1"));
+    }
 }
 
 void TstForms::buttonKeys_data()
