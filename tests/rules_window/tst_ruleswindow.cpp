@@ -1,0 +1,759 @@
+// Tests of the rules window THELP, offscreen: its controls and menus, the
+// section list and text, the size menu, the layout on resizing, closing and
+// opening again, and large or odd rules files. Each test runs in a temporary
+// working directory that holds its own "Vorbix12-HLP.TXT".
+
+#include "data/Icons.h"
+#include "rules/RulesWindow.h"
+#include "screens/Fonts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QWindow>
+
+#include <memory>
+
+using forms::toPixels;
+
+namespace {
+
+// Fixture bytes from a literal, NULs included.
+template <std::size_t N>
+QByteArray bytes(const char (&s)[N])
+{
+    return QByteArray(s, static_cast<qsizetype>(N - 1));
+}
+
+// Expected text from a literal, NULs included.
+template <std::size_t N>
+QString str(const char16_t (&s)[N])
+{
+    return QString::fromUtf16(s, static_cast<qsizetype>(N - 1));
+}
+
+QString qs(const std::u16string& s)
+{
+    return QString::fromStdU16String(s);
+}
+
+// A preamble and three sections, in code page 932:
+//   前書き / #遊び方 / 質問に答えます。 / (empty) / #答え / 最後にわかります。 /
+//   #おわりに / またどうぞ。
+const QByteArray kThree = bytes(
+    "\x91\x4F\x8F\x91\x82\xAB\r\n"
+    "#\x97\x56\x82\xD1\x95\xFB\r\n"
+    "\x8E\xBF\x96\xE2\x82\xC9\x93\x9A\x82\xA6\x82\xDC\x82\xB7\x81\x42\r\n"
+    "\r\n"
+    "#\x93\x9A\x82\xA6\r\n"
+    "\x8D\xC5\x8C\xE3\x82\xC9\x82\xED\x82\xA9\x82\xE8\x82\xDC\x82\xB7\x81\x42\r\n"
+    "#\x82\xA8\x82\xED\x82\xE8\x82\xC9\r\n"
+    "\x82\xDC\x82\xBD\x82\xC7\x82\xA4\x82\xBC\x81\x42\r\n");
+const QStringList kThreeTitles{str(u" 遊び方"), str(u" 答え"), str(u" おわりに")};
+const QStringList kThreeTexts{str(u" 遊び方\r\n質問に答えます。\r\n"),
+                              str(u" 答え\r\n最後にわかります。"),
+                              str(u" おわりに\r\nまたどうぞ。")};
+
+// Ten sections "#Section k" with two body lines each.
+QByteArray tenSections(const QByteArray& tag = "Section")
+{
+    QByteArray file;
+    for (int k = 1; k <= 10; ++k) {
+        const QByteArray n = QByteArray::number(k);
+        file += "#" + tag + " " + n + "\r\nline " + n + ".1\r\nline " + n + ".2\r\n";
+    }
+    return file;
+}
+
+QStringList tenTitles(const QString& tag = QStringLiteral("Section"))
+{
+    QStringList titles;
+    for (int k = 1; k <= 10; ++k)
+        titles << QStringLiteral(" %1 %2").arg(tag).arg(k);
+    return titles;
+}
+
+QStringList tenTexts(const QString& tag = QStringLiteral("Section"))
+{
+    QStringList texts;
+    for (int k = 1; k <= 10; ++k)
+        texts << QStringLiteral(" %1 %2\r\nline %2.1\r\nline %2.2").arg(tag).arg(k);
+    return texts;
+}
+
+// "ルールの説明です。" in code page 932: 18 bytes, 9 characters.
+const QByteArray kJapaneseLine = bytes("\x83\x8B\x81\x5B\x83\x8B\x82\xCC\x90\xE0\x96\xBE\x82\xC5\x82\xB7\x81\x42");
+
+// Pads file with body lines of "x" up to exactly size bytes.
+void padTo(QByteArray& file, qsizetype size)
+{
+    while (file.size() + 102 <= size)
+        file += QByteArray(100, 'x') + "\r\n";
+    if (file.size() < size)
+        file += QByteArray(size - file.size(), 'x');
+}
+
+bool writeRules(const QByteArray& content)
+{
+    QFile file(QStringLiteral("Vorbix12-HLP.TXT"));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(content) == content.size();
+}
+
+QComboBox* list(const THELP& form)
+{
+    return form.control<QComboBox>("Combo1");
+}
+
+QPlainTextEdit* textBox(const THELP& form)
+{
+    return form.control<QPlainTextEdit>("Text1");
+}
+
+QStringList items(const QComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+// The sizes whose menu item carries the check mark, as the window keeps them
+// and as the menu shows them; "mismatch" when the two disagree.
+QList<int> checkedSizes(const THELP& form)
+{
+    QList<int> out;
+    for (int size : {9, 12, 16}) {
+        const QAction* action = form.menuAction("サイズ", size);
+        if (!action || action->isChecked() != form.checked("サイズ", size))
+            return {-1};
+        if (action->isChecked())
+            out << size;
+    }
+    return out;
+}
+
+// Resizes the top-level window so that its outer size, frame included, is
+// w × h twips. (The offscreen platform puts a frame of a few pixels around
+// its windows, so the outer size is not the widget's size.)
+bool resizeOuter(THELP& form, int w, int h)
+{
+    QWidget* window = form.window();
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->resize(toPixels(w) - frame.width(), toPixels(h) - frame.height());
+    return QTest::qWaitFor([&] { return form.outerWidth() == w && form.outerHeight() == h; });
+}
+
+// The lines that the text box shows, as laid out for the last painting.
+int screenLines(const QPlainTextEdit* box)
+{
+    int lines = 0;
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+        lines += b.layout()->lineCount();
+    return lines;
+}
+
+// The client area: the window below its menu bar.
+QSize clientSize(const THELP& form)
+{
+    const auto* bar = form.window()->findChild<QMenuBar*>();
+    return {form.window()->width(), form.window()->height() - (bar ? bar->height() : 0)};
+}
+
+const forms::FormData kOtherData{
+    .name = "Other",
+    .caption = "other",
+    .clientWidth = 1500,
+    .clientHeight = 1500,
+    .controls = {},
+};
+
+} // namespace
+
+class TestRulesWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void design();
+    void controlPlaces_data();
+    void controlPlaces();
+    void menus();
+    void layoutOnFirstDisplay();
+
+    void load_data();
+    void load();
+    void missingFile();
+    void pickSection_data();
+    void pickSection();
+
+    void sizeMenu_data();
+    void sizeMenu();
+
+    void resize_data();
+    void resize();
+
+    void close_data();
+    void close();
+    void showWhileOpen();
+
+    void controlCharacters();
+    void largeFile_data();
+    void largeFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString previousDir_;
+};
+
+void TestRulesWindow::initTestCase()
+{
+    forms::installDefaultFont();
+    previousDir_ = QDir::currentPath();
+}
+
+void TestRulesWindow::init()
+{
+    forms::Runtime::instance().reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+}
+
+void TestRulesWindow::cleanup()
+{
+    forms::Runtime::instance().reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDir::setCurrent(previousDir_);
+    dir_.reset();
+}
+
+void TestRulesWindow::design()
+{
+    QVERIFY(writeRules(kThree));
+    THELP form;
+    form.show();
+    QWidget* window = form.window();
+    QVERIFY(window && window->isVisible());
+
+    QCOMPARE(window->windowTitle(), str(u"ルールの説明"));
+    const QImage icon = window->windowIcon().pixmap(32, 32).toImage();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon != vorbixIcon().pixmap(32, 32).toImage());
+
+    QCOMPARE(clientSize(form), QSize(toPixels(5370), toPixels(4650)));
+
+    QComboBox* combo = list(form);
+    QVERIFY(combo);
+    QVERIFY(!combo->isEditable());
+    QCOMPARE(combo->font().families(), forms::familiesFor("ＭＳ Ｐゴシック"));
+    QCOMPARE(combo->font().pointSizeF(), 12.0);
+
+    QPlainTextEdit* text = textBox(form);
+    QVERIFY(text);
+    QVERIFY(text->isReadOnly());
+    QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(text->font().families(), forms::familiesFor("ＭＳ ゴシック"));
+    QCOMPARE(text->font().pointSizeF(), 12.0);
+    QCOMPARE(text->document()->defaultFont().pointSizeF(), 12.0);
+
+    auto* button = form.control<QPushButton>("ボタン閉じる");
+    QVERIFY(button);
+    QCOMPARE(button->text(), str(u"閉じる(&C)"));
+    QCOMPARE(button->font().pointSizeF(), forms::defaultFont().pointSizeF());
+    QVERIFY(!button->isDefault() && !button->autoDefault());
+
+    // Line1 lies along the top of the client area, right under the menu bar,
+    // and takes no focus.
+    QWidget* line = form.control("Line1");
+    QVERIFY(line);
+    const auto* bar = window->findChild<QMenuBar*>();
+    QVERIFY(bar);
+    QCOMPARE(line->mapTo(window, QPoint(0, 0)), QPoint(0, bar->height()));
+    QCOMPARE(line->focusPolicy(), Qt::NoFocus);
+
+    // The focus starts on the list.
+    QCOMPARE(window->focusWidget(), combo);
+
+    // Typing into the text box changes nothing.
+    const QString before = form.text("Text1");
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("abc"));
+    QTest::keyClick(text, Qt::Key_Delete);
+    QTest::keyClick(text, Qt::Key_Backspace);
+    QCOMPARE(form.text("Text1"), before);
+}
+
+void TestRulesWindow::controlPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+
+    QTest::newRow("Combo1") << QStringLiteral("Combo1") << QRect(120, 120, 3855, 360);
+    QTest::newRow("ボタン閉じる") << QStringLiteral("ボタン閉じる") << QRect(4080, 120, 1095, 375);
+    // Text1's size follows the window (see resize); its place is fixed.
+    QTest::newRow("Text1") << QStringLiteral("Text1") << QRect(120, 600, 0, 0);
+}
+
+void TestRulesWindow::controlPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+
+    QVERIFY(writeRules(kThree));
+    THELP form;
+    form.show();
+    const QWidget* w = form.control(name.toStdString());
+    QVERIFY(w);
+    QCOMPARE(w->pos(), QPoint(toPixels(twips.left()), toPixels(twips.top())));
+    if (twips.width() > 0)
+        QCOMPARE(w->size(), QSize(toPixels(twips.width()), toPixels(twips.height())));
+}
+
+void TestRulesWindow::menus()
+{
+    QVERIFY(writeRules(kThree));
+    THELP form;
+    form.show();
+    const auto* bar = form.window()->findChild<QMenuBar*>();
+    QVERIFY(bar);
+    const QList<QAction*> top = bar->actions();
+    QCOMPARE(top.size(), 2);
+
+    // Close is a command on the bar itself.
+    QCOMPARE(top[0]->text(), str(u"閉じる(&C)"));
+    QVERIFY(!top[0]->menu());
+    QCOMPARE(top[0], form.menuAction("メニュー閉じる"));
+
+    QCOMPARE(top[1]->text(), str(u"表示サイズ(&S)"));
+    const QMenu* sizes = top[1]->menu();
+    QVERIFY(sizes);
+    const QList<QAction*> sizeItems = sizes->actions();
+    QCOMPARE(sizeItems.size(), 3);
+    const QStringList captions{str(u"小さい(9ピクセル)&S"), str(u"普通(12ピクセル)&N"),
+                               str(u"大きい(16ピクセル)&L")};
+    const int indexes[] = {9, 12, 16};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sizeItems[i]->text(), captions[i]);
+        QVERIFY(sizeItems[i]->isCheckable());
+        QCOMPARE(sizeItems[i], form.menuAction("サイズ", indexes[i]));
+    }
+    QCOMPARE(checkedSizes(form), QList<int>{12});
+}
+
+void TestRulesWindow::layoutOnFirstDisplay()
+{
+    QVERIFY(writeRules(kThree));
+    THELP form;
+    form.show();
+    const int w = form.outerWidth();
+    const int h = form.outerHeight();
+    QVERIFY(w > 0 && h >= 4650);
+    // The design gives Line1 an end at 5400 and Text1 5055 × 3855; Resize on
+    // first display replaces both from the outer size.
+    QCOMPARE(form.control("Line1")->geometry().right(), toPixels(w));
+    QCOMPARE(textBox(form)->size(), QSize(toPixels(w - 500), toPixels(h - 1500)));
+}
+
+void TestRulesWindow::load_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("firstText");
+    QTest::addColumn<int>("screenLines");  // when no line wraps; else -1
+
+    QTest::newRow("preamble and three sections") << kThree << kThreeTitles << kThreeTexts[0] << 3;
+    QTest::newRow("no heading") << bytes("just text\r\n\r\nmore\r\n") << QStringList{QString()}
+                                << QString() << 1;
+    QTest::newRow("empty file") << QByteArray() << QStringList{QString()} << QString() << 1;
+    QTest::newRow("ten sections") << tenSections() << tenTitles() << tenTexts()[0] << 3;
+    QTest::newRow("HTML shows as it stands")
+        << bytes("#<b>Bold</b> &amp;\r\n<i>x</i><br>y &lt;\r\n<p>z</p>")
+        << QStringList{" <b>Bold</b> &amp;"}
+        << QStringLiteral(" <b>Bold</b> &amp;\r\n<i>x</i><br>y &lt;\r\n<p>z</p>") << 3;
+    QTest::newRow("empty lines inside and at the end")
+        << bytes("#E\r\n\r\n\r\na\r\n\r\n\r\n") << QStringList{" E"}
+        << QStringLiteral(" E\r\n\r\n\r\na\r\n\r\n") << 6;
+    const QByteArray line(4000, 'w');
+    QTest::newRow("a line of 4000 characters")
+        << "#L\r\n" + line + "\r\nz" << QStringList{" L"}
+        << " L\r\n" + QString::fromLatin1(line) + "\r\nz" << -1;
+}
+
+void TestRulesWindow::load()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, firstText);
+    QFETCH(int, screenLines);
+
+    QVERIFY(writeRules(file));
+    THELP form;
+    form.show();
+    QCOMPARE(form.sections().SectionCount, titles.size());
+    QCOMPARE(items(list(form)), titles);
+    QCOMPARE(list(form)->currentIndex(), 0);
+    QCOMPARE(list(form)->currentText(), titles[0]);
+    QCOMPARE(form.text("Text1"), firstText);
+    // Each line of the section on a line of its own.
+    if (screenLines >= 0) {
+        form.window()->grab();
+        QCOMPARE(::screenLines(textBox(form)), screenLines);
+    }
+}
+
+void TestRulesWindow::missingFile()
+{
+    THELP form;
+    form.show();
+    QVERIFY(form.isVisible());
+    const rules::SectionTable& table = form.sections();
+    QCOMPARE(table.SectionCount, 1);
+    QCOMPARE(items(list(form)), QStringList{qs(table.SectionTitle[1])});
+    QCOMPARE(list(form)->currentIndex(), 0);
+    QCOMPARE(form.text("Text1"), qs(table.SectionText[1]));
+    QVERIFY(form.text("Text1").contains(QStringLiteral("Vorbix12-HLP.TXT")));
+    QVERIFY(form.text("Text1").contains(dir_->path()));
+}
+
+void TestRulesWindow::pickSection_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("byCode");     // position set by code, or -1
+    QTest::addColumn<QList<int>>("keys");  // keys pressed on the list
+    QTest::addColumn<int>("expected");
+
+    const QList<int> none;
+    QTest::newRow("tenth by code") << tenSections() << tenTexts() << 9 << none << 9;
+    QTest::newRow("second by code") << kThree << kThreeTexts << 1 << none << 1;
+    QTest::newRow("back to first by code") << kThree << kThreeTexts << 0 << QList<int>{Qt::Key_End} << 0;
+    QTest::newRow("tenth by End") << tenSections() << tenTexts() << -1 << QList<int>{Qt::Key_End} << 9;
+    QTest::newRow("third by Down Down")
+        << tenSections() << tenTexts() << -1 << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2;
+    QTest::newRow("back to first by Home")
+        << kThree << kThreeTexts << -1 << QList<int>{Qt::Key_End, Qt::Key_Home} << 0;
+    QTest::newRow("Down past the last stays")
+        << kThree << kThreeTexts << -1
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 2;
+}
+
+void TestRulesWindow::pickSection()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, texts);
+    QFETCH(int, byCode);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, expected);
+
+    QVERIFY(writeRules(file));
+    THELP form;
+    form.show();
+    QComboBox* combo = list(form);
+    for (int key : keys)
+        QTest::keyClick(combo, Qt::Key(key));
+    if (byCode >= 0)
+        form.setPosition("Combo1", byCode);
+    QCOMPARE(combo->currentIndex(), expected);
+    QCOMPARE(form.position("Combo1"), expected);
+    QCOMPARE(form.text("Text1"), texts[expected]);
+}
+
+void TestRulesWindow::sizeMenu_data()
+{
+    QTest::addColumn<QList<int>>("choices");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("small") << QList<int>{9} << 9;
+    QTest::newRow("large") << QList<int>{16} << 16;
+    QTest::newRow("normal, already checked") << QList<int>{12} << 12;
+    QTest::newRow("small twice") << QList<int>{9, 9} << 9;
+    QTest::newRow("large then small") << QList<int>{16, 9} << 9;
+    QTest::newRow("small then normal") << QList<int>{9, 12} << 12;
+}
+
+void TestRulesWindow::sizeMenu()
+{
+    QFETCH(QList<int>, choices);
+    QFETCH(int, size);
+
+    QVERIFY(writeRules(kThree));
+    THELP form;
+    form.show();
+    const QStringList families = textBox(form)->font().families();
+    const QFont listFont = list(form)->font();
+    for (int choice : choices)
+        form.menuAction("サイズ", choice)->trigger();
+
+    QCOMPARE(checkedSizes(form), QList<int>{size});
+    QPlainTextEdit* text = textBox(form);
+    QCOMPARE(text->font().pointSizeF(), double(size));
+    QCOMPARE(text->document()->defaultFont().pointSizeF(), double(size));
+    QCOMPARE(text->font().families(), families);
+    QCOMPARE(list(form)->font(), listFont);
+    // The text and the section stay.
+    QCOMPARE(form.text("Text1"), kThreeTexts[0]);
+}
+
+void TestRulesWindow::resize_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("textHeight");
+
+    // Outer sizes are whole pixels of 15 twips: 2085 is the last height
+    // under 2100.
+    QTest::newRow("just under 2100") << 5370 << 2085 << 100;
+    QTest::newRow("exactly 2100") << 5370 << 2100 << 600;
+    QTest::newRow("one pixel over 2100") << 5370 << 2115 << 615;
+    QTest::newRow("very low") << 5370 << 300 << 100;
+    QTest::newRow("tall") << 5370 << 9000 << 7500;
+    QTest::newRow("narrow") << 1500 << 4650 << 3150;
+    QTest::newRow("wide and low") << 15000 << 1995 << 100;
+    QTest::newRow("wide and tall") << 15000 << 12000 << 10500;
+}
+
+void TestRulesWindow::resize()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(int, textHeight);
+
+    QVERIFY(writeRules(kThree));
+    THELP form;
+    form.show();
+    const QRect comboBefore = list(form)->geometry();
+    const QRect buttonBefore = form.control("ボタン閉じる")->geometry();
+    const QPoint textPlace = textBox(form)->pos();
+
+    QVERIFY(resizeOuter(form, w, h));
+    QCOMPARE(textBox(form)->size(), QSize(toPixels(w - 500), toPixels(textHeight)));
+    QCOMPARE(textBox(form)->pos(), textPlace);
+    const QRect line = form.control("Line1")->geometry();
+    QCOMPARE(line.left(), 0);
+    QCOMPARE(line.top(), 0);
+    QCOMPARE(line.right(), toPixels(w));
+    QCOMPARE(line.height(), 1);
+    QCOMPARE(list(form)->geometry(), comboBefore);
+    QCOMPARE(form.control("ボタン閉じる")->geometry(), buttonBefore);
+
+    // Back to the design size: the rule follows every change.
+    const int w0 = 5370, h0 = 6000;
+    QVERIFY(resizeOuter(form, w0, h0));
+    QCOMPARE(textBox(form)->size(), QSize(toPixels(w0 - 500), toPixels(h0 - 1500)));
+    QCOMPARE(form.control("Line1")->geometry().right(), toPixels(w0));
+}
+
+void TestRulesWindow::close_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << QStringLiteral("button");
+    QTest::newRow("Alt+C") << QStringLiteral("alt");
+    QTest::newRow("menu command") << QStringLiteral("menu");
+    QTest::newRow("title bar") << QStringLiteral("title bar");
+}
+
+void TestRulesWindow::close()
+{
+    QFETCH(QString, how);
+
+    forms::Form other(kOtherData);
+    other.show();
+    QVERIFY(writeRules(kThree));
+    THELP form;
+    form.show();
+    form.setPosition("Combo1", 2);
+    form.menuAction("サイズ", 16)->trigger();
+    QVERIFY(resizeOuter(form, 9000, 7995));
+    QCOMPARE(checkedSizes(form), QList<int>{16});
+
+    if (how == "button") {
+        QTest::mouseClick(form.control("ボタン閉じる"), Qt::LeftButton);
+    } else if (how == "alt") {
+        QVERIFY(QTest::qWaitForWindowActive(form.window()));
+        QTest::keyClick(form.window(), Qt::Key_C, Qt::AltModifier);
+    } else if (how == "menu") {
+        form.menuAction("メニュー閉じる")->trigger();
+    } else {
+        form.window()->windowHandle()->close();
+    }
+    QVERIFY(!form.isOpen());
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.window());
+    QVERIFY(other.isVisible());
+    QCOMPARE(forms::Runtime::instance().openForms(), 1);
+    QVERIFY(!forms::Runtime::instance().ended());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The next opening starts afresh and reads the changed file.
+    QVERIFY(writeRules(tenSections("New")));
+    form.show();
+    QVERIFY(form.isVisible());
+    QCOMPARE(items(list(form)), tenTitles("New"));
+    QCOMPARE(list(form)->currentIndex(), 0);
+    QCOMPARE(form.text("Text1"), tenTexts("New")[0]);
+    QCOMPARE(checkedSizes(form), QList<int>{12});
+    QCOMPARE(textBox(form)->font().pointSizeF(), 12.0);
+    QCOMPARE(clientSize(form), QSize(toPixels(5370), toPixels(4650)));
+    QCOMPARE(form.window()->focusWidget(), list(form));
+}
+
+void TestRulesWindow::showWhileOpen()
+{
+    QVERIFY(writeRules(kThree));
+    THELP form;
+    form.show();
+    QWidget* window = form.window();
+    form.setPosition("Combo1", 1);
+    form.menuAction("サイズ", 9)->trigger();
+    QVERIFY(resizeOuter(form, 7500, 6000));
+
+    QVERIFY(writeRules(tenSections()));
+    form.show();
+    QCOMPARE(form.window(), window);
+    QVERIFY(form.isVisible());
+    QCOMPARE(items(list(form)), kThreeTitles);
+    QCOMPARE(list(form)->currentIndex(), 1);
+    QCOMPARE(form.text("Text1"), kThreeTexts[1]);
+    QCOMPARE(checkedSizes(form), QList<int>{9});
+    QCOMPARE(textBox(form)->font().pointSizeF(), 9.0);
+    QCOMPARE(form.outerWidth(), 7500);
+    QCOMPARE(form.outerHeight(), 6000);
+}
+
+void TestRulesWindow::controlCharacters()
+{
+    // NUL and the other control characters of the file. A tab stays a tab;
+    // every other C0 control and DEL shows as its symbol from the Control
+    // Pictures block (U+2400 to U+241F, U+2421), and the C1 control that the
+    // code page gives for byte 0x80 as U+FFFD: none of them cuts the text
+    // short or vanishes unseen.
+    QVERIFY(writeRules(bytes("#A\0B\x1B\r\n"
+                             "x\0y\r\n"
+                             "\x01\x02\x1F|\x7F|\x80|\tz\r\n"
+                             "\0\0\0end")));
+    THELP form;
+    form.show();
+    QCOMPARE(items(list(form)), QStringList{str(u" A␀B␛")});
+    QCOMPARE(form.text("Text1"), str(u" A␀B␛\r\nx␀y\r\n␁␂␟|␡|\uFFFD|\tz\r\n␀␀␀end"));
+    form.window()->grab();
+    QCOMPARE(screenLines(textBox(form)), 4);
+}
+
+void TestRulesWindow::largeFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    constexpr qsizetype limit = 8 * 1024 * 1024;
+    constexpr qsizetype fiveMB = 5 * 1000 * 1000;
+
+    // Ten sections of short Japanese lines, exactly at the size limit.
+    QByteArray lines;
+    for (int k = 1; k <= 10; ++k) {
+        lines += "#Section " + QByteArray::number(k) + "\r\n";
+        const qsizetype end = limit * k / 10 - 200;
+        while (lines.size() + kJapaneseLine.size() * 4 + 2 <= end)
+            lines += kJapaneseLine + kJapaneseLine + kJapaneseLine + kJapaneseLine + "\r\n";
+    }
+    padTo(lines, limit);
+    QTest::newRow("8 MiB of lines") << lines;
+
+    QByteArray longJapanese = "#Long\r\n";
+    while (longJapanese.size() < fiveMB)
+        longJapanese += kJapaneseLine;
+    longJapanese += "\r\n#After\r\n";
+    padTo(longJapanese, limit);
+    QTest::newRow("8 MiB, a Japanese line of 5 MB") << longJapanese;
+
+    QTest::newRow("a line of 5 MB without a break")
+        << "#Long\r\n" + QByteArray(fiveMB, 'a') + "\r\n#After\r\nend";
+
+    QByteArray words = "#Words\r\n";
+    while (words.size() < fiveMB)
+        words += "word and more words, ";
+    QTest::newRow("a line of 5 MB of words") << words;
+
+    QByteArray longTitle = "#";
+    while (longTitle.size() < fiveMB)
+        longTitle += kJapaneseLine;
+    longTitle += "\r\nbody\r\n#Second\r\n";
+    QTest::newRow("a heading line of 5 MB") << longTitle;
+
+    QTest::newRow("a line of 5 MB of NUL") << "#NUL\r\n" + QByteArray(fiveMB, '\0') + "\r\nend";
+
+    QByteArray empty = "#Empty\r\n";
+    QTest::newRow("8 MiB of empty lines")
+        << empty + QByteArray("\r\n").repeated((limit - empty.size()) / 2);
+
+    QByteArray lfs;
+    for (int k = 1; k <= 10; ++k)
+        lfs += "#S" + QByteArray::number(k) + "\n";
+    QTest::newRow("8 MiB of LF in the last section") << lfs + QByteArray(limit - lfs.size(), '\n');
+}
+
+void TestRulesWindow::largeFile()
+{
+    QFETCH(QByteArray, file);
+    QVERIFY(writeRules(file));
+
+    THELP form;
+    QElapsedTimer timer;
+    timer.start();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.window()));
+    // Painting lays out what is on screen, the list's current title included.
+    const QPixmap shot = form.window()->grab();
+    const qint64 opening = timer.elapsed();
+    qInfo("opening took %lld ms", static_cast<long long>(opening));
+    QVERIFY2(opening < 1000, qPrintable(QStringLiteral("%1 ms").arg(opening)));
+    QVERIFY(!shot.isNull());
+
+    // Nothing of a section is lost: the text box holds every character of
+    // it (NUL as its symbol), a very long line in pieces.
+    const rules::SectionTable& table = form.sections();
+    QCOMPARE(list(form)->count(), int(table.SectionCount));
+    auto check = [&](int k) {
+        QString expected = qs(table.SectionText[static_cast<std::size_t>(k)]);
+        expected.replace(QChar(0), QChar(0x2400));
+        QString shown = form.text("Text1");
+        const bool inPieces = shown.size() != expected.size();
+        if (inPieces) {
+            expected.remove(QStringLiteral("\r\n"));
+            shown.remove(QStringLiteral("\r\n"));
+        }
+        return shown == expected;
+    };
+    QVERIFY(check(1));
+    QVERIFY(list(form)->itemText(0).size() <= 256);
+
+    timer.restart();
+    form.setPosition("Combo1", table.SectionCount - 1);
+    form.window()->grab();
+    form.menuAction("サイズ", 16)->trigger();
+    form.window()->grab();
+    QScrollBar* bar = textBox(form)->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    form.window()->grab();
+    qInfo("last section, size 16 and scrolling to the end took %lld ms",
+          static_cast<long long>(timer.elapsed()));
+    QVERIFY(check(table.SectionCount));
+}
+
+QTEST_MAIN(TestRulesWindow)
+#include "tst_ruleswindow.moc"
