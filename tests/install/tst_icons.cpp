@@ -1,11 +1,17 @@
-// The window icons are built into the program and draw a real picture at
-// the sizes a title bar and a task bar use.
+// The window icons are built into the program from compiled-in pixels, draw a
+// real picture at the sizes a title bar and a task bar use, and show what
+// their SVG files show.
 #include "data/Icons.h"
 
+#include <QFile>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QSet>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -14,12 +20,60 @@ QImage render(const QIcon& icon, int size)
     return icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// The mapped files of this process whose path names SVG: the Qt SVG library,
+// the SVG icon engine and the SVG image-format plugin.
+QStringList mappedSvgCode()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {QStringLiteral("(cannot read /proc/self/maps)")};
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash < 0)
+            continue;
+        const QString path = QString::fromLocal8Bit(line.mid(slash));
+        if (path.contains(QLatin1String("svg"), Qt::CaseInsensitive) && !found.contains(path))
+            found.append(path);
+    }
+    return found;
+}
+
 }  // namespace
 
 class IconsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Runs first, before any test renders an SVG file.
+    void needNoSvgCode()
+    {
+        QVERIFY2(mappedSvgCode().isEmpty(),
+                 qPrintable("SVG code is mapped before any icon is made: " + mappedSvgCode().join(u' ')));
+        const QList<QSize> sizes{{16, 16}, {32, 32}, {48, 48}};
+        for (const QIcon& icon : {vorbixIcon(), rulesIcon()}) {
+            // Pixmaps of their own at each size: nothing to render when the
+            // window system asks for one.
+            QList<QSize> available = icon.availableSizes();
+            std::sort(available.begin(), available.end(),
+                      [](QSize a, QSize b) { return a.width() < b.width(); });
+            QCOMPARE(available, sizes);
+            for (QSize size : sizes) {
+                QCOMPARE(icon.pixmap(size, 1.0).size(), size);
+            }
+        }
+        QVERIFY2(mappedSvgCode().isEmpty(),
+                 qPrintable("making the window icons mapped " + mappedSvgCode().join(u' ')));
+    }
+
+    // Every window build asks for its icon: it is made once and shared.
+    void madeOnce()
+    {
+        QCOMPARE(vorbixIcon().cacheKey(), vorbixIcon().cacheKey());
+        QCOMPARE(rulesIcon().cacheKey(), rulesIcon().cacheKey());
+        QVERIFY(vorbixIcon().cacheKey() != rulesIcon().cacheKey());
+    }
+
     void drawsAPicture_data()
     {
         QTest::addColumn<QString>("path");
@@ -39,7 +93,7 @@ private slots:
         QFETCH(int, size);
 
         QVERIFY2(QFile::exists(path), qPrintable(path + " is not among the resources"));
-        QVERIFY2(!icon.isNull(), "icon is null: is the Qt SVG icon engine (libqt6svg6) installed?");
+        QVERIFY(!icon.isNull());
         QCOMPARE(icon.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
 
         const QImage image = render(icon, size);
@@ -63,19 +117,61 @@ private slots:
         QVERIFY2(colours.size() >= 3, qPrintable(QStringLiteral("only %1 opaque colours").arg(colours.size())));
     }
 
-    void resourceAndFunctionAgree_data()
+    // The compiled-in pixels are what the SVG file draws at each size, so
+    // that the two cannot drift apart. A channel may be off by a little:
+    // the raster engine's rounding may differ between processors.
+    void pixelsMatchTheSvg_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QIcon>("icon");
-        QTest::newRow("game") << QStringLiteral(":/icons/vorbix.svg") << vorbixIcon();
-        QTest::newRow("rules") << QStringLiteral(":/icons/vorbix-rules.svg") << rulesIcon();
+        QTest::addColumn<int>("size");
+        for (int size : {16, 32, 48}) {
+            const QByteArray n = QByteArray::number(size);
+            QTest::newRow("game " + n) << QStringLiteral(":/icons/vorbix.svg") << vorbixIcon() << size;
+            QTest::newRow("rules " + n) << QStringLiteral(":/icons/vorbix-rules.svg") << rulesIcon() << size;
+        }
     }
 
-    void resourceAndFunctionAgree()
+    void pixelsMatchTheSvg()
     {
         QFETCH(QString, path);
         QFETCH(QIcon, icon);
-        QCOMPARE(render(icon, 32), render(QIcon(path), 32));
+        QFETCH(int, size);
+
+        const QIcon svg(path);
+        QVERIFY2(!svg.isNull(), "cannot read the SVG file: is the Qt SVG icon engine (libqt6svg6) installed?");
+        const QImage expected = render(svg, size);
+        const QImage actual = render(icon, size);
+        QCOMPARE(expected.size(), QSize(size, size));
+        QCOMPARE(actual.size(), QSize(size, size));
+
+        constexpr int tolerance = 2;
+        int differing = 0;
+        int worst = 0;
+        QPoint where;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb e = expected.pixel(x, y);
+                const QRgb a = actual.pixel(x, y);
+                const int d = std::max({std::abs(qAlpha(e) - qAlpha(a)), std::abs(qRed(e) - qRed(a)),
+                                        std::abs(qGreen(e) - qGreen(a)), std::abs(qBlue(e) - qBlue(a))});
+                if (d > tolerance)
+                    ++differing;
+                if (d > worst) {
+                    worst = d;
+                    where = QPoint(x, y);
+                }
+            }
+        }
+        QVERIFY2(differing == 0,
+                 qPrintable(QStringLiteral("%1 pixels differ from %2, by up to %3 (at %4, %5): "
+                                           "build the target vorbix_update_icons and commit "
+                                           "data/icons/window_icons.inc")
+                                .arg(differing)
+                                .arg(path)
+                                .arg(worst)
+                                .arg(where.x())
+                                .arg(where.y())));
     }
 
     // The rules window's icon must tell itself apart from the game windows'.

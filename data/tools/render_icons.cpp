@@ -1,0 +1,119 @@
+// Renders the window icons' SVG files at 16, 32 and 48 px and writes their
+// pixels, premultiplied ARGB32, as a C++ include file for data/Icons.cpp, so
+// that the program builds its window icons from compiled-in pixels and never
+// loads SVG code. Run it after changing an SVG file (the build target
+// vorbix_update_icons does) and commit the file it writes.
+//
+// Usage: vorbix_render_icons <output.inc> <name>=<file.svg>...
+// Each <name> gives the table <name>Images in the output.
+#include <QByteArray>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QString>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int sizes[] = {16, 32, 48};
+constexpr int valuesPerLine = 8;
+
+bool isIdentifier(const QString& name)
+{
+    if (name.isEmpty() || name.front().isDigit())
+        return false;
+    for (QChar c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+            return false;
+    }
+    return true;
+}
+
+// One icon's tables: an array of pixels per size, then the list of sizes.
+bool appendIcon(QByteArray& out, const QString& name, const QString& svg)
+{
+    const QIcon icon(svg);
+    if (icon.isNull()) {
+        std::fprintf(stderr, "%s: cannot read it as an icon (is the Qt SVG icon engine installed?)\n",
+                     qPrintable(svg));
+        return false;
+    }
+    const QByteArray id = name.toLatin1();
+    const QByteArray source = QFileInfo(svg).fileName().toUtf8();
+    QByteArray list;
+    for (int size : sizes) {
+        const QImage image =
+            icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (image.size() != QSize(size, size)) {
+            std::fprintf(stderr, "%s: rendered at %d px, got %d x %d\n", qPrintable(svg), size, image.width(),
+                         image.height());
+            return false;
+        }
+        const QByteArray array = id + QByteArray::number(size);
+        out += "// " + source + ", " + QByteArray::number(size) + " x " + QByteArray::number(size) + " px\n";
+        out += "constexpr std::uint32_t " + array + "[] = {\n";
+        int column = 0;
+        for (int y = 0; y < size; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < size; ++x) {
+                out += column == 0 ? "    " : " ";
+                out += "0x" + QByteArray::number(line[x], 16).rightJustified(8, '0') + ',';
+                if (++column == valuesPerLine) {
+                    out += '\n';
+                    column = 0;
+                }
+            }
+        }
+        if (column != 0)
+            out += '\n';
+        out += "};\n";
+        out += "static_assert(std::size(" + array + ") == " + QByteArray::number(size) + " * "
+               + QByteArray::number(size) + ");\n\n";
+        list += "    {" + QByteArray::number(size) + ", " + array + "},\n";
+    }
+    out += "constexpr IconImage " + id + "Images[] = {\n" + list + "};\n\n";
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // Rendering needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() < 3) {
+        std::fputs("usage: vorbix_render_icons <output.inc> <name>=<file.svg>...\n", stderr);
+        return 2;
+    }
+
+    QByteArray out =
+        "// The window icons' pixels: premultiplied ARGB32 (0xAARRGGBB), row by row\n"
+        "// from the top left. Written by data/tools/render_icons.cpp from the SVG\n"
+        "// files in data/icons; do not edit, regenerate with the build target\n"
+        "// vorbix_update_icons. Included by data/Icons.cpp, which defines IconImage.\n\n";
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        const qsizetype eq = args[i].indexOf(u'=');
+        const QString name = eq < 0 ? QString() : args[i].left(eq);
+        if (!isIdentifier(name)) {
+            std::fprintf(stderr, "%s: expected <name>=<file.svg>, <name> a C++ identifier\n", qPrintable(args[i]));
+            return 2;
+        }
+        if (!appendIcon(out, name, args[i].mid(eq + 1)))
+            return 1;
+    }
+    out.chop(1);  // one newline at the end
+
+    QSaveFile file(args[1]);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
+        std::fprintf(stderr, "%s: cannot write it: %s\n", qPrintable(args[1]), qPrintable(file.errorString()));
+        return 1;
+    }
+    return 0;
+}
