@@ -1,0 +1,326 @@
+// Presses that pile up in the event queue before the program gets to them.
+// A press that arrives after its window has closed does nothing, so a burst
+// of presses plays one game, opens each window once and ends the program at
+// most once.
+#include "LifecycleTest.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+
+using lt::End;
+using lt::How;
+
+namespace {
+
+forms::Runtime& runtime()
+{
+    return forms::Runtime::instance();
+}
+
+const QByteArray kRules = "#One\r\nfirst rules\r\n#Two\r\nsecond rules\r\n";
+const QByteArray kRulesChanged = "#Changed\r\nchanged rules\r\n";
+
+// The game of item 7 with option 1 at every question.
+constexpr std::int32_t kItem = 7;
+const QStringList kFirstOptions{"好き", "実際に見たことがある", "食べたことがある", "生で食べた",
+                                "おいしかった"};
+
+const std::map<char, const char*> kTitleButtons{{'S', "Command1"}, {'C', "Command2"}, {'H', "Command3"}};
+const std::map<char, const char*> kQuestionButtons{{'N', "Command1"}, {'C', "Command2"}};
+const std::map<char, const char*> kResultButtons{{'A', "Command1"}, {'Q', "Command2"}};
+
+QString times(char letter, int n)
+{
+    return QString(n, QLatin1Char(letter));
+}
+
+}  // namespace
+
+class TestQueuedPresses : public QObject {
+    Q_OBJECT
+    wt::ProgramFixture fx;
+    std::unique_ptr<wt::RulesDir> rules;
+
+private slots:
+    void initTestCase() { forms::installDefaultFont(); }
+    void init()
+    {
+        rules = std::make_unique<wt::RulesDir>();
+        rules->write(kRules);
+        fx.make();
+    }
+    void cleanup()
+    {
+        fx.drop();
+        rules.reset();
+    }
+
+    // Bursts on the title window: S Start, C Close, H rules, X title bar.
+    void onTheTitleWindow_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<How>("how");
+        QTest::addColumn<int>("games");       // question windows shown
+        QTest::addColumn<int>("rulesShown");  // rules windows shown
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<End>("end");
+        QTest::newRow("Start x5, mouse") << times('S', 5) << How::Mouse << 1 << 0
+                                         << QStringList{"Form2"} << End::RunsOn;
+        QTest::newRow("Start x5, Enter") << times('S', 5) << How::EnterKey << 1 << 0
+                                         << QStringList{"Form2"} << End::RunsOn;
+        QTest::newRow("Start x5, click()") << times('S', 5) << How::ClickSlot << 1 << 0
+                                           << QStringList{"Form2"} << End::RunsOn;
+        QTest::newRow("rules x10") << times('H', 10) << How::Mouse << 0 << 1
+                                   << QStringList{"Form1", "THELP"} << End::RunsOn;
+        QTest::newRow("rules, Start x3, rules x3") << "HSSSHHH" << How::Mouse << 1 << 1
+                                                   << QStringList{"Form2", "THELP"} << End::RunsOn;
+        // Close on a title window that Start has already closed.
+        QTest::newRow("Start, Close x3") << "SCCC" << How::Mouse << 1 << 0 << QStringList{"Form2"}
+                                         << End::RunsOn;
+        QTest::newRow("Close, Start x3, rules x3") << "CSSSHHH" << How::Mouse << 0 << 0
+                                                   << QStringList{} << End::AtOnce;
+        QTest::newRow("title bar, Start x3") << "XSSS" << How::ClickSlot << 0 << 0 << QStringList{}
+                                             << End::LastWindowClosed;
+        QTest::newRow("rules, title bar, Start x3") << "HXSSS" << How::ClickSlot << 0 << 1
+                                                    << QStringList{"THELP"} << End::RunsOn;
+        QTest::newRow("Start, title bar x2") << "SXX" << How::Mouse << 1 << 0 << QStringList{"Form2"}
+                                             << End::RunsOn;
+    }
+    void onTheTitleWindow()
+    {
+        QFETCH(QString, script);
+        QFETCH(How, how);
+        QFETCH(int, games);
+        QFETCH(int, rulesShown);
+        QFETCH(QStringList, shown);
+        QFETCH(End, end);
+        Program& p = *fx.program;
+        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        p.start();
+        p.random.seed(wt::seedDrawing(kItem));
+        quiz::Random reference = p.random;
+        for (int g = 0; g < games; ++g)
+            quiz::DrawItemNo(reference);
+        wt::FirstSight watch;
+
+        QVERIFY(lt::postScript(p.form1, script, how, kTitleButtons));
+        const int rc = lt::deliverQueued();
+
+        lt::checkEnd(rc, int(finished.count()), end);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(wt::shownWindows(), shown);
+        QCOMPARE(int(watch.sights["Form2"].size()), games);
+        QCOMPARE(int(watch.sights["THELP"].size()), rulesShown);
+        QVERIFY(watch.sights["Form1"].empty());
+        QVERIFY(watch.sights["Form3"].empty());
+        // One draw per game started, and no more.
+        QCOMPARE(p.random.next(), reference.next());
+        if (games == 1 && end == End::RunsOn) {
+            QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
+            QCOMPARE(p.form2.game().ItemNo, kItem);
+            QVERIFY(!p.form1.isOpen());
+        }
+        QCOMPARE(lt::record(p.Module1), QStringList(6, QString()));
+    }
+
+    // Ten presses of the rules button open one rules window and read the
+    // file once: what the player chose in between, and a change of the file,
+    // survive the other nine.
+    void rulesButtonReadsOnce_data()
+    {
+        QTest::addColumn<How>("how");
+        QTest::newRow("mouse") << How::Mouse;
+        QTest::newRow("Enter") << How::EnterKey;
+        QTest::newRow("click()") << How::ClickSlot;
+    }
+    void rulesButtonReadsOnce()
+    {
+        QFETCH(How, how);
+        Program& p = *fx.program;
+        p.start();
+        auto* button = p.form1.control<QAbstractButton>("Command3");
+        QVERIFY(button);
+        wt::FirstSight watch;
+        QObject context;
+        lt::postPress(button, how);
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                if (p.thelp.isOpen())
+                    p.thelp.setPosition("Combo1", 1);  // the player picks section 2
+                rules->write(kRulesChanged);
+            },
+            Qt::QueuedConnection);
+        for (int i = 0; i < 9; ++i)
+            lt::postPress(button, how);
+        QCOMPARE(lt::deliverQueued(), lt::RunsOnCode);
+
+        QCOMPARE(wt::shownWindows(), (QStringList{"Form1", "THELP"}));
+        QCOMPARE(watch.sights["THELP"].size(), std::size_t(1));
+        QCOMPARE(p.thelp.sections().SectionCount, 2);
+        QCOMPARE(p.thelp.position("Combo1"), 1);
+        QVERIFY(p.thelp.text("Text1").contains(QLatin1String("second rules")));
+        auto* list = p.thelp.control<QComboBox>("Combo1");
+        QVERIFY(list);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->itemText(0), QStringLiteral(" One"));
+    }
+
+    // Bursts on the question window at question 1: N Next, C Close, X title
+    // bar. After the fifth Next the window is closed and further presses on
+    // it do nothing; an abandoned game shows no result.
+    void onTheQuestionWindow_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<How>("how");
+        QTest::addColumn<bool>("withRules");
+        QTest::addColumn<int>("answered");  // answers this game recorded
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<End>("end");
+        QTest::newRow("Next x20, mouse") << times('N', 20) << How::Mouse << false << 5
+                                         << QStringList{"Form3"} << End::RunsOn;
+        QTest::newRow("Next x20, Enter") << times('N', 20) << How::EnterKey << false << 5
+                                         << QStringList{"Form3"} << End::RunsOn;
+        QTest::newRow("Next x20, click()") << times('N', 20) << How::ClickSlot << false << 5
+                                           << QStringList{"Form3"} << End::RunsOn;
+        QTest::newRow("Next x20, rules open") << times('N', 20) << How::Mouse << true << 5
+                                              << QStringList{"Form3", "THELP"} << End::RunsOn;
+        QTest::newRow("Next x3") << times('N', 3) << How::Mouse << false << 3 << QStringList{"Form2"}
+                                 << End::RunsOn;
+        QTest::newRow("Close, Next x5") << "C" + times('N', 5) << How::Mouse << false << 0
+                                        << QStringList{} << End::AtOnce;
+        QTest::newRow("Next x2, Close, Next x5, rules open")
+            << "NNC" + times('N', 5) << How::EnterKey << true << 2 << QStringList{} << End::AtOnce;
+        // Close on a question window that the fifth Next has closed.
+        QTest::newRow("Next x5, Close x3") << times('N', 5) + "CCC" << How::Mouse << false << 5
+                                           << QStringList{"Form3"} << End::RunsOn;
+        QTest::newRow("title bar, Next x5") << "X" + times('N', 5) << How::ClickSlot << false << 0
+                                            << QStringList{} << End::LastWindowClosed;
+        QTest::newRow("Next x3, title bar, Next x5, rules open")
+            << "NNNX" + times('N', 5) << How::Mouse << true << 3 << QStringList{"THELP"}
+            << End::RunsOn;
+        QTest::newRow("Next x5, title bar, Next") << times('N', 5) + "XN" << How::Mouse << false << 5
+                                                  << QStringList{"Form3"} << End::RunsOn;
+    }
+    void onTheQuestionWindow()
+    {
+        QFETCH(QString, script);
+        QFETCH(How, how);
+        QFETCH(bool, withRules);
+        QFETCH(int, answered);
+        QFETCH(QStringList, shown);
+        QFETCH(End, end);
+        Program& p = *fx.program;
+        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        p.start();
+        if (withRules)
+            QVERIFY(wt::click(p.form1, "Command3"));
+        p.random.seed(wt::seedDrawing(kItem));
+        QVERIFY(wt::click(p.form1, "Command1"));
+        QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
+        const quiz::Random afterTheDraw = p.random;
+        wt::FirstSight watch;
+
+        QVERIFY(lt::postScript(p.form2, script, how, kQuestionButtons));
+        const int rc = lt::deliverQueued();
+
+        lt::checkEnd(rc, int(finished.count()), end);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(wt::shownWindows(), shown);
+        QStringList expected(6, QString());
+        if (answered == 5)
+            expected[0] = wt::qs(quiz::itemName(kItem));
+        for (int j = 1; j <= answered; ++j)
+            expected[j] = kFirstOptions[j - 1];
+        QCOMPARE(lt::record(p.Module1), expected);
+        // At most one result window, for a finished game only, and no new game.
+        QCOMPARE(int(watch.sights["Form3"].size()), answered == 5 ? 1 : 0);
+        QVERIFY(watch.sights["Form2"].empty());
+        QCOMPARE(quiz::Random(afterTheDraw).next(), p.random.next());
+        if (answered == 5 && end == End::RunsOn) {
+            QCOMPARE(p.form3.text("Label2"), expected[0]);
+            QCOMPARE(p.form3.text("Label4", 5), kFirstOptions[4]);
+            QVERIFY(!p.form2.game().underWay());
+        }
+        if (shown.contains(QLatin1String("Form2"))) {
+            QCOMPARE(p.form2.game().QuestionNo, answered + 1);
+            QCOMPARE(p.form2.caption(), QStringLiteral("質問%1").arg(answered + 1));
+        }
+    }
+
+    // Bursts on the result window: A Play again, Q Quit, X title bar. The
+    // first Play again closes the window; the presses after it do nothing.
+    void onTheResultWindow_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<How>("how");
+        QTest::addColumn<bool>("withRules");
+        QTest::addColumn<int>("games");  // new games started
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<End>("end");
+        QTest::newRow("Play again x10, mouse") << times('A', 10) << How::Mouse << false << 1
+                                               << QStringList{"Form2"} << End::RunsOn;
+        QTest::newRow("Play again x10, Enter") << times('A', 10) << How::EnterKey << false << 1
+                                               << QStringList{"Form2"} << End::RunsOn;
+        QTest::newRow("Play again x10, click(), rules open")
+            << times('A', 10) << How::ClickSlot << true << 1 << QStringList{"Form2", "THELP"}
+            << End::RunsOn;
+        // Quit on a result window that Play again has closed.
+        QTest::newRow("Play again, Quit x3") << "AQQQ" << How::Mouse << false << 1
+                                             << QStringList{"Form2"} << End::RunsOn;
+        QTest::newRow("Quit, Play again x3, rules open") << "QAAA" << How::Mouse << true << 0
+                                                         << QStringList{} << End::AtOnce;
+        QTest::newRow("title bar, Play again x3") << "XAAA" << How::ClickSlot << false << 0
+                                                  << QStringList{} << End::LastWindowClosed;
+        QTest::newRow("title bar, Play again x3, rules open")
+            << "XAAA" << How::Mouse << true << 0 << QStringList{"THELP"} << End::RunsOn;
+        QTest::newRow("Play again, title bar, Play again") << "AXA" << How::Mouse << false << 1
+                                                           << QStringList{"Form2"} << End::RunsOn;
+    }
+    void onTheResultWindow()
+    {
+        QFETCH(QString, script);
+        QFETCH(How, how);
+        QFETCH(bool, withRules);
+        QFETCH(int, games);
+        QFETCH(QStringList, shown);
+        QFETCH(End, end);
+        Program& p = *fx.program;
+        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        p.start();
+        if (withRules)
+            QVERIFY(wt::click(p.form1, "Command3"));
+        p.random.seed(wt::seedDrawing(kItem));
+        QVERIFY(wt::click(p.form1, "Command1"));
+        QVERIFY(wt::playGame(p, {1, 1, 1, 1, 1}));
+        const QStringList firstGame = lt::record(p.Module1);
+        p.random.seed(wt::seedDrawing(41));
+        quiz::Random reference = p.random;
+        for (int g = 0; g < games; ++g)
+            quiz::DrawItemNo(reference);
+        wt::FirstSight watch;
+
+        QVERIFY(lt::postScript(p.form3, script, how, kResultButtons));
+        const int rc = lt::deliverQueued();
+
+        lt::checkEnd(rc, int(finished.count()), end);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(wt::shownWindows(), shown);
+        QCOMPARE(int(watch.sights["Form2"].size()), games);
+        QVERIFY(watch.sights["Form3"].empty());
+        QCOMPARE(p.random.next(), reference.next());
+        QCOMPARE(lt::record(p.Module1), firstGame);  // a new game has recorded nothing yet
+        if (games == 1) {
+            QVERIFY(!p.form3.isOpen());
+            QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
+            QCOMPARE(p.form2.game().ItemNo, 41);
+            QCOMPARE(p.form2.game().QuestionNo, 1);
+        }
+    }
+};
+
+QTEST_MAIN(TestQueuedPresses)
+#include "tst_queuedpresses.moc"
