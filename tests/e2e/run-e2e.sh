@@ -5,7 +5,15 @@
 #
 # PROGRAM is the built vorbix, RULES_DIR the folder that holds the shipped
 # rules file (the program is started there), ARTIFACTS_DIR the folder that gets
-# the screenshots, SCENARIO one of: game, tour, close, titles.
+# the screenshots, SCENARIO one of: game, tour, close, titles, installed.
+#
+# The scenario "installed" installs the build tree into a scratch prefix first
+# and then starts the installed program as a desktop menu does, from its
+# desktop entry (Exec= in the working directory Path=). It needs, in the
+# environment: VORBIX_CMAKE (cmake), VORBIX_BUILD (the build tree),
+# VORBIX_BINDIR and VORBIX_DATADIR (the install folders, as GNUInstallDirs
+# names them). RULES_DIR is then the build tree's data folder, whose copy of
+# the rules file is the reference.
 #
 # Starts Xvfb on a free display, then, inside dbus-run-session, the openbox
 # window manager and the program; drives the program with real key events
@@ -55,7 +63,7 @@ outer() {
     done
     [ -x "$PROGRAM" ] || die "no program at $PROGRAM"
     case $SCENARIO in
-        game|tour|close|titles) ;;
+        game|tour|close|titles|installed) ;;
         *) die "unknown scenario $SCENARIO" ;;
     esac
 
@@ -66,7 +74,11 @@ outer() {
     trap 'exit 1' INT TERM HUP
 
     mkdir -p "$ARTIFACTS"
-    rm -f "$ARTIFACTS"/*.png "$ARTIFACTS"/*.log
+    rm -f "$ARTIFACTS"/*.png "$ARTIFACTS"/*.log "$ARTIFACTS"/*.desktop
+
+    if [ "$SCENARIO" = installed ]; then
+        install_tree
+    fi
 
     start_xvfb
 
@@ -103,6 +115,77 @@ outer_cleanup() {
     cp "$WORK"/*.log "$ARTIFACTS"/ 2>/dev/null
     rm -rf "$WORK"
     exit $rc
+}
+
+# The value of KEY in the [Desktop Entry] group of the desktop entry FILE.
+desktop_key() {
+    awk -v key="$2" '
+        /^\[/ { group = ($0 == "[Desktop Entry]"); next }
+        group && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+    ' "$1"
+}
+
+# install_tree: installs the build tree into $WORK/usr and reads the installed
+# desktop entry. Exports INST_PATH (Path=), INST_PROGRAM (the program that
+# Exec= names, resolved against the installed bin folder) and INST_ARGS (the
+# rest of Exec=, without field codes).
+install_tree() {
+    local v
+    for v in VORBIX_CMAKE VORBIX_BUILD VORBIX_BINDIR VORBIX_DATADIR; do
+        [ -n "${!v:-}" ] || die "$v is not set (tests/e2e/CMakeLists.txt sets it)"
+    done
+    local prefix=$WORK/usr
+    # No DESTDIR: the entry's Path= must name the folder the files are in.
+    env -u DESTDIR "$VORBIX_CMAKE" --install "$VORBIX_BUILD" --prefix "$prefix" \
+        >"$WORK/install.log" 2>&1 ||
+        die "cmake --install failed: $(cat "$WORK/install.log")"
+    local bindir=$VORBIX_BINDIR datadir=$VORBIX_DATADIR
+    case $bindir in /*) ;; *) bindir=$prefix/$bindir ;; esac
+    case $datadir in /*) ;; *) datadir=$prefix/$datadir ;; esac
+    local entry=$datadir/applications/org.vorbix.Vorbix.desktop
+    [ -f "$entry" ] || die "no desktop entry installed at $entry"
+    cp "$entry" "$ARTIFACTS/"
+
+    local path exec
+    path=$(desktop_key "$entry" Path)
+    exec=$(desktop_key "$entry" Exec)
+    echo "e2e[$SCENARIO]: installed to $prefix; Path=$path Exec=$exec"
+    case $path in
+        /*) ;;
+        *) die "Path= '$path' of the installed desktop entry is not an absolute folder" ;;
+    esac
+    [ -d "$path" ] || die "Path= '$path' is no folder"
+    case $(realpath "$path")/ in
+        "$(realpath "$prefix")"/*) ;;
+        *) die "Path= '$path' lies outside the installed prefix $prefix" ;;
+    esac
+    [ -f "$path/$RULES_NAME" ] || die "Path= '$path' does not hold $RULES_NAME"
+    [ -f "$RULES_DIR/$RULES_NAME" ] || die "the build tree holds no $RULES_DIR/$RULES_NAME"
+    cmp -s "$path/$RULES_NAME" "$RULES_DIR/$RULES_NAME" ||
+        die "$RULES_NAME in Path= differs from the build tree's $RULES_DIR/$RULES_NAME"
+
+    # Exec=: a program and arguments; field codes (%f, %u, ...) expand to
+    # nothing when a menu starts the program without files.
+    [ -n "$exec" ] || die "the installed desktop entry has no Exec="
+    case $exec in
+        *[\"\'\\\`\$]*) die "Exec= '$exec' uses quoting, which this test does not read" ;;
+    esac
+    local words=() args=() w program
+    read -ra words <<<"$exec"
+    for w in "${words[@]:1}"; do
+        case $w in
+            %%) args+=(%) ;;
+            %?) ;;
+            *) args+=("$w") ;;
+        esac
+    done
+    case ${words[0]} in
+        */*) program=${words[0]} ;;
+        *) program=$bindir/${words[0]} ;;
+    esac
+    [ -f "$program" ] && [ -x "$program" ] ||
+        die "Exec= '$exec': no installed program at $program"
+    export INST_PATH=$path INST_PROGRAM=$program INST_ARGS="${args[*]}"
 }
 
 start_xvfb() {
@@ -204,12 +287,17 @@ inner() {
 
 # --- the program -----------------------------------------------------------
 
+# start_program [DIR [COMMAND...]]: starts the program in the working
+# directory DIR (RULES_DIR unless given) with COMMAND (PROGRAM unless given).
 start_program() {
+    local dir=${1:-$RULES_DIR}
+    local command=("${@:2}")
+    [ ${#command[@]} -gt 0 ] || command=("$PROGRAM")
     VX_RUN=$((VX_RUN + 1))
     VX_ERR=$WORK/vorbix-run$VX_RUN.log
-    (cd "$RULES_DIR" && exec "$PROGRAM") </dev/null >"$VX_ERR" 2>&1 &
+    (cd "$dir" && exec "${command[@]}") </dev/null >"$VX_ERR" 2>&1 &
     VX_PID=$!
-    log "run $VX_RUN: started $PROGRAM (pid $VX_PID) in $RULES_DIR"
+    log "run $VX_RUN: started ${command[*]} (pid $VX_PID) in $dir"
 }
 
 # expect_exit: the program ends by itself with status 0 and leaves no window.
@@ -797,6 +885,71 @@ scenario_titles() {
     shoot_desktop desktop-title-bars-result
     [ -z "$bad" ] || fail "title bars do not show the captions:$bad"
     keys "$r" alt+q
+    expect_exit
+}
+
+# The installed program started as a desktop menu starts it: Exec= of its
+# installed desktop entry, in the working directory Path=. Its rules window
+# must show the shipped rules file: pixel for pixel the window that the same
+# program shows when started in the build tree's data folder (which holds the
+# same file), and not the window it shows when started in an empty folder,
+# where it explains that the rules file could not be read.
+scenario_installed() {
+    local empty=$WORK/empty installed missing build
+    mkdir -p "$empty"
+    installed_rules_run installed "$INST_PATH"
+    installed=$SHOT
+    installed_rules_run missing "$empty"
+    missing=$SHOT
+    installed_rules_run build "$RULES_DIR"
+    build=$SHOT
+
+    local size_i size_m size_b ae
+    size_i=$(identify -format '%wx%h' "$installed")
+    size_m=$(identify -format '%wx%h' "$missing")
+    size_b=$(identify -format '%wx%h' "$build")
+    [ "$size_i" = "$size_b" ] && [ "$size_i" = "$size_m" ] ||
+        fail "the rules windows differ in size: installed $size_i, build tree $size_b, missing file $size_m"
+    ae=$(compare -metric AE "$installed" "$build" "$ARTIFACTS/diff-installed-build.png" 2>&1)
+    [ "$ae" = 0 ] ||
+        fail "the installed program's rules window in Path= differs from the one in the build tree's data folder in $ae pixels (diff-installed-build.png)"
+    ae=$(compare -metric AE "$installed" "$missing" "$ARTIFACTS/diff-installed-missing.png" 2>&1)
+    [[ $ae =~ ^[0-9]+$ ]] || fail "compare failed: $ae"
+    [ "$ae" -gt 0 ] ||
+        fail "the rules window in Path= is the same as the one without a rules file"
+    log "the rules window in Path= equals the build tree's and differs from the missing file's in $ae pixels"
+}
+
+# installed_rules_run NAME DIR: starts the installed program in DIR, opens the
+# rules window by keys, saves it as rules-NAME.png (path in SHOT), closes the
+# rules window and then the program, which must end with status 0.
+SHOT=
+installed_rules_run() {
+    local name=$1 dir=$2 t h args=()
+    read -ra args <<<"$INST_ARGS"
+    start_program "$dir" "$INST_PROGRAM" "${args[@]}"
+    t=$(wait_window "$CAP_TITLE") || exit 1
+    expect_screen "$CAP_TITLE"
+    # The window's process is the installed program, in DIR.
+    local exe cwd
+    exe=$(readlink "/proc/$VX_PID/exe")
+    cwd=$(readlink "/proc/$VX_PID/cwd")
+    [ "$exe" = "$(realpath "$INST_PROGRAM")" ] ||
+        fail "the running program is $exe, not the installed $INST_PROGRAM"
+    [ "$cwd" = "$(realpath "$dir")" ] ||
+        fail "the program runs in $cwd, not in $dir"
+    activate "$t"
+    keys "$t" alt+h
+    h=$(wait_window "$CAP_RULES") || exit 1
+    expect_screen "$CAP_TITLE" "$CAP_RULES"
+    activate "$h"
+    SHOT=$(check_rules "$h" "rules-$name") || exit 1
+    shoot_desktop "desktop-$name"
+    keys "$h" alt+c
+    expect_screen "$CAP_TITLE"
+    expect_running
+    activate "$t"
+    keys "$t" alt+c
     expect_exit
 }
 
