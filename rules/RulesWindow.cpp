@@ -1,8 +1,5 @@
 #include "rules/RulesWindow.h"
 
-#include <QKeySequence>
-#include <QPushButton>
-
 #include <string_view>
 
 namespace {
@@ -124,12 +121,6 @@ void THELP::Load()
     clearList("Combo1");
     for (int k = 1; k <= table_.SectionCount; ++k)
         addItem("Combo1", displayTitle(table_.SectionTitle[static_cast<std::size_t>(k)]));
-
-    // The button and the menu command share the access key C and do the
-    // same: the menu command takes Alt+C alone, so that one press closes
-    // the window (two holders of one key would each only take the focus).
-    if (auto* button = control<QPushButton>("ボタン閉じる"))
-        button->setShortcut(QKeySequence());
 
     setPosition("Combo1", 0);
 }

@@ -587,7 +587,9 @@ void TestRulesWindow::close()
         QTest::mouseClick(form.control("ボタン閉じる"), Qt::LeftButton);
     } else if (how == "alt") {
         QVERIFY(QTest::qWaitForWindowActive(form.window()));
+        // The button and the menu command share the key; either closes.
         QTest::keyClick(form.window(), Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(!form.isOpen());
     } else if (how == "menu") {
         form.menuAction("メニュー閉じる")->trigger();
     } else {
