@@ -1,5 +1,31 @@
 #include "screens/Program.h"
 
+#include "screens/Fonts.h"
+
+#include <QApplication>
+
+void prepareApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("vorbix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vorbix.Vorbix"));
+    forms::installDefaultFont();
+}
+
+int runProgram()
+{
+    int status = 0;
+    {
+        Program program;
+        program.start();
+        forms::Runtime& runtime = forms::Runtime::instance();
+        if (runtime.openForms() > 0 && !runtime.ended())
+            status = QApplication::exec();
+    }
+    // The windows closed last are deleted here, after the program's objects.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
+}
+
 Program::Program() : form1(*this), form2(*this), form3(*this), thelp() {}
 
 void Program::start()

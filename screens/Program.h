@@ -7,6 +7,13 @@
 #include "screens/Form2.h"
 #include "screens/Form3.h"
 
+// Names the application and gives every window its Japanese default font.
+// Call once, right after the QApplication is made.
+void prepareApplication();
+
+// Runs the program from its title window to its end; returns the exit status.
+int runProgram();
+
 class Program {
 public:
     Program();

@@ -1,6 +1,5 @@
 #include "bench/game/GameDriver.h"
 
-#include "screens/Fonts.h"
 #include "screens/Program.h"
 
 #include <QPushButton>
@@ -43,9 +42,7 @@ QApplication* BenchApplication::make(int& argc, char** argv)
 
 BenchApplication::BenchApplication(int& argc, char** argv) : app_(make(argc, argv))
 {
-    QApplication::setApplicationName(QStringLiteral("vorbix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vorbix"));
-    forms::installDefaultFont();
+    prepareApplication();
     app_->installEventFilter(new PaintCounter(app_));
 }
 

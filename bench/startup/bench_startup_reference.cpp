@@ -77,7 +77,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorbix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vorbix"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vorbix.Vorbix"));
     QApplication::setFont(japanese("IPAPGothic", "Noto Sans CJK JP", QFont::SansSerif, 9));
     bench::exitAtFirstPaint(app);
