@@ -3,14 +3,14 @@
 // application font as the program's, and no forms layer, icon or game.
 //
 // Built twice more to take the program's start-up apart (BENCH_ICON):
-//   1: with the program's window icon, the SVG of vorbix_data;
+//   1: with the program's window icon loaded from its SVG (the Qt SVG plugin);
 //   2: with that icon as PNG files rendered from it at 16, 32 and 48 px
 //      (BENCH_ICON_DIR);
 //   3: with that icon as raw pixels, nothing to decode (BENCH_ICON_DIR).
 #include "bench/startup/FirstPaint.h"
 
 #if BENCH_ICON == 1
-#include "data/Icons.h"
+#include <QIcon>
 #endif
 
 #include <QApplication>
@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
     window.setWindowTitle(QStringLiteral("タイトル画面"));
     window.resize(281, 231);  // 4215 x 3465 twips
 #if BENCH_ICON == 1
-    window.setWindowIcon(vorbixIcon());
+    window.setWindowIcon(QIcon(QStringLiteral(":/icons/vorbix.svg")));
 #elif BENCH_ICON == 2
     QIcon icon;
     for (int size : {16, 32, 48})
