@@ -6,6 +6,7 @@
 #include "../windows/WindowsTest.h"
 
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMetaObject>
 #include <QMouseEvent>
 
@@ -51,6 +52,17 @@ inline void postPress(QAbstractButton* button, How how)
         QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
         break;
     }
+}
+
+// Queues a mouse click on a command of the menu bar itself.
+inline void postMenuClick(QMenuBar* bar, QAction* command)
+{
+    const QPointF at = QRectF(bar->actionGeometry(command)).center();
+    const QPointF global = bar->mapToGlobal(at);
+    QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                     Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                     Qt::NoButton, Qt::NoModifier));
 }
 
 // Queues a close of the top-level window from its title bar.

@@ -4,7 +4,9 @@
 // most once.
 #include "LifecycleTest.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QSignalSpy>
 
 using lt::End;
@@ -319,6 +321,85 @@ private slots:
             QCOMPARE(p.form2.game().ItemNo, 41);
             QCOMPARE(p.form2.game().QuestionNo, 1);
         }
+    }
+
+    // Presses still queued for a window that has closed miss the window
+    // that the same form opens next: the old question window's Next presses
+    // leave the next game alone, the old rules window's close button, close
+    // menu and title bar leave the rules window opened anew.
+    void stalePressesMissTheNextOpening_data()
+    {
+        QTest::addColumn<bool>("rulesWindow");  // else the question window
+        QTest::addColumn<How>("how");
+        QTest::newRow("question window, mouse") << false << How::Mouse;
+        QTest::newRow("question window, click()") << false << How::ClickSlot;
+        QTest::newRow("rules window, mouse") << true << How::Mouse;
+        QTest::newRow("rules window, Enter") << true << How::EnterKey;
+    }
+    void stalePressesMissTheNextOpening()
+    {
+        QFETCH(bool, rulesWindow);
+        QFETCH(How, how);
+        Program& p = *fx.program;
+        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        p.start();
+        QObject context;
+        auto queue = [&](std::function<void()> f) {
+            QMetaObject::invokeMethod(&context, std::move(f), Qt::QueuedConnection);
+        };
+
+        if (!rulesWindow) {
+            p.random.seed(wt::seedDrawing(kItem));
+            QVERIFY(wt::click(p.form1, "Command1"));
+            auto* next = p.form2.control<QAbstractButton>("Command1");
+            QVERIFY(next);
+            wt::FirstSight watch;
+            for (int i = 0; i < 5; ++i)
+                lt::postPress(next, how);
+            bool playedAgain = false;
+            queue([&] {
+                p.random.seed(wt::seedDrawing(41));
+                playedAgain = p.form3.isVisible() && wt::click(p.form3, "Command1");
+            });
+            for (int i = 0; i < 15; ++i)
+                lt::postPress(next, how);
+            QCOMPARE(lt::deliverQueued(), lt::RunsOnCode);
+
+            QVERIFY(playedAgain);
+            QCOMPARE(wt::shownWindows(), QStringList{"Form2"});
+            QCOMPARE(watch.sights["Form2"].size(), std::size_t(1));
+            QCOMPARE(watch.sights["Form3"].size(), std::size_t(1));
+            QCOMPARE(p.form2.game().ItemNo, 41);
+            QCOMPARE(p.form2.game().QuestionNo, 1);
+            QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
+            QCOMPARE(lt::record(p.Module1), QStringList{wt::qs(quiz::itemName(kItem))} + kFirstOptions);
+        } else {
+            QVERIFY(wt::click(p.form1, "Command3"));
+            QWidget* oldWindow = p.thelp.window();
+            auto* closeButton = p.thelp.control<QAbstractButton>("ボタン閉じる");
+            QAction* closeMenu = p.thelp.menuAction("メニュー閉じる");
+            auto* rulesButton = p.form1.control<QAbstractButton>("Command3");
+            QVERIFY(closeButton && closeMenu && rulesButton);
+            auto* bar = oldWindow->findChild<QMenuBar*>();
+            QVERIFY(bar);
+            wt::FirstSight watch;
+            lt::postMenuClick(bar, closeMenu);  // closes the window
+            bool closedByMenu = false;
+            queue([&] { closedByMenu = !p.thelp.isOpen(); });
+            lt::postPress(closeButton, how);
+            lt::postPress(rulesButton, how);  // opens the rules window anew
+            lt::postPress(closeButton, how);
+            lt::postMenuClick(bar, closeMenu);
+            lt::postTitleBarClose(oldWindow);
+            QCOMPARE(lt::deliverQueued(), lt::RunsOnCode);
+
+            QVERIFY(closedByMenu);
+            QCOMPARE(wt::shownWindows(), (QStringList{"Form1", "THELP"}));
+            QCOMPARE(watch.sights["THELP"].size(), std::size_t(1));
+            QVERIFY(p.thelp.isVisible());
+            QVERIFY(p.thelp.window() != oldWindow);
+        }
+        QCOMPARE(finished.count(), 0);
     }
 };
 
