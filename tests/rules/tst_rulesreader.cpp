@@ -3,6 +3,7 @@
 
 #include "rules/Cp932.h"
 #include "rules/RulesReader.h"
+#include "tests/common/HangBound.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -196,7 +197,7 @@ void TestRulesReader::sectionsFromFile()
     QElapsedTimer timer;
     timer.start();
     rules::readRulesFile(dir.filePath(kName).toStdString(), table);
-    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY(timer.elapsed() < testing_bounds::kHangBoundMs);
     compareTable(table, titles, texts);
 }
 
@@ -333,7 +334,7 @@ void TestRulesReader::unreadableFile()
     QElapsedTimer timer;
     timer.start();
     rules::readRulesFile(native.toStdString(), table);
-    QVERIFY2(timer.elapsed() < 1000, "the reading must not hang");
+    QVERIFY2(timer.elapsed() < testing_bounds::kHangBoundMs, "the reading must not hang");
 
     QCOMPARE(int(table.SectionCount), 1);
     const QString title = qs(table.SectionTitle[1]);
@@ -364,7 +365,7 @@ void TestRulesReader::fileWithoutReadPermission()
     QElapsedTimer timer;
     timer.start();
     rules::readRulesFile(native.toStdString(), table);
-    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY(timer.elapsed() < testing_bounds::kHangBoundMs);
     QCOMPARE(int(table.SectionCount), 1);
     QVERIFY(qs(table.SectionTitle[1]).contains(kName));
     QVERIFY(qs(table.SectionText[1]).contains(str(u"許可がありません")));
@@ -382,7 +383,7 @@ void TestRulesReader::fileExactlyAtTheLimit()
     QElapsedTimer timer;
     timer.start();
     rules::readRulesFile(dir.filePath(kName).toStdString(), table);
-    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY(timer.elapsed() < testing_bounds::kHangBoundMs);
     QCOMPARE(int(table.SectionCount), 2);
     QCOMPARE(table.SectionText[1].size(), std::size_t(2 + 2 + fill));
     QCOMPARE(qs(table.SectionText[2]), QString(" U"));

@@ -6,6 +6,7 @@
 #include "data/Icons.h"
 #include "rules/RulesWindow.h"
 #include "screens/Fonts.h"
+#include "tests/common/HangBound.h"
 
 #include <QAction>
 #include <QApplication>
@@ -723,7 +724,7 @@ void TestRulesWindow::largeFile()
     const QPixmap shot = form.window()->grab();
     const qint64 opening = timer.elapsed();
     qInfo("opening took %lld ms", static_cast<long long>(opening));
-    QVERIFY2(opening < 1000, qPrintable(QStringLiteral("%1 ms").arg(opening)));
+    QVERIFY2(opening < testing_bounds::kHangBoundMs, qPrintable(QStringLiteral("%1 ms").arg(opening)));
     QVERIFY(!shot.isNull());
 
     // Nothing of a section is lost: the text box holds every character of
