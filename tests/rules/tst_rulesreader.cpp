@@ -452,9 +452,10 @@ void TestRulesReader::shippedRulesFile()
     }
     const QString all = qs(table.SectionText[1]) + qs(table.SectionText[2]) + qs(table.SectionText[3]) +
                         qs(table.SectionText[6]);
-    for (const QString& caption : {str(u"スタート(&S)"), str(u"閉じる(&C)"), str(u"ルールの説明(&H)"),
-                                   str(u"次へ(&N)"), str(u"あなたの回答"), str(u"もう一度する(&A)"),
-                                   str(u"もうやめる(&Q)"), str(u"小さい(9ピクセル)"), str(u"普通(12ピクセル)"),
+    // Every caption it explains, as the windows show it.
+    for (const QString& caption : {str(u"スタート(S)"), str(u"閉じる(C)"), str(u"ルールの説明(H)"),
+                                   str(u"次へ(N)"), str(u"あなたの回答"), str(u"もう一度する(A)"),
+                                   str(u"もうやめる(Q)"), str(u"小さい(9ピクセル)"), str(u"普通(12ピクセル)"),
                                    str(u"大きい(16ピクセル)")})
         QVERIFY2(all.contains(caption), qPrintable(caption));
 }
