@@ -43,8 +43,15 @@ void appendCp932(std::string_view bytes, std::u16string& out)
             continue;
         }
         const char16_t c = kDoubleByte[row][p[1] - kTrailFirst];
-        *dst++ = c != 0 ? c : kReplacement;
-        p += 2;
+        if (c != 0) {
+            *dst++ = c;
+            p += 2;
+        } else {
+            // No character: an ASCII byte after the lead byte is kept and
+            // decoded afresh; any other byte goes with it.
+            *dst++ = kReplacement;
+            p += p[1] < 0x80 ? 1 : 2;
+        }
     }
     out.resize(static_cast<std::size_t>(dst - out.data()));
 }

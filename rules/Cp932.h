@@ -15,7 +15,8 @@
 // decoder does it:
 //   - a lead byte (0x81-0x9F, 0xE0-0xFC) and a byte of the trail range
 //     (0x40-0x7E, 0x80-0xFC) that together are no character: one U+FFFD for
-//     the pair;
+//     the pair when the second byte is 0x80 or above; when it is ASCII, one
+//     U+FFFD for the lead byte and the ASCII character after it;
 //   - a lead byte followed by a byte that cannot be a trail byte (below 0x40,
 //     0x7F, 0xFD-0xFF): one U+FFFD for the lead byte alone, and the next byte
 //     is decoded afresh. A broken lead byte thus never swallows a CR, an LF

@@ -258,9 +258,10 @@ void TestRulesReader::decode_data()
     QTest::newRow("lead before 0x7F") << bytes("\x82\x7f") << str(u"\uFFFD\u007F");
     QTest::newRow("lead before 0xFD") << bytes("\x82\xfd") << str(u"\uFFFD\uF8F1");
     QTest::newRow("lead before half-width katakana") << bytes("\x85\xb1" "A") << str(u"\uFFFDA");
-    QTest::newRow("unassigned pair is one U+FFFD") << bytes("\x85\x40" "A") << str(u"\uFFFDA");
-    QTest::newRow("unassigned pairs in a row") << bytes("\xeb\x40\xeb\x40") << str(u"\uFFFD\uFFFD");
-    QTest::newRow("trail after unassigned pair") << bytes("\x85\x40\x40") << str(u"\uFFFD@");
+    QTest::newRow("unassigned pair is one U+FFFD") << bytes("\x85\x80" "A") << str(u"\uFFFDA");
+    QTest::newRow("unassigned pair keeps its ASCII byte") << bytes("\x85\x40" "A") << str(u"\uFFFD@A");
+    QTest::newRow("unassigned pairs in a row") << bytes("\xeb\x80\xeb\x40") << str(u"\uFFFD\uFFFD@");
+    QTest::newRow("trail after unassigned pair") << bytes("\x85\x40\x40") << str(u"\uFFFD@@");
 }
 
 void TestRulesReader::decode()
