@@ -4,6 +4,7 @@
 #include "rules/Cp932.h"
 #include "rules/RulesReader.h"
 #include "tests/common/HangBound.h"
+#include "tests/common/Literals.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -21,25 +22,6 @@
 using rules::SectionTable;
 
 namespace {
-
-// Fixture bytes from a literal, NULs included.
-template <std::size_t N>
-QByteArray bytes(const char (&s)[N])
-{
-    return QByteArray(s, static_cast<qsizetype>(N - 1));
-}
-
-// Expected text from a literal, NULs included.
-template <std::size_t N>
-QString str(const char16_t (&s)[N])
-{
-    return QString::fromUtf16(s, static_cast<qsizetype>(N - 1));
-}
-
-QString qs(const std::u16string& s)
-{
-    return QString::fromStdU16String(s);
-}
 
 std::string_view view(const QByteArray& b)
 {

@@ -7,6 +7,7 @@
 #include "rules/RulesWindow.h"
 #include "screens/Fonts.h"
 #include "tests/common/HangBound.h"
+#include "tests/common/Literals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,25 +30,6 @@
 using forms::toPixels;
 
 namespace {
-
-// Fixture bytes from a literal, NULs included.
-template <std::size_t N>
-QByteArray bytes(const char (&s)[N])
-{
-    return QByteArray(s, static_cast<qsizetype>(N - 1));
-}
-
-// Expected text from a literal, NULs included.
-template <std::size_t N>
-QString str(const char16_t (&s)[N])
-{
-    return QString::fromUtf16(s, static_cast<qsizetype>(N - 1));
-}
-
-QString qs(const std::u16string& s)
-{
-    return QString::fromStdU16String(s);
-}
 
 // A preamble and three sections, in code page 932:
 //   前書き / #遊び方 / 質問に答えます。 / (empty) / #答え / 最後にわかります。 /
