@@ -39,6 +39,19 @@ QStringList mappedSvgCode()
     return found;
 }
 
+// Both window icons at each size they are drawn in, with their SVG files.
+void iconRows()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QIcon>("icon");
+    QTest::addColumn<int>("size");
+    for (int size : {16, 32, 48}) {
+        const QByteArray n = QByteArray::number(size);
+        QTest::newRow("game " + n) << QStringLiteral(":/icons/vorbix.svg") << vorbixIcon() << size;
+        QTest::newRow("rules " + n) << QStringLiteral(":/icons/vorbix-rules.svg") << rulesIcon() << size;
+    }
+}
+
 }  // namespace
 
 class IconsTest : public QObject {
@@ -74,17 +87,7 @@ private slots:
         QVERIFY(vorbixIcon().cacheKey() != rulesIcon().cacheKey());
     }
 
-    void drawsAPicture_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QIcon>("icon");
-        QTest::addColumn<int>("size");
-        for (int size : {16, 32, 48}) {
-            const QByteArray n = QByteArray::number(size);
-            QTest::newRow("game " + n) << QStringLiteral(":/icons/vorbix.svg") << vorbixIcon() << size;
-            QTest::newRow("rules " + n) << QStringLiteral(":/icons/vorbix-rules.svg") << rulesIcon() << size;
-        }
-    }
+    void drawsAPicture_data() { iconRows(); }
 
     void drawsAPicture()
     {
@@ -120,17 +123,7 @@ private slots:
     // The compiled-in pixels are what the SVG file draws at each size, so
     // that the two cannot drift apart. A channel may be off by a little:
     // the raster engine's rounding may differ between processors.
-    void pixelsMatchTheSvg_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QIcon>("icon");
-        QTest::addColumn<int>("size");
-        for (int size : {16, 32, 48}) {
-            const QByteArray n = QByteArray::number(size);
-            QTest::newRow("game " + n) << QStringLiteral(":/icons/vorbix.svg") << vorbixIcon() << size;
-            QTest::newRow("rules " + n) << QStringLiteral(":/icons/vorbix-rules.svg") << rulesIcon() << size;
-        }
-    }
+    void pixelsMatchTheSvg_data() { iconRows(); }
 
     void pixelsMatchTheSvg()
     {
