@@ -153,12 +153,19 @@ QString keyOf(const QWidget* w)
                        : w->objectName();
 }
 
-QWidget* named(TestForm& f, const QString& key)
+// A control's name and array index from a key such as "Op(2)" or "Text1".
+std::pair<std::string, int> nameAndIndex(const QString& key)
 {
     const int open = key.indexOf(QLatin1Char('('));
     if (open < 0)
-        return f.control(key.toStdString());
-    return f.control(key.left(open).toStdString(), key.mid(open + 1).chopped(1).toInt());
+        return {key.toStdString(), 0};
+    return {key.left(open).toStdString(), key.mid(open + 1).chopped(1).toInt()};
+}
+
+QWidget* named(TestForm& f, const QString& key)
+{
+    const auto [name, index] = nameAndIndex(key);
+    return f.control(name, index);
 }
 
 bool isJapaneseFamily(const QString& family)
@@ -320,9 +327,7 @@ void TstForms::captions()
     QFETCH(QString, caption);
     TestForm f;
     f.show();
-    const int open = control.indexOf(QLatin1Char('('));
-    const std::string name = (open < 0 ? control : control.left(open)).toStdString();
-    const int index = open < 0 ? 0 : control.mid(open + 1).chopped(1).toInt();
+    const auto [name, index] = nameAndIndex(control);
     QCOMPARE(f.text(name, index), caption);
 }
 
@@ -883,9 +888,7 @@ void TstForms::plainText()
     TestForm f;
     f.show();
     QWidget* w = named(f, control);
-    const int open = control.indexOf(QLatin1Char('('));
-    const std::string name = (open < 0 ? control : control.left(open)).toStdString();
-    const int index = open < 0 ? 0 : control.mid(open + 1).chopped(1).toInt();
+    const auto [name, index] = nameAndIndex(control);
     if (auto* cb = qobject_cast<QComboBox*>(w)) {
         f.addItem(name, text);
         f.setPosition(name, 0);
