@@ -3,6 +3,7 @@
 #include "quiz/Catalogue.h"
 #include "quiz/Game.h"
 #include "quiz/Script.h"
+#include "tests/quiz/FixedSource.h"
 
 #include <cmath>
 #include <cstdio>
@@ -34,14 +35,6 @@ int failures = 0;
         }                                                                        \
     } while (0)
 
-class FixedSource final : public quiz::UniformSource {
-public:
-    explicit FixedSource(double value) : value_(value) {}
-    double next() override { ++reads; return value_; }
-    int reads = 0;
-private:
-    double value_;
-};
 
 // The source value that draws item n.
 double valueFor(int n) { return (n - 0.5) / quiz::ItemCount; }

@@ -2,6 +2,7 @@
 #include "quiz/Catalogue.h"
 #include "quiz/Game.h"
 #include "quiz/Script.h"
+#include "tests/quiz/FixedSource.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -21,14 +22,6 @@ QByteArray bytes(std::string_view s)
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-class FixedSource final : public quiz::UniformSource {
-public:
-    explicit FixedSource(double value) : value_(value) {}
-    double next() override { ++reads; return value_; }
-    int reads = 0;
-private:
-    double value_;
-};
 
 // The middle of item n's slice of [0, 1).
 double valueFor(int n)

@@ -243,23 +243,13 @@ QString thousandHeadingsLast()
 
 }  // namespace
 
-class TestHostileRules : public QObject {
+class TestHostileRules : public QObject, protected wt::ProgramInRulesDir {
     Q_OBJECT
-    wt::ProgramFixture fx;
-    std::unique_ptr<wt::RulesDir> rules;
 
 private slots:
     void initTestCase() { forms::installDefaultFont(); }
-    void init()
-    {
-        rules = std::make_unique<wt::RulesDir>();
-        fx.make();
-    }
-    void cleanup()
-    {
-        fx.drop();
-        rules.reset();
-    }
+    void init() { make(); }
+    void cleanup() { drop(); }
 
     void hostileRules_data();
     void hostileRules();

@@ -38,24 +38,13 @@ QString times(char letter, int n)
 
 }  // namespace
 
-class TestQueuedPresses : public QObject {
+class TestQueuedPresses : public QObject, protected wt::ProgramInRulesDir {
     Q_OBJECT
-    wt::ProgramFixture fx;
-    std::unique_ptr<wt::RulesDir> rules;
 
 private slots:
     void initTestCase() { forms::installDefaultFont(); }
-    void init()
-    {
-        rules = std::make_unique<wt::RulesDir>();
-        rules->write(kRules);
-        fx.make();
-    }
-    void cleanup()
-    {
-        fx.drop();
-        rules.reset();
-    }
+    void init() { make(kRules); }
+    void cleanup() { drop(); }
 
     // Bursts on the title window: S Start, C Close, H rules, X title bar.
     void onTheTitleWindow_data()

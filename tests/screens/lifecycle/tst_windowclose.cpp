@@ -52,24 +52,13 @@ void addWindowRows()
 
 }  // namespace
 
-class TestWindowClose : public QObject {
+class TestWindowClose : public QObject, protected wt::ProgramInRulesDir {
     Q_OBJECT
-    wt::ProgramFixture fx;
-    std::unique_ptr<wt::RulesDir> rules;
 
 private slots:
     void initTestCase() { forms::installDefaultFont(); }
-    void init()
-    {
-        rules = std::make_unique<wt::RulesDir>();
-        rules->write(kRules);
-        fx.make();
-    }
-    void cleanup()
-    {
-        fx.drop();
-        rules.reset();
-    }
+    void init() { make(kRules); }
+    void cleanup() { drop(); }
 
     // The window on screen closed from its title bar: it goes, and nothing
     // else happens. With the rules window open the program runs on until

@@ -175,6 +175,30 @@ private:
     QString previous_;
 };
 
+// A fresh program per test, run in a scratch folder of its own that holds the
+// test's rules file. Test classes take it in beside QObject and call make()
+// from init() and drop() from cleanup().
+struct ProgramInRulesDir {
+    ProgramFixture fx;
+    std::unique_ptr<RulesDir> rules;
+
+    void make()
+    {
+        rules = std::make_unique<RulesDir>();
+        fx.make();
+    }
+    void make(const QByteArray& text)
+    {
+        make();
+        rules->write(text);
+    }
+    void drop()
+    {
+        fx.drop();
+        rules.reset();
+    }
+};
+
 // What a top-level window shows at the moment it is first displayed.
 struct Sight {
     QString title;

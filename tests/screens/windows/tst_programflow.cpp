@@ -25,24 +25,13 @@ int rulesWindows()
 
 }  // namespace
 
-class TestProgramFlow : public QObject {
+class TestProgramFlow : public QObject, protected wt::ProgramInRulesDir {
     Q_OBJECT
-    wt::ProgramFixture fx;
-    std::unique_ptr<wt::RulesDir> rules;
 
 private slots:
     void initTestCase() { forms::installDefaultFont(); }
-    void init()
-    {
-        rules = std::make_unique<wt::RulesDir>();
-        rules->write(kRulesOne);
-        fx.make();
-    }
-    void cleanup()
-    {
-        fx.drop();
-        rules.reset();
-    }
+    void init() { make(kRulesOne); }
+    void cleanup() { drop(); }
 
     // From the title window to the result window, by mouse or by Alt+N:
     // the answers recorded in order and shown top to bottom beside the item.
