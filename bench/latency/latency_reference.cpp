@@ -4,7 +4,7 @@
 // No forms layer and no game: Next always walks the same five questions
 // (2, 3, 2, 4 and 6 options). The rules window reads the rules file of the
 // working directory with the program's own reader, as the program does.
-#include "rules/RulesReader.h"
+#include "rules_reader/RulesReader.h"
 
 #include <QApplication>
 #include <QButtonGroup>
