@@ -413,7 +413,7 @@ void TstForms::tabOrder()
     f.show();
     QStringList chain;
     for (QWidget* w = f.window()->nextInFocusChain(); w != f.window(); w = w->nextInFocusChain())
-        if (!w->objectName().isEmpty() && w->focusPolicy() & Qt::TabFocus
+        if (!w->objectName().isEmpty() && w->focusPolicy() != Qt::NoFocus
             && named(f, keyOf(w)) == w)
             chain << keyOf(w);
     const QStringList expected{"Command2", "Command1", "Text1", "Text2", "Op(1)", "Op(2)",
