@@ -1,5 +1,6 @@
 #include "tests/support/Fixtures.h"
 
+#include "forms/Fonts.h"
 #include "quiz/Catalogue.h"
 
 #include <QAbstractButton>
@@ -127,6 +128,24 @@ void ProgramInRulesDir::drop()
 {
     fx.drop();
     rules.reset();
+}
+
+void ProgramTest::initTestCase()
+{
+    forms::installDefaultFont();
+}
+
+void ProgramTest::init()
+{
+    if (rulesFile_.isNull())
+        make();
+    else
+        make(rulesFile_);
+}
+
+void ProgramTest::cleanup()
+{
+    drop();
 }
 
 FirstSight::FirstSight()

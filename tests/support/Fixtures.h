@@ -90,6 +90,23 @@ struct ProgramInRulesDir {
 // control without text.
 QString shownText(const QWidget* control);
 
+// The base of a test class whose every test function gets a fresh Program,
+// run in a scratch folder of its own that holds `rulesFile` as the rules file
+// (none for a null one). The program uses the Japanese default font.
+class ProgramTest : public QObject, protected ProgramInRulesDir {
+    Q_OBJECT
+public:
+    explicit ProgramTest(QByteArray rulesFile = {}) : rulesFile_(std::move(rulesFile)) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+private:
+    QByteArray rulesFile_;
+};
+
 // What a top-level window shows at the moment it is first displayed.
 struct Sight {
     QString title;
