@@ -87,10 +87,15 @@ ScratchDir::~ScratchDir()
     QDir::setCurrent(previous_);
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 bool ScratchDir::write(const QString& name, const QByteArray& bytes) const
 {
-    QFile f(dir_.filePath(name));
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    return writeFile(dir_.filePath(name), bytes);
 }
 
 void RulesDir::write(const QByteArray& bytes) const

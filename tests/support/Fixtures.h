@@ -38,6 +38,9 @@ QStringList record(const quiz::ResultRecord& r);
 // A seed of quiz::Random under which the first draw is `itemNo`.
 std::uint64_t seedDrawing(std::int32_t itemNo);
 
+// Writes `bytes` to the file at `path`, replacing it; false when it cannot.
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& bytes);
+
 // A scratch folder that is the working directory while the object lives.
 class ScratchDir {
 public:
