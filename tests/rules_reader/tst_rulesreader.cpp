@@ -3,6 +3,7 @@
 
 #include "rules_reader/Cp932.h"
 #include "rules_reader/RulesReader.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -26,12 +26,6 @@ namespace {
 std::string_view view(const QByteArray& b)
 {
     return {b.constData(), static_cast<std::size_t>(b.size())};
-}
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 // A table as an earlier reading of a three-section file leaves it.
@@ -60,7 +54,7 @@ void compareTable(const SectionTable& table, const QStringList& titles, const QS
     }
 }
 
-const QString kName = QStringLiteral("Vorbix12-HLP.TXT");
+const QString& kName = support::kRulesFileName;
 
 } // namespace
 
@@ -171,13 +165,12 @@ void TestRulesReader::sectionsFromFile()
     QFETCH(QStringList, titles);
     QFETCH(QStringList, texts);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     QVERIFY(writeFile(dir.filePath(kName), file));
 
     SectionTable table = filledTable();
     const support::Watchdog watchdog;  // a reading that blocks or runs away ends the test
-    rules::readRulesFile(dir.filePath(kName).toStdString(), table);
+    rules::ReadRulesFile(table, dir.filePath(kName).toStdString());
     compareTable(table, titles, texts);
 }
 
@@ -290,8 +283,7 @@ void TestRulesReader::unreadableFile()
     QFETCH(int, kind);
     QFETCH(QString, reason);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     const QString path = dir.filePath(kName);
     const QByteArray native = QFile::encodeName(path);
     switch (Kind(kind)) {
@@ -313,7 +305,7 @@ void TestRulesReader::unreadableFile()
 
     SectionTable table = filledTable();
     const support::Watchdog watchdog;  // a reading that blocks or runs away ends the test
-    rules::readRulesFile(native.toStdString(), table);
+    rules::ReadRulesFile(table, native.toStdString());
 
     QCOMPARE(int(table.SectionCount), 1);
     const QString title = qs(table.SectionTitle[1]);
@@ -329,8 +321,7 @@ void TestRulesReader::unreadableFile()
 
 void TestRulesReader::fileWithoutReadPermission()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     const QByteArray native = QFile::encodeName(dir.filePath(kName));
     QVERIFY(writeFile(dir.filePath(kName), "#T\r\nbody"));
     QVERIFY(::chmod(native.constData(), 0) == 0);
@@ -342,7 +333,7 @@ void TestRulesReader::fileWithoutReadPermission()
 
     SectionTable table;
     const support::Watchdog watchdog;  // a reading that blocks or runs away ends the test
-    rules::readRulesFile(native.toStdString(), table);
+    rules::ReadRulesFile(table, native.toStdString());
     QCOMPARE(int(table.SectionCount), 1);
     QVERIFY(qs(table.SectionTitle[1]).contains(kName));
     QVERIFY(qs(table.SectionText[1]).contains(str(u"許可がありません")));
@@ -350,15 +341,14 @@ void TestRulesReader::fileWithoutReadPermission()
 
 void TestRulesReader::fileExactlyAtTheLimit()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     const auto fill = qsizetype(rules::MaxRulesFileBytes - 10);
     QVERIFY(writeFile(dir.filePath(kName), "#T\r\n" + QByteArray(fill, 'a') + "\r\n#U\r\n"));
     QCOMPARE(QFileInfo(dir.filePath(kName)).size(), qint64(rules::MaxRulesFileBytes));
 
     SectionTable table;
     const support::Watchdog watchdog;  // a reading that blocks or runs away ends the test
-    rules::readRulesFile(dir.filePath(kName).toStdString(), table);
+    rules::ReadRulesFile(table, dir.filePath(kName).toStdString());
     QCOMPARE(int(table.SectionCount), 2);
     QCOMPARE(table.SectionText[1].size(), std::size_t(2 + 2 + fill));
     QCOMPARE(qs(table.SectionText[2]), QString(" U"));
@@ -366,40 +356,31 @@ void TestRulesReader::fileExactlyAtTheLimit()
 
 void TestRulesReader::symlinkToRegularFileIsRead()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     QVERIFY(writeFile(dir.filePath("real.txt"), "#T\r\nbody"));
     QVERIFY(QFile::link(dir.filePath("real.txt"), dir.filePath(kName)));
 
     SectionTable table;
-    rules::readRulesFile(dir.filePath(kName).toStdString(), table);
+    rules::ReadRulesFile(table, dir.filePath(kName).toStdString());
     compareTable(table, {" T"}, {" T\r\nbody"});
 }
 
 void TestRulesReader::readsFromWorkingDirectory()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     QVERIFY(writeFile(dir.filePath(kName), "intro\r\n#A\r\na\r\n#B\r\n"));
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
     SectionTable table;
     rules::ReadRulesFile(table);
-    QDir::setCurrent(before);
     compareTable(table, {" A", " B"}, {" A\r\na", " B"});
 }
 
 void TestRulesReader::nameMatchedExactly()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     QVERIFY(writeFile(dir.filePath("vorbix12-hlp.txt"), "#A\r\n"));
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
     const QString expectedPlace = QDir::current().absoluteFilePath(kName);
     SectionTable table;
     rules::ReadRulesFile(table);
-    QDir::setCurrent(before);
 
     QCOMPARE(int(table.SectionCount), 1);
     const QString text = qs(table.SectionText[1]);
@@ -410,7 +391,7 @@ void TestRulesReader::nameMatchedExactly()
 void TestRulesReader::shippedRulesFile()
 {
     SectionTable table;
-    rules::readRulesFile(VORBIX_SHIPPED_RULES_FILE, table);
+    rules::ReadRulesFile(table, VORBIX_SHIPPED_RULES_FILE);
     const QStringList expected{str(u" 遊び方"), str(u" 質問について"), str(u" 結果画面"), str(u" キー操作"),
                                str(u" ルールの説明画面"), str(u" 表示サイズ"), str(u" その他")};
     QCOMPARE(int(table.SectionCount), int(expected.size()));

@@ -144,14 +144,10 @@ QString thousandHeadingsLast()
 
 }  // namespace
 
-class TestHostileRules : public QObject, protected support::ProgramInRulesDir {
+class TestHostileRules : public support::ProgramTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { make(); }
-    void cleanup() { drop(); }
-
     void hostileRules_data();
     void hostileRules();
 };
