@@ -137,16 +137,18 @@ bool OptionButton::hitButton(const QPoint& pos) const
 
 bool OptionButton::event(QEvent* event)
 {
-    const bool result = QRadioButton::event(event);
-    if (event->type() == QEvent::HideToParent) {
+    // Hide comes before Qt moves the focus of a shown window on in tab
+    // order; HideToParent also when the window is not shown.
+    const auto type = event->type();
+    if ((type == QEvent::Hide && isHidden()) || type == QEvent::HideToParent) {
         if (group())
             fixTabStop(group());
         if (window()->focusWidget() == this)
             passFocus();
-    } else if (event->type() == QEvent::ShowToParent && group()) {
+    } else if (type == QEvent::ShowToParent && group()) {
         fixTabStop(group());
     }
-    return result;
+    return QRadioButton::event(event);
 }
 
 void OptionButton::focusInEvent(QFocusEvent* event)
