@@ -47,8 +47,8 @@ void iconRows()
     QTest::addColumn<int>("size");
     for (int size : {16, 32, 48}) {
         const QByteArray n = QByteArray::number(size);
-        QTest::newRow("game " + n) << QStringLiteral(":/icons/vorbix.svg") << vorbixIcon() << size;
-        QTest::newRow("rules " + n) << QStringLiteral(":/icons/vorbix-rules.svg") << rulesIcon() << size;
+        QTest::newRow("game " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix.svg") << vorbixIcon() << size;
+        QTest::newRow("rules " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix-rules.svg") << rulesIcon() << size;
     }
 }
 
