@@ -6,6 +6,6 @@ vorbix_warnings(vorbix)
 add_dependencies(vorbix vorbix_rules_file)
 # It links only system libraries: no run path into the install tree.
 set_target_properties(vorbix PROPERTIES INSTALL_RPATH "")
-install(TARGETS vorbix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vorbix RUNTIME DESTINATION ${VORBIX_INSTALL_BINDIR})
 
 include(${CMAKE_CURRENT_LIST_DIR}/Install.cmake)

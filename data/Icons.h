@@ -3,8 +3,9 @@
 
 #include <QIcon>
 
-// Both icons are made from pixels compiled into the program, at 16, 32 and
-// 48 px, rendered beforehand from the SVG files in data/icons (installed as
+// Both icons are made from pixels compiled into the program, at 16, 24, 32,
+// 48, 64, 128 and 256 px (HiDPI task bars ask for the large ones), rendered
+// beforehand from the SVG files in data/icons (installed as
 // the desktop icons and kept among the resources as ":/icons/vorbix.svg" and
 // ":/icons/vorbix-rules.svg"), so that no SVG code is loaded. Each is built
 // on the first call, which needs a QGuiApplication, and shared afterwards.

@@ -8,6 +8,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
   qt6-qpa-plugins libgl-dev
+  # the Wayland display plugin: without it a Wayland session falls back to
+  # XWayland or to nothing
+  qt6-wayland
   # Japanese fonts: IPA (Gothic, P Gothic, Mincho, P Mincho) and Noto CJK
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk fontconfig
   # tests under a real X server
@@ -15,8 +18,13 @@ packages=(
   # a small window manager for the end-to-end tests: real frames and title
   # bars, focus on activation, and a window-manager close (Alt+F4)
   openbox
+  # end-to-end tests under headless Wayland compositors: weston (no seat),
+  # sway (a seat, so keys can be sent with wtype), grim for screenshots
+  weston sway wtype grim
   # install checks and packaging
   desktop-file-utils appstream dpkg-dev file
+  # checks the Debian package against Debian's policy
+  lintian
   # hardening: clang with its sanitizer and libFuzzer runtimes
   clang libclang-rt-dev
   # benchmarks

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build tree into a scratch folder and checks what a user's
 # system gets: the program, the rules file beside it, a valid desktop entry
-# whose working directory holds the rules file, valid AppStream metainfo and
-# the icons in the hicolor theme.
+# whose working directory holds the rules file, valid AppStream metainfo, the
+# icons in the hicolor theme, the manual page, copyright and changelog. The
+# Debian package is also checked with lintian, and installed into and removed
+# from a scratch root with dpkg.
 #
 #   check-install.sh tree   cmake --install into a scratch prefix
 #   check-install.sh deb    the Debian package built by CPack, unpacked
@@ -53,15 +55,112 @@ case $mode in
     [ "$(field Package)" = vorbix ] && pass "package name" || fail "package name: $(field Package)"
     [ "$(field Version)" = "$VORBIX_VERSION" ] && pass "package version" || fail "package version: $(field Version)"
     [ "$(field Section)" = games ] && pass "section" || fail "section: $(field Section)"
-    [ "$(field Maintainer)" = Vok ] && pass "maintainer" || fail "maintainer: $(field Maintainer)"
+    [ "$(field Maintainer)" = "Vok <vok@vorbix.org>" ] && pass "maintainer" || fail "maintainer: $(field Maintainer)"
+
+    # Depends: what the program loads at run time, and each library it links
+    # once, with the version dpkg-shlibdeps found.
     depends=$(field Depends)
-    for dep in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libqt6svg6 \
-               'fonts-ipafont-gothic | fonts-noto-cjk' fonts-ipafont-mincho; do
+    for dep in qt6-qpa-plugins qt6-wayland 'fonts-ipafont-gothic | fonts-noto-cjk' fonts-ipafont-mincho; do
       case ", $depends," in
-        *", $dep,"* | *", $dep ("*) pass "depends on $dep" ;;
+        *", $dep,"*) pass "depends on $dep" ;;
         *) fail "depends on $dep: Depends is '$depends'" ;;
       esac
     done
+    for lib in libqt6core6 libqt6gui6 libqt6widgets6; do
+      n=$(printf '%s\n' "$depends" | tr ',' '\n' | grep -c "^ *$lib (>= ")
+      [ "$n" = 1 ] && pass "depends once on $lib, versioned" \
+        || fail "$lib is named $n times with a version in Depends '$depends'"
+      n=$(printf '%s\n' "$depends" | tr ',' '\n' | grep -c "^ *$lib\b")
+      [ "$n" = 1 ] || fail "$lib is named $n times in Depends '$depends'"
+    done
+    case $depends in
+      *libqt6svg6*) fail "Depends names libqt6svg6, which the program does not link: '$depends'" ;;
+      *) pass "no dependency on libqt6svg6" ;;
+    esac
+    # Every dependency can be met on this system (a dry run: nothing changes).
+    if out=$(apt-get install --simulate --no-install-recommends "$deb" 2>&1) \
+        && printf '%s\n' "$out" | grep -q "^Inst vorbix "; then
+      pass "apt can install the package and its dependencies"
+    else
+      fail "apt cannot install the package:"
+      printf '%s\n' "$out" >&2
+    fi
+
+    # Debian's policy checker. No error and no warning; an info or pedantic
+    # tag only when it is one of these, each with the reason it stays.
+    declare -A accepted=(
+      # The program is compiled with -D_FORTIFY_SOURCE=2 (checked below), but
+      # each call that glibc could check (memcpy, memset, read, ...) writes to
+      # a buffer whose size the compiler cannot know, so there is no checked
+      # variant to call: lintian's documented false positive.
+      [hardening-no-fortify-functions]=1
+      # The rules file is the program's data, not documentation: the rules
+      # window reads it at run time from the program's data folder, under the
+      # name it has always had.
+      [package-contains-documentation-outside-usr-share-doc]=1
+    )
+    if command -v lintian >/dev/null 2>&1; then
+      lintian -I --pedantic --no-tag-display-limit "$deb" >"$work/lintian" 2>"$work/lintian.err"
+      status=$?
+      sed 's/^/  lintian: /' "$work/lintian"
+      [ $status -le 1 ] || { fail "lintian did not run (status $status)"; cat "$work/lintian.err" >&2; }
+      while read -r kind package tag rest; do
+        case $kind in
+          E: | W:) fail "lintian $kind $tag $rest" ;;
+          I: | P: | X:)
+            if [ -n "${accepted[$tag]:-}" ]; then
+              pass "lintian $kind $tag (accepted, see the reason in this script)"
+            else
+              fail "lintian $kind $tag $rest"
+            fi ;;
+          N: | O: | "") ;;
+          *) fail "lintian said: $kind $package $tag $rest" ;;
+        esac
+      done <"$work/lintian"
+      grep -q . "$work/lintian" || pass "lintian reports nothing"
+      # The flags that lintian cannot see from the binary alone.
+      if [ -f "$VORBIX_BUILD/compile_commands.json" ]; then
+        grep -q -- "-D_FORTIFY_SOURCE=2 .*-fstack-protector-strong.*main\.cpp" "$VORBIX_BUILD/compile_commands.json" \
+          && pass "the program is compiled with fortification and the stack protector" \
+          || fail "main.cpp is not compiled with -D_FORTIFY_SOURCE=2 -fstack-protector-strong"
+      fi
+    else
+      fail "lintian is not installed (scripts/install-deps.sh installs it)"
+    fi
+
+    # Installed with dpkg into a scratch root (its own package database),
+    # checked, and removed again: every file goes and nothing is left.
+    inst=$work/inst
+    mkdir -p "$inst/var/lib/dpkg/info" "$inst/var/lib/dpkg/updates"
+    : >"$inst/var/lib/dpkg/status"
+    : >"$inst/var/lib/dpkg/available"
+    # The dependencies are on the real system, not in the scratch database.
+    dpkg_root=(dpkg --root="$inst" --log=/dev/null --force-not-root --force-depends --force-unsafe-io)
+    if "${dpkg_root[@]}" -i "$deb" >"$work/dpkg.log" 2>&1; then
+      pass "dpkg installs the package"
+    else
+      fail "dpkg -i failed"; cat "$work/dpkg.log" >&2
+    fi
+    [ "$("${dpkg_root[@]}" -s vorbix 2>/dev/null | sed -n 's/^Status: //p')" = "install ok installed" ] \
+      && pass "the package is installed" || fail "dpkg does not report the package as installed"
+    missing=0
+    while read -r f; do
+      [ -e "$inst$f" ] || { fail "listed but not installed: $f"; missing=1; }
+    done < <("${dpkg_root[@]}" -L vorbix)
+    [ $missing = 0 ] && pass "every file of the package is installed"
+    if [ "$VORBIX_PROGRAM" = 1 ]; then
+      check "the installed program runs (--version)" "$inst/usr/games/vorbix" --version
+    fi
+    if "${dpkg_root[@]}" --purge vorbix >"$work/dpkg.log" 2>&1; then
+      pass "dpkg removes the package"
+    else
+      fail "dpkg --purge failed"; cat "$work/dpkg.log" >&2
+    fi
+    left=$(cd "$inst" && find . -path ./var/lib/dpkg -prune -o ! -type d -print)
+    [ -z "$left" ] && pass "nothing is left after removing it" || fail "left after removal: $left"
+    [ -z "$(cd "$inst" && find usr -mindepth 1 2>/dev/null)" ] \
+      && pass "no folder is left in /usr" || fail "folders left: $(cd "$inst" && find usr -mindepth 1)"
+
     root=$work/root
     prefix=/usr
     dpkg-deb -x "$deb" "$root"
@@ -107,19 +206,63 @@ if [ -f "$desktop" ]; then
   if [ -f "$VORBIX_SOURCE_DATA/$rules" ]; then
     [ -f "$root$(key Path)/$rules" ] && pass "Path= holds $rules" || fail "no $rules in Path= '$(key Path)'"
   fi
-  [ "$(key Exec)" = vorbix ] && pass "Exec=vorbix" || fail "Exec= is '$(key Exec)'"
+  [ "$(key Exec)" = "$bindir/vorbix" ] && pass "Exec= is $bindir/vorbix" \
+    || fail "Exec= is '$(key Exec)', not '$bindir/vorbix'"
   if [ "$VORBIX_PROGRAM" = 1 ]; then
-    [ -x "$root$bindir/$(key Exec)" ] && pass "Exec= names the installed program" \
-      || fail "Exec= '$(key Exec)' is not in $bindir"
+    [ -x "$root$(key Exec)" ] && pass "Exec= names the installed program" \
+      || fail "Exec= '$(key Exec)' is not installed"
   fi
   [ "$(key Icon)" = "$app" ] && pass "Icon=$app" || fail "Icon= is '$(key Icon)'"
+  # Task bars group a window under the entry whose StartupWMClass is the
+  # class part of the window's WM_CLASS (the application's name).
+  [ "$(key StartupWMClass)" = vorbix ] && pass "StartupWMClass=vorbix" \
+    || fail "StartupWMClass= is '$(key StartupWMClass)'"
 else
   fail "desktop entry missing: $desktop"
 fi
 
 # --- icons -----------------------------------------------------------------
 check "program icon in hicolor" cmp "$VORBIX_SOURCE_DATA/icons/vorbix.svg" "$icons/$app.svg"
-check "rules icon in hicolor" cmp "$VORBIX_SOURCE_DATA/icons/vorbix-rules.svg" "$icons/$app-rules.svg"
+for size in 16 22 24 32 48 64 128 256; do
+  png=$root$datadir/icons/hicolor/${size}x$size/apps/$app.png
+  case $(file -b "$png" 2>&1) in
+    "PNG image data, $size x $size, 8-bit/color RGBA"*) pass "$size px PNG icon in hicolor" ;;
+    *) fail "$size px PNG icon: $png is $(file -b "$png" 2>&1)" ;;
+  esac
+done
+# The rules window's icon is built into the program; no desktop file uses it.
+[ -z "$(find "$root$datadir/icons" -name '*rules*')" ] && pass "no unused rules icon installed" \
+  || fail "unused icons installed: $(find "$root$datadir/icons" -name '*rules*')"
+
+# --- manual page, copyright, changelog --------------------------------------
+man=$root$datadir/man/man6/vorbix.6.gz
+if [ -f "$man" ]; then
+  check "manual page vorbix(6) renders without warnings" \
+    bash -c 'out=$(man --warnings -E UTF-8 -l -Tutf8 -Z "$1" 2>&1 >/dev/null) && [ -z "$out" ] || { echo "$out"; exit 1; }' _ "$man"
+  for word in Alt+S Alt+N Alt+A Alt+Q Vorbix12-HLP.TXT /usr/share/vorbix ../share/vorbix; do
+    zgrep -qF -- "$(printf '%s' "$word" | sed 's/-/\\-/g')" "$man" && pass "manual page names $word" \
+      || fail "manual page does not name $word"
+  done
+else
+  fail "manual page missing: $man"
+fi
+doc=$root$datadir/doc/vorbix
+check "changelog parses" dpkg-parsechangelog -l <(zcat "$doc/changelog.gz")
+[ "$(dpkg-parsechangelog -l <(zcat "$doc/changelog.gz") -S Version)" = "$VORBIX_VERSION" ] \
+  && pass "changelog is at $VORBIX_VERSION" || fail "changelog's version is not $VORBIX_VERSION"
+license=$VORBIX_SOURCE_DATA/../LICENSE
+if [ -f "$license" ]; then
+  # The copyright file's licence text (after "License: Expat") is LICENSE's,
+  # from its permission notice on.
+  expected=$(sed -n '/^Permission is hereby granted/,$p' "$license" | sed 's/^$/./; s/^/ /; s/ *$//')
+  actual=$(sed -n '/^License: Expat$/,$p' "$doc/copyright" | sed -n '/^ Permission is hereby granted/,$p' | sed 's/ *$//')
+  [ "$expected" = "$actual" ] && pass "copyright file carries LICENSE's text" \
+    || fail "the licence text in $doc/copyright differs from LICENSE"
+  grep -q "^Copyright (c) 2026 Vok$" "$license" && grep -q "^Copyright: 2026 Vok$" "$doc/copyright" \
+    && pass "copyright holder and year as in LICENSE" || fail "copyright holder or year differs from LICENSE"
+else
+  fail "no LICENSE in the source tree"
+fi
 
 # --- AppStream metainfo ----------------------------------------------------
 if [ -f "$metainfo" ]; then
