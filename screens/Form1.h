@@ -1,7 +1,7 @@
 // The title window.
 #pragma once
 
-#include "screens/Forms.h"
+#include "forms/Forms.h"
 
 class Program;
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "quiz/Game.h"
-#include "screens/Forms.h"
+#include "forms/Forms.h"
 
 class Program;
 

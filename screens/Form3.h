@@ -1,7 +1,7 @@
 // The result window: the item revealed beside the answers given.
 #pragma once
 
-#include "screens/Forms.h"
+#include "forms/Forms.h"
 
 class Program;
 

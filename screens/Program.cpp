@@ -1,6 +1,6 @@
 #include "screens/Program.h"
 
-#include "screens/Fonts.h"
+#include "forms/Fonts.h"
 
 #include <QApplication>
 

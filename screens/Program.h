@@ -2,7 +2,7 @@
 #pragma once
 
 #include "quiz/Game.h"
-#include "rules/RulesWindow.h"
+#include "rules_window/RulesWindow.h"
 #include "screens/Form1.h"
 #include "screens/Form2.h"
 #include "screens/Form3.h"

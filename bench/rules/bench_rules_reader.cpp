@@ -5,8 +5,8 @@
 //   - the time grows linearly: over 5, 10, 20 and 50 MB the slowest time per
 //     MB is at most 1.5 times the fastest.
 
-#include "rules/Cp932.h"
-#include "rules/RulesReader.h"
+#include "rules_reader/Cp932.h"
+#include "rules_reader/RulesReader.h"
 
 #include <algorithm>
 #include <chrono>

@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
     window.setWindowTitle(QStringLiteral("タイトル画面"));
     window.resize(281, 231);  // 4215 x 3465 twips
 #if BENCH_ICON == 1
-    window.setWindowIcon(QIcon(QStringLiteral(":/icons/vorbix.svg")));
+    window.setWindowIcon(QIcon(QStringLiteral(BENCH_SVG_ICON)));
 #elif BENCH_ICON == 2
     QIcon icon;
     for (int size : {16, 32, 48})

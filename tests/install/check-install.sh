@@ -11,7 +11,7 @@
 #
 # The environment names the build (set by tests/install/CMakeLists.txt):
 # VORBIX_CMAKE, VORBIX_CPACK, VORBIX_BUILD, VORBIX_SOURCE_DATA, VORBIX_BUILD_DATADIR, VORBIX_VERSION,
-# VORBIX_BINDIR, VORBIX_DATADIR, VORBIX_PROGRAM (1 when the program is built).
+# VORBIX_BINDIR, VORBIX_DATADIR.
 set -euo pipefail
 
 mode=${1:?usage: check-install.sh tree|deb}
@@ -24,7 +24,6 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 pass() { echo "ok   $*"; }
 fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
-skip() { echo "skip $*"; }
 # check DESCRIPTION COMMAND...: runs the command, its output shown on failure.
 check() {
   local what=$1 out
@@ -148,9 +147,7 @@ case $mode in
       [ -e "$inst$f" ] || { fail "listed but not installed: $f"; missing=1; }
     done < <("${dpkg_root[@]}" -L vorbix)
     [ $missing = 0 ] && pass "every file of the package is installed"
-    if [ "$VORBIX_PROGRAM" = 1 ]; then
-      check "the installed program runs (--version)" "$inst/usr/games/vorbix" --version
-    fi
+    check "the installed program runs (--version)" "$inst/usr/games/vorbix" --version
     if "${dpkg_root[@]}" --purge vorbix >"$work/dpkg.log" 2>&1; then
       pass "dpkg removes the package"
     else
@@ -179,21 +176,13 @@ metainfo=$root$datadir/metainfo/$app.metainfo.xml
 icons=$root$datadir/icons/hicolor/scalable/apps
 
 # --- program ---------------------------------------------------------------
-if [ "$VORBIX_PROGRAM" = 1 ]; then
-  [ -f "$root$bindir/vorbix" ] && [ -x "$root$bindir/vorbix" ] \
-    && pass "program in $bindir" || fail "program missing: $root$bindir/vorbix"
-else
-  skip "program (not built yet)"
-fi
+[ -f "$root$bindir/vorbix" ] && [ -x "$root$bindir/vorbix" ] \
+  && pass "program in $bindir" || fail "program missing: $root$bindir/vorbix"
 
 # --- rules file ------------------------------------------------------------
-if [ -f "$VORBIX_SOURCE_DATA/$rules" ]; then
-  check "rules file installed in $datadir/vorbix" cmp "$VORBIX_SOURCE_DATA/$rules" "$root$datadir/vorbix/$rules"
-  if [ "$mode" = tree ]; then
-    check "rules file up to date in the build tree" cmp "$VORBIX_SOURCE_DATA/$rules" "$VORBIX_BUILD_DATADIR/$rules"
-  fi
-else
-  skip "rules file (data/$rules not written yet)"
+check "rules file installed in $datadir/vorbix" cmp "$VORBIX_SOURCE_DATA/$rules" "$root$datadir/vorbix/$rules"
+if [ "$mode" = tree ]; then
+  check "rules file up to date in the build tree" cmp "$VORBIX_SOURCE_DATA/$rules" "$VORBIX_BUILD_DATADIR/$rules"
 fi
 
 # --- desktop entry ---------------------------------------------------------
@@ -203,15 +192,11 @@ if [ -f "$desktop" ]; then
   key() { sed -n "s/^$1=//p" "$desktop"; }
   [ "$(key Path)" = "$datadir/vorbix" ] \
     && pass "Path= is the installed data folder" || fail "Path= is '$(key Path)', not '$datadir/vorbix'"
-  if [ -f "$VORBIX_SOURCE_DATA/$rules" ]; then
-    [ -f "$root$(key Path)/$rules" ] && pass "Path= holds $rules" || fail "no $rules in Path= '$(key Path)'"
-  fi
+  [ -f "$root$(key Path)/$rules" ] && pass "Path= holds $rules" || fail "no $rules in Path= '$(key Path)'"
   [ "$(key Exec)" = "$bindir/vorbix" ] && pass "Exec= is $bindir/vorbix" \
     || fail "Exec= is '$(key Exec)', not '$bindir/vorbix'"
-  if [ "$VORBIX_PROGRAM" = 1 ]; then
-    [ -x "$root$(key Exec)" ] && pass "Exec= names the installed program" \
-      || fail "Exec= '$(key Exec)' is not installed"
-  fi
+  [ -x "$root$(key Exec)" ] && pass "Exec= names the installed program" \
+    || fail "Exec= '$(key Exec)' is not installed"
   [ "$(key Icon)" = "$app" ] && pass "Icon=$app" || fail "Icon= is '$(key Icon)'"
   # Task bars group a window under the entry whose StartupWMClass is the
   # class part of the window's WM_CLASS (the application's name).

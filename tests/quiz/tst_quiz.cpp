@@ -2,7 +2,7 @@
 #include "quiz/Catalogue.h"
 #include "quiz/Game.h"
 #include "quiz/Script.h"
-#include "tests/quiz/FixedSource.h"
+#include "tests/support/FixedSource.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -6,7 +6,7 @@
 // many headings, a FIFO, a folder, a link to /dev/zero, nothing at all).
 // Then a whole game is played beside it and Quit ends the program.
 
-#include "../screens/windows/WindowsTest.h"
+#include "tests/support/WindowsTest.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -4,10 +4,10 @@
 // working directory that holds its own "Vorbix12-HLP.TXT".
 
 #include "data/Icons.h"
-#include "rules/RulesWindow.h"
-#include "screens/Fonts.h"
-#include "tests/common/HangBound.h"
-#include "tests/common/Literals.h"
+#include "rules_window/RulesWindow.h"
+#include "forms/Fonts.h"
+#include "tests/support/HangBound.h"
+#include "tests/support/Literals.h"
 
 #include <QAction>
 #include <QApplication>

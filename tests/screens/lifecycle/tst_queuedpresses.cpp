@@ -2,7 +2,7 @@
 // A press that arrives after its window has closed does nothing, so a burst
 // of presses plays one game, opens each window once and ends the program at
 // most once.
-#include "LifecycleTest.h"
+#include "tests/support/LifecycleTest.h"
 
 #include <QAction>
 #include <QComboBox>

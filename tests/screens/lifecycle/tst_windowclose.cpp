@@ -2,7 +2,7 @@
 // teardown at the end of a run: nothing is recorded for an abandoned game,
 // the program ends exactly when its last window goes, and whatever is left
 // of the windows goes cleanly with the program.
-#include "LifecycleTest.h"
+#include "tests/support/LifecycleTest.h"
 
 #include <QSignalSpy>
 

@@ -1,7 +1,7 @@
 // The title, question and result windows against their form data: sizes,
 // places, captions, fonts, colours, focus and tab order, and what the player
 // sees when a window first appears.
-#include "WindowsTest.h"
+#include "tests/support/WindowsTest.h"
 
 #include <QFontInfo>
 #include <QRegularExpression>

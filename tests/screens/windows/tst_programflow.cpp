@@ -1,6 +1,6 @@
 // The program's flow through its windows: whole games, play again, the one
 // seeding of a run, the single rules window, and the ways the program ends.
-#include "WindowsTest.h"
+#include "tests/support/WindowsTest.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 // The question window: what each question puts on screen along a game, the
 // option group, the command buttons above the wide options, Enter and Escape.
-#include "WindowsTest.h"
+#include "tests/support/WindowsTest.h"
 
 #include "quiz/Script.h"
 

@@ -1,6 +1,6 @@
 // The result window: "でした！" right after the item's name, whatever its
 // length, and the answers in question order.
-#include "WindowsTest.h"
+#include "tests/support/WindowsTest.h"
 
 #include <QFontMetrics>
 

@@ -19,7 +19,7 @@
 //     edited with a Unix editor still works). A line end at the very end of
 //     the file adds no empty line.
 //   - Bytes that are no character of code page 932 become U+FFFD (see
-//     rules/Cp932.h); NUL is an ordinary character.
+//     rules_reader/Cp932.h); NUL is an ordinary character.
 //   - An eleventh and any further heading line opens no section: it and
 //     everything after it are carried, line by line and as they stand ("#"
 //     included), into the text of section 10, so nothing is lost.

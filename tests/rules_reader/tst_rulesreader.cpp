@@ -1,10 +1,10 @@
 // Tests of the rules-file reader: the section table built from a file's
 // bytes, the code page 932 decoding, and files that cannot be read.
 
-#include "rules/Cp932.h"
-#include "rules/RulesReader.h"
-#include "tests/common/HangBound.h"
-#include "tests/common/Literals.h"
+#include "rules_reader/Cp932.h"
+#include "rules_reader/RulesReader.h"
+#include "tests/support/HangBound.h"
+#include "tests/support/Literals.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -3,7 +3,7 @@
 // delivers them as main()'s loop would.
 #pragma once
 
-#include "../windows/WindowsTest.h"
+#include "tests/support/WindowsTest.h"
 
 #include <QKeyEvent>
 #include <QMenuBar>

@@ -1,8 +1,8 @@
 // The forms layer on a fixture form of its own: building from form data,
 // the show/close lifecycle, the program's life, keys, option groups, plain
 // text, text boxes, drop-down lists, menus and accessible names.
-#include "screens/Fonts.h"
-#include "screens/Forms.h"
+#include "forms/Fonts.h"
+#include "forms/Forms.h"
 
 #include <QAccessible>
 #include <QAction>

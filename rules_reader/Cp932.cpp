@@ -1,11 +1,11 @@
-#include "rules/Cp932.h"
+#include "rules_reader/Cp932.h"
 
 #include <cstddef>
 
 namespace rules {
 namespace {
 
-#include "rules/Cp932.table.inc"
+#include "rules_reader/Cp932.table.inc"
 
 constexpr char16_t kReplacement = u'\uFFFD';
 

@@ -1,6 +1,6 @@
-#include "rules/RulesReader.h"
+#include "rules_reader/RulesReader.h"
 
-#include "rules/Cp932.h"
+#include "rules_reader/Cp932.h"
 
 #include <algorithm>
 #include <cerrno>

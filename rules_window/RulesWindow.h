@@ -1,8 +1,8 @@
 // The rules window: the rules file, one section at a time.
 #pragma once
 
-#include "rules/RulesReader.h"
-#include "screens/Forms.h"
+#include "rules_reader/RulesReader.h"
+#include "forms/Forms.h"
 
 class THELP final : public forms::Form {
 public:

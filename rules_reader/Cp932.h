@@ -2,7 +2,7 @@
 // Code page 932 (Microsoft's Shift_JIS, "Windows-31J") to UTF-16.
 //
 // The mapping is Python's "cp932" codec, turned into static tables by
-// rules/tools/gen_cp932_table.py (output in rules/Cp932.table.inc). So, among
+// rules_reader/tools/gen_cp932_table.py (output in rules_reader/Cp932.table.inc). So, among
 // others: 0x5C is U+005C and 0x7E is U+007E (not yen sign and overline),
 // 0x8160 is U+FF5E, 0x815C is U+2015, the NEC row 13 (0x87xx, 0x8740 is
 // U+2460), the NEC-selected and IBM extensions (0xEDxx-0xEExx, 0xFAxx-0xFCxx)

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes data/Vorbix12-HLP.TXT, the rules file that ships, from its UTF-8
-source rules/tools/Vorbix12-HLP.utf8.txt: code page 932, CR LF line ends.
+source rules_reader/tools/Vorbix12-HLP.utf8.txt: code page 932, CR LF line ends.
 
 Run it from anywhere after editing the source:
-    python3 rules/tools/make_rules_file.py
+    python3 rules_reader/tools/make_rules_file.py
 """
 import pathlib
 import sys

@@ -1,6 +1,6 @@
-#include "screens/Forms.h"
+#include "forms/Forms.h"
 
-#include "screens/Fonts.h"
+#include "forms/Fonts.h"
 
 #include <QAction>
 #include <QButtonGroup>

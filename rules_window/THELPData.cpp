@@ -1,5 +1,5 @@
 // Form data of the rules window.
-#include "rules/RulesWindow.h"
+#include "rules_window/RulesWindow.h"
 
 #include "data/Icons.h"
 

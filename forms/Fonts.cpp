@@ -1,4 +1,4 @@
-#include "screens/Fonts.h"
+#include "forms/Fonts.h"
 
 #include <QApplication>
 #include <QString>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "quiz/Catalogue.h"
-#include "screens/Fonts.h"
+#include "forms/Fonts.h"
 #include "screens/Program.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "rules/RulesWindow.h"
+#include "rules_window/RulesWindow.h"
 
 #include <string_view>
 
