@@ -88,11 +88,6 @@ case $mode in
     # Debian's policy checker. No error and no warning; an info or pedantic
     # tag only when it is one of these, each with the reason it stays.
     declare -A accepted=(
-      # The program is compiled with -D_FORTIFY_SOURCE=2 (checked below), but
-      # each call that glibc could check (memcpy, memset, read, ...) writes to
-      # a buffer whose size the compiler cannot know, so there is no checked
-      # variant to call: lintian's documented false positive.
-      [hardening-no-fortify-functions]=1
       # The rules file is the program's data, not documentation: the rules
       # window reads it at run time from the program's data folder, under the
       # name it has always had.
@@ -232,16 +227,18 @@ else
   fail "manual page missing: $man"
 fi
 doc=$root$datadir/doc/vorbix
-check "changelog parses" dpkg-parsechangelog -l <(zcat "$doc/changelog.gz")
-[ "$(dpkg-parsechangelog -l <(zcat "$doc/changelog.gz") -S Version)" = "$VORBIX_VERSION" ] \
+zcat "$doc/changelog.gz" >"$work/changelog" 2>/dev/null || fail "cannot read $doc/changelog.gz"
+check "changelog parses" dpkg-parsechangelog -l "$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>/dev/null)" = "$VORBIX_VERSION" ] \
   && pass "changelog is at $VORBIX_VERSION" || fail "changelog's version is not $VORBIX_VERSION"
 license=$VORBIX_SOURCE_DATA/../LICENSE
 if [ -f "$license" ]; then
   # The copyright file's licence text (after "License: Expat") is LICENSE's,
-  # from its permission notice on.
-  expected=$(sed -n '/^Permission is hereby granted/,$p' "$license" | sed 's/^$/./; s/^/ /; s/ *$//')
-  actual=$(sed -n '/^License: Expat$/,$p' "$doc/copyright" | sed -n '/^ Permission is hereby granted/,$p' | sed 's/ *$//')
-  [ "$expected" = "$actual" ] && pass "copyright file carries LICENSE's text" \
+  # from its permission notice on, word for word.
+  words() { sed -n '/Permission is hereby granted/,$p' | grep -v '^ \.$' | tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//'; }
+  expected=$(words <"$license")
+  actual=$(sed -n '/^License: Expat$/,$p' "$doc/copyright" | words)
+  [ -n "$expected" ] && [ "$expected" = "$actual" ] && pass "copyright file carries LICENSE's text" \
     || fail "the licence text in $doc/copyright differs from LICENSE"
   grep -q "^Copyright (c) 2026 Vok$" "$license" && grep -q "^Copyright: 2026 Vok$" "$doc/copyright" \
     && pass "copyright holder and year as in LICENSE" || fail "copyright holder or year differs from LICENSE"
@@ -252,6 +249,21 @@ fi
 # --- AppStream metainfo ----------------------------------------------------
 if [ -f "$metainfo" ]; then
   check "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+  # Pedantic too: the one hint left is that the id has capitals, which it
+  # shares with the desktop entry, the icons and the Wayland app id
+  # (reverse-DNS with the program's name last, as freedesktop.org writes it).
+  hints=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1 | grep -E '^[EWIP]: ' \
+    | grep -v "^P: $app:[0-9]*: cid-contains-uppercase-letter $app\$" || true)
+  [ -z "$hints" ] && pass "appstreamcli validate --pedantic: nothing but the id's capitals" \
+    || fail "appstreamcli validate --pedantic: $hints"
+  # Screenshots: each image is shipped in the source tree at its stated size.
+  while read -r width height name; do
+    shot=$VORBIX_SOURCE_DATA/screenshots/$name
+    [ "$(identify -format '%w %h' "$shot" 2>/dev/null)" = "$width $height" ] \
+      && pass "screenshot $name shipped, $width x $height" || fail "screenshot $shot missing or not $width x $height"
+  done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">[^<]*/\([^/<]*\)</image>.*|\1 \2 \3|p' "$metainfo")
+  grep -q '<release version="[^"]*" date="[^"]*">' "$metainfo" && grep -q '<description>' "$metainfo" \
+    && pass "the release has notes" || fail "the newest release has no notes"
   # The whole tree: the metainfo's launchable must be the installed entry.
   check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root$prefix"
   release=$(sed -n 's/.*<release [^>]*version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
