@@ -117,28 +117,36 @@ QString displayTitle(const std::u16string& title)
 void THELP::Load()
 {
     rules::ReadRulesFile(table_);
-    setText("Text1", displayText(table_.SectionText[1]));
-    clearList("Combo1");
+    setText(Ctl::Text1, displayText(table_.SectionText[1]));
+    clearList(Ctl::Combo1);
     for (int k = 1; k <= table_.SectionCount; ++k)
-        addItem("Combo1", displayTitle(table_.SectionTitle[static_cast<std::size_t>(k)]));
+        addItem(Ctl::Combo1, displayTitle(table_.SectionTitle[static_cast<std::size_t>(k)]));
 
-    setPosition("Combo1", 0);
+    setPosition(Ctl::Combo1, 0);
 }
 
-void THELP::Click(std::string_view control, int index)
+void THELP::Click(Ctl control, int index)
 {
-    if (control == "Combo1") {
-        const int p = position("Combo1");
+    switch (control) {
+    case Ctl::Combo1: {
+        const int p = position(Ctl::Combo1);
         if (p >= 0 && p < table_.SectionCount)
-            setText("Text1", displayText(table_.SectionText[static_cast<std::size_t>(p + 1)]));
-    } else if (control == "サイズ") {
-        setChecked("サイズ", 9, false);
-        setChecked("サイズ", 12, false);
-        setChecked("サイズ", 16, false);
-        setChecked("サイズ", index, true);
-        setFontSize("Text1", 0, index);
-    } else if (control == "ボタン閉じる" || control == "メニュー閉じる") {
+            setText(Ctl::Text1, displayText(table_.SectionText[static_cast<std::size_t>(p + 1)]));
+        break;
+    }
+    case Ctl::Size:
+        setChecked(Ctl::Size, 9, false);
+        setChecked(Ctl::Size, 12, false);
+        setChecked(Ctl::Size, 16, false);
+        setChecked(Ctl::Size, index, true);
+        setFontSize(Ctl::Text1, 0, index);
+        break;
+    case Ctl::ButtonClose:
+    case Ctl::MenuClose:
         close();
+        break;
+    default:
+        break;
     }
 }
 
@@ -146,7 +154,7 @@ void THELP::Resize()
 {
     const int w = outerWidth();
     const int h = outerHeight();
-    setLineX2("Line1", w);
-    setWidth("Text1", 0, w - 500);
-    setHeight("Text1", 0, h < 2100 ? 100 : h - 1500);
+    setLineX2(Ctl::Line1, w);
+    setWidth(Ctl::Text1, 0, w - 500);
+    setHeight(Ctl::Text1, 0, h < 2100 ? 100 : h - 1500);
 }

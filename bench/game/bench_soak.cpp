@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
     Program program;
     program.start();
     bench::settle();
-    program.form1.control<QPushButton>("Command1")->click();  // Start
+    program.form1.control<QPushButton>(Form1Control::Command1)->click();  // Start
     bench::settle();
 
     std::printf("bench_soak: %d games, offscreen\n", games);
@@ -75,7 +75,7 @@ int main(int argc, char* argv[])
             last = s;
         }
         if (g < games) {
-            program.form3.control<QPushButton>("Command1")->click();  // Play again
+            program.form3.control<QPushButton>(Form3Control::Command1)->click();  // Play again
             bench::settle();
         }
     }

@@ -2,7 +2,10 @@
 // the show/close lifecycle, the program's life, keys, option groups, plain
 // text, text boxes, drop-down lists, menus and accessible names.
 #include "forms/Fonts.h"
-#include "forms/Forms.h"
+#include "forms/Form.h"
+#include "forms/Runtime.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Fixtures.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -26,43 +29,54 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
 
 using namespace forms;
 
 namespace {
 
+// The handle of a control of some other window.
+enum class Elsewhere { Label1 };
+
+// The handles of the fixture forms' controls and menus.
+enum class Fx {
+    Label1, Label2, Text1, Text2, Text3, Frame1, Op, Other, Command1, Command2, Combo1, Line1,
+    MenuClose, MenuSize, Size,
+};
+
 // Tab indexes out of the table's order; Label2 (tab 0) takes no focus.
 constexpr Control kControls[] = {
-    {5, Kind::Label, "Label1", 0, 120, 120, 1800, 330, "ラベル", {"ＭＳ ゴシック", 15.75}, Blue},
-    {0, Kind::Label, "Label2", 0, 120, 480, 1800, 300, "説明文", {}, DefaultColour, Border},
-    {3, Kind::TextBox, "Text1", 0, 2040, 120, 2640, 900, "一行目\r\n二行目", {"ＭＳ Ｐゴシック", 12},
-     DefaultColour, MultiLine | Locked | VScroll, nullptr, "質問"},
-    {4, Kind::TextBox, "Text2", 0, 2040, 1080, 2640, 300, nullptr, {}, DefaultColour, NoFlags,
-     nullptr, "答え"},
-    {13, Kind::TextBox, "Text3", 0, 2040, 3000, 2640, 450, nullptr, {}, DefaultColour, MultiLine},
-    {6, Kind::Frame, "Frame1", 0, 120, 900, 1800, 1500, "枠", {}, DefaultColour},
-    {7, Kind::OptionButton, "Op", 1, 120, 240, 1500, 255, "その一", {"ＭＳ Ｐゴシック", 20.25},
-     DefaultColour, Selected, "Frame1"},
-    {8, Kind::OptionButton, "Op", 2, 120, 600, 1500, 255, "その二", {}, DefaultColour, NoFlags,
-     "Frame1"},
-    {9, Kind::OptionButton, "Op", 5, 120, 960, 1500, 255, "その五", {}, DefaultColour, NoFlags,
-     "Frame1"},
-    {10, Kind::OptionButton, "Other", 1, 2040, 1500, 1200, 255, "他一", {}, DefaultColour, Selected},
-    {11, Kind::OptionButton, "Other", 2, 2040, 1800, 1200, 255, "他二", {}, DefaultColour},
-    {2, Kind::CommandButton, "Command1", 0, 2040, 2400, 1200, 450, "スタート(&S)",
+    {Fx::Label1, 5, Kind::Label, "Label1", 0, 120, 120, 1800, 330, "ラベル", {"ＭＳ ゴシック", 15.75}, Blue},
+    {Fx::Label2, 0, Kind::Label, "Label2", 0, 120, 480, 1800, 300, "説明文", {}, DefaultColour, Border},
+    {Fx::Text1, 3, Kind::TextBox, "Text1", 0, 2040, 120, 2640, 900, "一行目\r\n二行目", {"ＭＳ Ｐゴシック", 12},
+     DefaultColour, MultiLine | Locked | VScroll, {}, "質問"},
+    {Fx::Text2, 4, Kind::TextBox, "Text2", 0, 2040, 1080, 2640, 300, nullptr, {}, DefaultColour, NoFlags,
+     {}, "答え"},
+    {Fx::Text3, 13, Kind::TextBox, "Text3", 0, 2040, 3000, 2640, 450, nullptr, {}, DefaultColour, MultiLine},
+    {Fx::Frame1, 6, Kind::Frame, "Frame1", 0, 120, 900, 1800, 1500, "枠", {}, DefaultColour},
+    {Fx::Op, 7, Kind::OptionButton, "Op", 1, 120, 240, 1500, 255, "その一", {"ＭＳ Ｐゴシック", 20.25},
+     DefaultColour, Selected, Fx::Frame1},
+    {Fx::Op, 8, Kind::OptionButton, "Op", 2, 120, 600, 1500, 255, "その二", {}, DefaultColour, NoFlags,
+     Fx::Frame1},
+    {Fx::Op, 9, Kind::OptionButton, "Op", 5, 120, 960, 1500, 255, "その五", {}, DefaultColour, NoFlags,
+     Fx::Frame1},
+    {Fx::Other, 10, Kind::OptionButton, "Other", 1, 2040, 1500, 1200, 255, "他一", {}, DefaultColour, Selected},
+    {Fx::Other, 11, Kind::OptionButton, "Other", 2, 2040, 1800, 1200, 255, "他二", {}, DefaultColour},
+    {Fx::Command1, 2, Kind::CommandButton, "Command1", 0, 2040, 2400, 1200, 450, "スタート(&S)",
      {"ＭＳ Ｐ明朝", 26.25, true}, Red},
-    {1, Kind::CommandButton, "Command2", 0, 3360, 2400, 1200, 450, "閉じる(&C)", {}, DefaultColour},
-    {12, Kind::ComboBox, "Combo1", 0, 120, 2520, 1800, 300, nullptr, {}, DefaultColour, NoFlags,
-     nullptr, "一覧"},
-    {-1, Kind::Line, "Line1", 0, 120, 3450, 1800, 3450, nullptr, {}, DefaultColour},
+    {Fx::Command2, 1, Kind::CommandButton, "Command2", 0, 3360, 2400, 1200, 450, "閉じる(&C)", {}, DefaultColour},
+    {Fx::Combo1, 12, Kind::ComboBox, "Combo1", 0, 120, 2520, 1800, 300, nullptr, {}, DefaultColour, NoFlags,
+     {}, "一覧"},
+    {Fx::Line1, -1, Kind::Line, "Line1", 0, 120, 3450, 1800, 3450, nullptr, {}, DefaultColour},
 };
 
 constexpr Menu kMenus[] = {
-    {"MenuClose", 0, "閉じる(&X)", nullptr},
-    {"MenuSize", 0, "サイズ(&Z)", nullptr},
-    {"Size", 9, "小(&A)", "MenuSize"},
-    {"Size", 12, "中(&B)", "MenuSize", true},
-    {"Size", 16, "大(&D)", "MenuSize"},
+    {Fx::MenuClose, "MenuClose", 0, "閉じる(&X)", {}},
+    {Fx::MenuSize, "MenuSize", 0, "サイズ(&Z)", {}},
+    {Fx::Size, "Size", 9, "小(&A)", Fx::MenuSize},
+    {Fx::Size, "Size", 12, "中(&B)", Fx::MenuSize, true},
+    {Fx::Size, "Size", 16, "大(&D)", Fx::MenuSize},
 };
 
 const FormData kData{
@@ -75,7 +89,7 @@ const FormData kData{
 };
 
 constexpr Control kOtherControls[] = {
-    {0, Kind::CommandButton, "Command1", 0, 120, 120, 1200, 450, "次(&N)", {}, DefaultColour},
+    {Fx::Command1, 0, Kind::CommandButton, "Command1", 0, 120, 120, 1200, 450, "次(&N)", {}, DefaultColour},
 };
 
 const FormData kOtherData{
@@ -89,11 +103,11 @@ const FormData kOtherData{
 // A button and a menu-bar command with one access key, as in a viewer that
 // has both a Close button and a Close menu.
 constexpr Control kSharedKeyControls[] = {
-    {0, Kind::TextBox, "Text1", 0, 120, 120, 2000, 300, nullptr, {}, DefaultColour},
-    {1, Kind::CommandButton, "Command1", 0, 120, 600, 1200, 450, "閉じる(&C)", {}, DefaultColour},
+    {Fx::Text1, 0, Kind::TextBox, "Text1", 0, 120, 120, 2000, 300, nullptr, {}, DefaultColour},
+    {Fx::Command1, 1, Kind::CommandButton, "Command1", 0, 120, 600, 1200, 450, "閉じる(&C)", {}, DefaultColour},
 };
 constexpr Menu kSharedKeyMenus[] = {
-    {"MenuClose", 0, "閉じる(&C)", nullptr},
+    {Fx::MenuClose, "MenuClose", 0, "閉じる(&C)", {}},
 };
 const FormData kSharedKeyData{
     .name = "SharedKey",
@@ -105,12 +119,12 @@ const FormData kSharedKeyData{
 };
 
 // A form whose handlers a test sets, counting what ran.
-class TestForm : public Form {
+class TestForm : public FormOf<Fx> {
 public:
-    explicit TestForm(const FormData& data = kData) : Form(data) {}
+    explicit TestForm(Runtime& runtime, const FormData& data = kData) : FormOf(data, runtime) {}
 
     std::function<void()> onLoad, onResize;
-    std::function<void(std::string_view, int)> onClick;
+    std::function<void(Fx, int)> onClick;
     int loads = 0, resizes = 0;
     bool visibleDuringLoad = false, controlsDuringLoad = false;
     QStringList clicks;
@@ -120,7 +134,7 @@ protected:
     {
         ++loads;
         visibleDuringLoad = window() && window()->isVisible();
-        controlsDuringLoad = control("Command1") != nullptr;
+        controlsDuringLoad = control(Fx::Command1) != nullptr;
         if (onLoad)
             onLoad();
     }
@@ -130,9 +144,15 @@ protected:
         if (onResize)
             onResize();
     }
-    void Click(std::string_view name, int index) override
+    void Click(Fx name, int index) override
     {
-        QString k = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        QString k;
+        for (const Control& c : data().controls)
+            if (c.id == name)
+                k = QString::fromUtf8(c.name);
+        for (const Menu& m : data().menus)
+            if (m.id == name)
+                k = QString::fromUtf8(m.name);
         if (index)
             k += QStringLiteral("(%1)").arg(index);
         clicks << k;
@@ -141,47 +161,33 @@ protected:
     }
 };
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QString keyOf(const QWidget* w)
-{
-    const QVariant i = w->property("vorbixIndex");
-    return i.isValid() ? QStringLiteral("%1(%2)").arg(w->objectName()).arg(i.toInt())
-                       : w->objectName();
-}
-
-// A control's name and array index from a key such as "Op(2)" or "Text1".
-std::pair<std::string, int> nameAndIndex(const QString& key)
-{
-    const int open = key.indexOf(QLatin1Char('('));
-    if (open < 0)
-        return {key.toStdString(), 0};
-    return {key.left(open).toStdString(), key.mid(open + 1).chopped(1).toInt()};
-}
+using support::flushDeletes;
+using support::keyOf;
 
 QWidget* named(TestForm& f, const QString& key)
 {
-    const auto [name, index] = nameAndIndex(key);
-    return f.control(name, index);
+    return support::findControl(f.window(), key);
+}
+
+// The handle and array index of the fixture's control or menu with a key such
+// as "Op(2)" or "Text1", as the tables give them.
+std::pair<ControlId, int> handleOf(const QString& key)
+{
+    const qsizetype open = key.indexOf(QLatin1Char('('));
+    const QString name = open < 0 ? key : key.left(open);
+    const int index = open < 0 ? 0 : key.mid(open + 1).chopped(1).toInt();
+    for (const Control& c : kControls)
+        if (name == QLatin1String(c.name))
+            return {c.id, index};
+    for (const Menu& m : kMenus)
+        if (name == QLatin1String(m.name))
+            return {m.id, index};
+    qFatal("no control %s in the fixture", qPrintable(key));
 }
 
 bool isJapaneseFamily(const QString& family)
 {
     return family.startsWith(QLatin1String("IPA")) || family.contains(QLatin1String("CJK JP"));
-}
-
-// Runs the application's event loop, with a guard against a loop that
-// never ends; returns exec()'s value.
-int runLoop()
-{
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    guard.start(10000);
-    return QApplication::exec();
 }
 
 }  // namespace
@@ -191,6 +197,7 @@ class TstForms : public QObject {
 
 private slots:
     void initTestCase();
+    void init() { runtime_ = std::make_unique<Runtime>(); }
     void cleanup();
 
     void geometry_data();
@@ -247,6 +254,14 @@ private slots:
 
     void accessibleNames_data();
     void accessibleNames();
+
+    void accessorsFailOneWay_data();
+    void accessorsFailOneWay();
+
+private:
+    // The runtime of this test's run: a fresh one per test.
+    Runtime& rt() { return *runtime_; }
+    std::unique_ptr<Runtime> runtime_;
 };
 
 void TstForms::initTestCase()
@@ -256,8 +271,8 @@ void TstForms::initTestCase()
 
 void TstForms::cleanup()
 {
-    Runtime::instance().reset();
     flushDeletes();
+    runtime_.reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -283,7 +298,7 @@ void TstForms::geometry()
     QFETCH(QString, control);
     QFETCH(QRect, pixels);
     QFETCH(QString, parent);
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QWidget* w = named(f, control);
     QVERIFY(w);
@@ -295,7 +310,7 @@ void TstForms::geometry()
 
 void TstForms::clientArea()
 {
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QVERIFY(f.window()->isWindow());
     QCOMPARE(f.window()->objectName(), QStringLiteral("Fixture"));
@@ -325,10 +340,10 @@ void TstForms::captions()
 {
     QFETCH(QString, control);
     QFETCH(QString, caption);
-    TestForm f;
+    TestForm f(rt());
     f.show();
-    const auto [name, index] = nameAndIndex(control);
-    QCOMPARE(f.text(name, index), caption);
+    const auto [id, index] = handleOf(control);
+    QCOMPARE(f.text(id, index), caption);
 }
 
 void TstForms::fonts_data()
@@ -353,7 +368,7 @@ void TstForms::fonts()
     QFETCH(double, points);
     QFETCH(bool, bold);
     QFETCH(bool, fixed);
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QWidget* w = named(f, control);
     QVERIFY(w);
@@ -387,14 +402,14 @@ void TstForms::colours()
     QFETCH(QString, control);
     QFETCH(int, role);
     QFETCH(QColor, colour);
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QCOMPARE(named(f, control)->palette().color(QPalette::ColorRole(role)), colour);
 }
 
 void TstForms::tabOrder()
 {
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QStringList chain;
     for (QWidget* w = f.window()->nextInFocusChain(); w != f.window(); w = w->nextInFocusChain())
@@ -419,10 +434,10 @@ void TstForms::focusOnOpen()
 {
     QFETCH(QStringList, hiddenInLoad);
     QFETCH(QString, focus);
-    TestForm f;
+    TestForm f(rt());
     f.onLoad = [&] {
         for (const QString& h : hiddenInLoad)
-            f.setVisible(h.toStdString(), 0, false);
+            f.setVisible(handleOf(h).first, 0, false);
     };
     f.show();
     QVERIFY(f.window()->focusWidget());
@@ -434,7 +449,7 @@ void TstForms::focusOnOpen()
 
 void TstForms::loadBeforeDisplay()
 {
-    TestForm f;
+    TestForm f(rt());
     QVERIFY(!f.isOpen());
     QVERIFY(!f.isVisible());
     f.show();
@@ -443,49 +458,49 @@ void TstForms::loadBeforeDisplay()
     QVERIFY(f.controlsDuringLoad);
     QVERIFY(f.isOpen());
     QVERIFY(f.isVisible());
-    QCOMPARE(Runtime::instance().openForms(), 1);
+    QCOMPARE(rt().openForms(), 1);
 }
 
 void TstForms::showOpenOnlyRaises()
 {
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QWidget* first = f.window();
     f.show();
     f.show();
     QCOMPARE(f.loads, 1);
     QCOMPARE(f.window(), first);
-    QCOMPARE(Runtime::instance().openForms(), 1);
+    QCOMPARE(rt().openForms(), 1);
 }
 
 void TstForms::reopenBuildsFresh()
 {
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QPointer<QWidget> oldWindow = f.window();
-    QPointer<QWidget> oldLabel = f.control("Label1");
+    QPointer<QWidget> oldLabel = f.control(Fx::Label1);
     f.setCaption(QStringLiteral("変えた"));
-    f.setText("Label1", QStringLiteral("変わった"));
-    f.setSelected("Op", 2, true);
-    f.setChecked("Size", 12, false);
-    f.setChecked("Size", 9, true);
-    f.setVisible("Command1", 0, false);
+    f.setText(Fx::Label1, QStringLiteral("変わった"));
+    f.setSelected(Fx::Op, 2, true);
+    f.setChecked(Fx::Size, 12, false);
+    f.setChecked(Fx::Size, 9, true);
+    f.setVisible(Fx::Command1, 0, false);
     f.close();
     QVERIFY(!f.isOpen());
     QVERIFY(!f.isVisible());
-    QVERIFY(!f.control("Label1"));
+    QVERIFY(!f.control(Fx::Label1));
 
     f.show();
     QCOMPARE(f.loads, 2);
     QVERIFY(f.window() != oldWindow.data());
-    QVERIFY(f.control("Label1") != oldLabel.data());
+    QVERIFY(f.control(Fx::Label1) != oldLabel.data());
     QCOMPARE(f.caption(), QStringLiteral("フィクスチャ"));
-    QCOMPARE(f.text("Label1"), QStringLiteral("ラベル"));
-    QVERIFY(f.selected("Op", 1));
-    QVERIFY(!f.selected("Op", 2));
-    QVERIFY(f.checked("Size", 12));
-    QVERIFY(!f.checked("Size", 9));
-    QVERIFY(f.control("Command1")->isVisible());
+    QCOMPARE(f.text(Fx::Label1), QStringLiteral("ラベル"));
+    QVERIFY(f.selected(Fx::Op, 1));
+    QVERIFY(!f.selected(Fx::Op, 2));
+    QVERIFY(f.checked(Fx::Size, 12));
+    QVERIFY(!f.checked(Fx::Size, 9));
+    QVERIFY(f.control(Fx::Command1)->isVisible());
     flushDeletes();
     QVERIFY(oldWindow.isNull());
     QVERIFY(oldLabel.isNull());
@@ -493,28 +508,28 @@ void TstForms::reopenBuildsFresh()
 
 void TstForms::closeClosedDoesNothing()
 {
-    TestForm never;
+    TestForm never(rt());
     never.close();
     QVERIFY(!never.isOpen());
 
-    TestForm f;
+    TestForm f(rt());
     f.show();
     f.close();
     f.close();
     QVERIFY(!f.isOpen());
-    QCOMPARE(Runtime::instance().openForms(), 0);
+    QCOMPARE(rt().openForms(), 0);
     QCOMPARE(f.loads, 1);
 }
 
 void TstForms::titleBarClose()
 {
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QPointer<QWidget> w = f.window();
     QVERIFY(w->close());
     QVERIFY(!f.isOpen());
     QVERIFY(!f.isVisible());
-    QCOMPARE(Runtime::instance().openForms(), 0);
+    QCOMPARE(rt().openForms(), 0);
     flushDeletes();
     QVERIFY(w.isNull());
     f.show();
@@ -524,7 +539,7 @@ void TstForms::titleBarClose()
 
 void TstForms::resizeEvents()
 {
-    TestForm f;
+    TestForm f(rt());
     int resizesInLoad = -1;
     f.onLoad = [&] { resizesInLoad = f.resizes; };
     f.show();
@@ -559,29 +574,29 @@ void TstForms::closeInsideHandler_data()
 void TstForms::closeInsideHandler()
 {
     QFETCH(bool, throughOtherLoad);
-    TestForm f;
-    TestForm other(kOtherData);
+    TestForm f(rt());
+    TestForm other(rt(), kOtherData);
     other.onLoad = [&] { f.close(); };
     QString labelAfter, captionAfter;
     bool selectedAfter = false;
-    f.onClick = [&](std::string_view name, int) {
-        if (name != "Command1")
+    f.onClick = [&](Fx name, int) {
+        if (name != Fx::Command1)
             return;
-        auto* label = f.control<QLabel>("Label1");
+        auto* label = f.control<QLabel>(Fx::Label1);
         if (throughOtherLoad)
             other.show();
         else
             f.close();
         // The handler runs on to its end with its controls still there.
         label->setText(label->text() + QStringLiteral("!"));
-        labelAfter = f.text("Label1");
-        f.setText("Label1", QStringLiteral("後"));
-        selectedAfter = f.selected("Op", 1);
-        captionAfter = f.control<QPushButton>("Command1")->text();
+        labelAfter = f.text(Fx::Label1);
+        f.setText(Fx::Label1, QStringLiteral("後"));
+        selectedAfter = f.selected(Fx::Op, 1);
+        captionAfter = f.control<QPushButton>(Fx::Command1)->text();
     };
     f.show();
     QPointer<QWidget> oldWindow = f.window();
-    f.control<QPushButton>("Command1")->click();
+    f.control<QPushButton>(Fx::Command1)->click();
     QVERIFY(!f.isOpen());
     QCOMPARE(labelAfter, QStringLiteral("ラベル!"));
     QVERIFY(selectedAfter);
@@ -590,10 +605,10 @@ void TstForms::closeInsideHandler()
     QCOMPARE(other.isOpen(), throughOtherLoad);
     flushDeletes();
     QVERIFY(oldWindow.isNull());
-    QVERIFY(!f.control("Label1"));
+    QVERIFY(!f.control(Fx::Label1));
 
     f.show();
-    QCOMPARE(f.text("Label1"), QStringLiteral("ラベル"));
+    QCOMPARE(f.text(Fx::Label1), QStringLiteral("ラベル"));
 }
 
 // ---------------------------------------------------------------------------
@@ -612,26 +627,26 @@ void TstForms::programEndsWhenNothingOpen()
 {
     QFETCH(bool, qtQuitsOnLastWindow);
     QGuiApplication::setQuitOnLastWindowClosed(qtQuitsOnLastWindow);
-    Runtime& rt = Runtime::instance();
+    Runtime& rt = *runtime_;
     QSignalSpy finished(&rt, &Runtime::finished);
-    TestForm a;
-    TestForm b(kOtherData);
+    TestForm a(rt);
+    TestForm b(rt, kOtherData);
     b.onLoad = [&] { a.close(); };
     int finishedInHandler = -1;
-    a.onClick = [&](std::string_view, int) {
+    a.onClick = [&](Fx, int) {
         b.show();
         finishedInHandler = int(finished.count());
     };
     bool bOpenLater = false;
     int finishedLater = -1;
     a.show();
-    QTimer::singleShot(0, [&] { a.control<QPushButton>("Command1")->click(); });
+    QTimer::singleShot(0, [&] { a.control<QPushButton>(Fx::Command1)->click(); });
     QTimer::singleShot(100, [&] {
         bOpenLater = b.isVisible() && !a.isOpen() && rt.openForms() == 1;
         finishedLater = int(finished.count());
         b.window()->close();
     });
-    QCOMPARE(runLoop(), 0);
+    QCOMPARE(support::runEventLoop(), 0);
     QCOMPARE(finishedInHandler, 0);
     QVERIFY(bOpenLater);
     QCOMPARE(finishedLater, 0);
@@ -639,36 +654,37 @@ void TstForms::programEndsWhenNothingOpen()
     QCOMPARE(rt.openForms(), 0);
 
     // A handler that closes its only window ends the program once it returns.
-    rt.reset();
-    finished.clear();
-    TestForm c;
-    c.onClick = [&](std::string_view, int) {
+    // (A second run, with a runtime of its own.)
+    Runtime second;
+    QSignalSpy secondFinished(&second, &Runtime::finished);
+    TestForm c(second);
+    c.onClick = [&](Fx, int) {
         c.close();
-        finishedInHandler = int(finished.count());
+        finishedInHandler = int(secondFinished.count());
     };
     c.show();
-    QTimer::singleShot(0, [&] { c.control<QPushButton>("Command2")->click(); });
-    QCOMPARE(runLoop(), 0);
+    QTimer::singleShot(0, [&] { c.control<QPushButton>(Fx::Command2)->click(); });
+    QCOMPARE(support::runEventLoop(), 0);
     QCOMPARE(finishedInHandler, 0);
-    QCOMPARE(finished.count(), 1);
+    QCOMPARE(secondFinished.count(), 1);
 }
 
 // end() from a handler: every window goes at once, the loop returns 0, and
 // nothing queued before it runs a handler afterwards.
 void TstForms::endStopsAtOnce()
 {
-    Runtime& rt = Runtime::instance();
+    Runtime& rt = *runtime_;
     QSignalSpy finished(&rt, &Runtime::finished);
-    TestForm a;
-    TestForm b(kOtherData);
+    TestForm a(rt);
+    TestForm b(rt, kOtherData);
     a.show();
     b.show();
     QPointer<QWidget> aWindow = a.window(), bWindow = b.window();
-    QPointer<QPushButton> bButton = b.control<QPushButton>("Command1");
+    QPointer<QPushButton> bButton = b.control<QPushButton>(Fx::Command1);
     int finishedInHandler = -1;
     bool goneInHandler = false;
-    a.onClick = [&](std::string_view name, int) {
-        if (name != "Command2")
+    a.onClick = [&](Fx name, int) {
+        if (name != Fx::Command2)
             return;
         const QPoint centre = bButton->rect().center();
         QCoreApplication::postEvent(bButton, new QMouseEvent(QEvent::MouseButtonPress, centre,
@@ -679,7 +695,7 @@ void TstForms::endStopsAtOnce()
                                                              bButton->mapToGlobal(centre),
                                                              Qt::LeftButton, Qt::NoButton,
                                                              Qt::NoModifier));
-        a.addItem("Combo1", QStringLiteral("項目"));
+        a.addItem(Fx::Combo1, QStringLiteral("項目"));
         QTimer::singleShot(0, &a, [&] { a.show(); });
         QTimer::singleShot(0, &b, [&] { bButton ? bButton->click() : void(); });
         rt.end();
@@ -687,10 +703,10 @@ void TstForms::endStopsAtOnce()
         goneInHandler = !a.isOpen() && !b.isOpen() && !aWindow->isVisible()
                         && !bWindow->isVisible();
         a.show();  // after end(): no Load
-        a.setPosition("Combo1", 0);
+        a.setPosition(Fx::Combo1, 0);
     };
-    QTimer::singleShot(0, [&] { a.control<QPushButton>("Command2")->click(); });
-    QCOMPARE(runLoop(), 0);
+    QTimer::singleShot(0, [&] { a.control<QPushButton>(Fx::Command2)->click(); });
+    QCOMPARE(support::runEventLoop(), 0);
     QCOMPARE(finishedInHandler, 1);
     QVERIFY(goneInHandler);
     QCoreApplication::sendPostedEvents();
@@ -719,7 +735,7 @@ void TstForms::accessKeys()
 {
     QFETCH(int, key);
     QFETCH(QString, clicked);
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QApplication::setActiveWindow(f.window());
     QVERIFY(QTest::qWaitForWindowActive(f.window()));
@@ -733,7 +749,7 @@ void TstForms::accessKeys()
 // every time.
 void TstForms::sharedAccessKey()
 {
-    TestForm f(kSharedKeyData);
+    TestForm f(rt(), kSharedKeyData);
     f.show();
     QApplication::setActiveWindow(f.window());
     QVERIFY(QTest::qWaitForWindowActive(f.window()));
@@ -776,7 +792,7 @@ void TstForms::buttonKeys()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, pressed);
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QApplication::setActiveWindow(f.window());
     QVERIFY(QTest::qWaitForWindowActive(f.window()));
@@ -803,67 +819,67 @@ void TstForms::buttonKeys()
 
 void TstForms::optionClicks()
 {
-    TestForm f;
+    TestForm f(rt());
     f.show();
-    auto* op1 = f.control<QRadioButton>("Op", 1);
-    auto* op2 = f.control<QRadioButton>("Op", 2);
+    auto* op1 = f.control<QRadioButton>(Fx::Op, 1);
+    auto* op2 = f.control<QRadioButton>(Fx::Op, 2);
     QTest::mouseClick(op1, Qt::LeftButton);
-    QVERIFY(f.selected("Op", 1));
+    QVERIFY(f.selected(Fx::Op, 1));
     QTest::mouseClick(op2, Qt::LeftButton);
-    QVERIFY(f.selected("Op", 2));
-    QVERIFY(!f.selected("Op", 1));
+    QVERIFY(f.selected(Fx::Op, 2));
+    QVERIFY(!f.selected(Fx::Op, 1));
     QTest::mouseClick(op2, Qt::LeftButton);
-    QVERIFY(f.selected("Op", 2));
+    QVERIFY(f.selected(Fx::Op, 2));
     QVERIFY(f.clicks.contains(QStringLiteral("Op(2)")));
     // Another container is another group.
-    QVERIFY(f.selected("Other", 1));
-    QTest::mouseClick(f.control<QRadioButton>("Other", 2), Qt::LeftButton);
-    QVERIFY(f.selected("Other", 2) && !f.selected("Other", 1));
-    QVERIFY(f.selected("Op", 2));
+    QVERIFY(f.selected(Fx::Other, 1));
+    QTest::mouseClick(f.control<QRadioButton>(Fx::Other, 2), Qt::LeftButton);
+    QVERIFY(f.selected(Fx::Other, 2) && !f.selected(Fx::Other, 1));
+    QVERIFY(f.selected(Fx::Op, 2));
 }
 
 void TstForms::optionsByCode()
 {
-    TestForm f;
+    TestForm f(rt());
     f.show();
-    f.setSelected("Op", 5, true);
-    QVERIFY(f.selected("Op", 5) && !f.selected("Op", 1) && !f.selected("Op", 2));
-    f.setSelected("Op", 5, false);
-    QVERIFY(!f.selected("Op", 1) && !f.selected("Op", 2) && !f.selected("Op", 5));
-    QVERIFY(f.selected("Other", 1));
-    QTest::mouseClick(f.control<QRadioButton>("Op", 2), Qt::LeftButton);
-    QVERIFY(f.selected("Op", 2) && !f.selected("Op", 5));
-    f.setSelected("Op", 1, true);
-    QVERIFY(f.selected("Op", 1) && !f.selected("Op", 2));
+    f.setSelected(Fx::Op, 5, true);
+    QVERIFY(f.selected(Fx::Op, 5) && !f.selected(Fx::Op, 1) && !f.selected(Fx::Op, 2));
+    f.setSelected(Fx::Op, 5, false);
+    QVERIFY(!f.selected(Fx::Op, 1) && !f.selected(Fx::Op, 2) && !f.selected(Fx::Op, 5));
+    QVERIFY(f.selected(Fx::Other, 1));
+    QTest::mouseClick(f.control<QRadioButton>(Fx::Op, 2), Qt::LeftButton);
+    QVERIFY(f.selected(Fx::Op, 2) && !f.selected(Fx::Op, 5));
+    f.setSelected(Fx::Op, 1, true);
+    QVERIFY(f.selected(Fx::Op, 1) && !f.selected(Fx::Op, 2));
 }
 
 void TstForms::hiddenOptionCannotBePicked()
 {
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QApplication::setActiveWindow(f.window());
     QVERIFY(QTest::qWaitForWindowActive(f.window()));
-    f.setVisible("Op", 2, false);
-    auto* op1 = f.control<QRadioButton>("Op", 1);
-    auto* op2 = f.control<QRadioButton>("Op", 2);
+    f.setVisible(Fx::Op, 2, false);
+    auto* op1 = f.control<QRadioButton>(Fx::Op, 1);
+    auto* op2 = f.control<QRadioButton>(Fx::Op, 2);
 
     QTest::mouseClick(op2, Qt::LeftButton);
-    QVERIFY(!f.selected("Op", 2));
-    QVERIFY(f.selected("Op", 1));
+    QVERIFY(!f.selected(Fx::Op, 2));
+    QVERIFY(f.selected(Fx::Op, 1));
 
     op1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(op1, Qt::Key_Down);
-    QVERIFY(!f.selected("Op", 2));
+    QVERIFY(!f.selected(Fx::Op, 2));
     QVERIFY(!op2->hasFocus());
-    QVERIFY(f.selected("Op", 5));
-    QVERIFY(f.control("Op", 5)->hasFocus());
-    QTest::keyClick(f.control("Op", 5), Qt::Key_Up);
-    QVERIFY(f.selected("Op", 1) && !f.selected("Op", 2));
+    QVERIFY(f.selected(Fx::Op, 5));
+    QVERIFY(f.control(Fx::Op, 5)->hasFocus());
+    QTest::keyClick(f.control(Fx::Op, 5), Qt::Key_Up);
+    QVERIFY(f.selected(Fx::Op, 1) && !f.selected(Fx::Op, 2));
 
     op1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(op1, Qt::Key_Tab);
     QVERIFY(!op2->hasFocus());
-    QVERIFY(!f.selected("Op", 2));
+    QVERIFY(!f.selected(Fx::Op, 2));
     QVERIFY(!f.clicks.contains(QStringLiteral("Op(2)")));
 }
 
@@ -885,10 +901,10 @@ void TstForms::plainText()
 {
     QFETCH(QString, control);
     QFETCH(QString, text);
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QWidget* w = named(f, control);
-    const auto [name, index] = nameAndIndex(control);
+    const auto [name, index] = handleOf(control);
     if (auto* cb = qobject_cast<QComboBox*>(w)) {
         f.addItem(name, text);
         f.setPosition(name, 0);
@@ -931,9 +947,9 @@ void TstForms::textBoxLines()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
-    TestForm f;
+    TestForm f(rt());
     f.show();
-    for (const char* box : {"Text1", "Text3"}) {
+    for (Fx box : {Fx::Text1, Fx::Text3}) {
         f.setText(box, text);
         auto* e = f.control<QPlainTextEdit>(box);
         QVERIFY(e);
@@ -946,37 +962,37 @@ void TstForms::textBoxLines()
 
 void TstForms::lockedTextBox()
 {
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QApplication::setActiveWindow(f.window());
     QVERIFY(QTest::qWaitForWindowActive(f.window()));
-    auto* e = f.control<QPlainTextEdit>("Text1");
+    auto* e = f.control<QPlainTextEdit>(Fx::Text1);
     e->setFocus(Qt::TabFocusReason);
     QVERIFY(e->hasFocus());
-    const QString before = f.text("Text1");
+    const QString before = f.text(Fx::Text1);
     QTest::keyClicks(e, QStringLiteral("xyz"));
     QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClick(e, Qt::Key_Delete);
     QTest::keyClick(e, Qt::Key_Return);
     QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(f.text("Text1"), before);
+    QCOMPARE(f.text(Fx::Text1), before);
 
-    auto* editable = f.control<QPlainTextEdit>("Text3");
+    auto* editable = f.control<QPlainTextEdit>(Fx::Text3);
     editable->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(editable, QStringLiteral("ab"));
-    QCOMPARE(f.text("Text3"), QStringLiteral("ab"));
+    QCOMPARE(f.text(Fx::Text3), QStringLiteral("ab"));
 }
 
 void TstForms::scrollBars()
 {
-    TestForm f;
+    TestForm f(rt());
     f.show();
-    QCOMPARE(f.control<QPlainTextEdit>("Text1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(f.control<QPlainTextEdit>("Text3")->verticalScrollBarPolicy(),
+    QCOMPARE(f.control<QPlainTextEdit>(Fx::Text1)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(f.control<QPlainTextEdit>(Fx::Text3)->verticalScrollBarPolicy(),
              Qt::ScrollBarAlwaysOff);
-    f.setText("Text3", QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8"));
-    QVERIFY(!f.control<QPlainTextEdit>("Text3")->verticalScrollBar()->isVisible());
-    QVERIFY(f.control<QPlainTextEdit>("Text1")->verticalScrollBar()->isVisible());
+    f.setText(Fx::Text3, QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8"));
+    QVERIFY(!f.control<QPlainTextEdit>(Fx::Text3)->verticalScrollBar()->isVisible());
+    QVERIFY(f.control<QPlainTextEdit>(Fx::Text1)->verticalScrollBar()->isVisible());
 }
 
 // ---------------------------------------------------------------------------
@@ -984,47 +1000,47 @@ void TstForms::scrollBars()
 
 void TstForms::listPositionRaisesClick()
 {
-    TestForm f;
+    TestForm f(rt());
     QList<int> seen;
-    f.onClick = [&](std::string_view name, int) {
-        if (name == "Combo1")
-            seen << f.position("Combo1");
+    f.onClick = [&](Fx name, int) {
+        if (name == Fx::Combo1)
+            seen << f.position(Fx::Combo1);
     };
     f.show();
-    auto* cb = f.control<QComboBox>("Combo1");
+    auto* cb = f.control<QComboBox>(Fx::Combo1);
     QVERIFY(!cb->isEditable());
-    QCOMPARE(f.position("Combo1"), -1);
+    QCOMPARE(f.position(Fx::Combo1), -1);
     for (const char* item : {"赤", "青", "緑"})
-        f.addItem("Combo1", QString::fromUtf8(item));
+        f.addItem(Fx::Combo1, QString::fromUtf8(item));
     QCOMPARE(cb->itemText(2), QStringLiteral("緑"));
-    f.setPosition("Combo1", 1);
+    f.setPosition(Fx::Combo1, 1);
     QCOMPARE(seen, (QList<int>{1}));
-    f.setPosition("Combo1", 1);
+    f.setPosition(Fx::Combo1, 1);
     QCOMPARE(seen, (QList<int>{1, 1}));
-    f.setPosition("Combo1", -1);
+    f.setPosition(Fx::Combo1, -1);
     QCOMPARE(seen, (QList<int>{1, 1, -1}));
-    f.setPosition("Combo1", 2);
-    f.clearList("Combo1");
-    QCOMPARE(f.position("Combo1"), -1);
+    f.setPosition(Fx::Combo1, 2);
+    f.clearList(Fx::Combo1);
+    QCOMPARE(f.position(Fx::Combo1), -1);
     QCOMPARE(cb->count(), 0);
     QCOMPARE(seen, (QList<int>{1, 1, -1, 2}));
 }
 
 void TstForms::listUserPick()
 {
-    TestForm f;
+    TestForm f(rt());
     QList<int> seen;
-    f.onClick = [&](std::string_view name, int) {
-        if (name == "Combo1")
-            seen << f.position("Combo1");
+    f.onClick = [&](Fx name, int) {
+        if (name == Fx::Combo1)
+            seen << f.position(Fx::Combo1);
     };
     f.show();
     QApplication::setActiveWindow(f.window());
     QVERIFY(QTest::qWaitForWindowActive(f.window()));
-    auto* cb = f.control<QComboBox>("Combo1");
+    auto* cb = f.control<QComboBox>(Fx::Combo1);
     for (const char* item : {"赤", "青", "緑"})
-        f.addItem("Combo1", QString::fromUtf8(item));
-    f.setPosition("Combo1", 0);
+        f.addItem(Fx::Combo1, QString::fromUtf8(item));
+    f.setPosition(Fx::Combo1, 0);
     seen.clear();
     cb->setFocus(Qt::TabFocusReason);
     QTest::keyClick(cb, Qt::Key_Down);
@@ -1039,22 +1055,22 @@ void TstForms::listUserPick()
 
 void TstForms::menuBarCommand()
 {
-    TestForm f;
+    TestForm f(rt());
     f.show();
     auto* bar = f.window()->findChild<QMenuBar*>();
-    QAction* close = f.menuAction("MenuClose");
+    QAction* close = f.menuAction(Fx::MenuClose);
     QVERIFY(close);
     QVERIFY(bar->actions().contains(close));
     QVERIFY(!close->menu());
     close->trigger();
     QCOMPARE(f.clicks, QStringList{"MenuClose"});
 
-    QAction* size = f.menuAction("MenuSize");
+    QAction* size = f.menuAction(Fx::MenuSize);
     QVERIFY(bar->actions().contains(size));
     QVERIFY(size->menu());
     QCOMPARE(size->menu()->actions().size(), 3);
-    QCOMPARE(size->menu()->actions().at(1), f.menuAction("Size", 12));
-    f.menuAction("Size", 16)->trigger();
+    QCOMPARE(size->menu()->actions().at(1), f.menuAction(Fx::Size, 12));
+    f.menuAction(Fx::Size, 16)->trigger();
     QCOMPARE(f.clicks, (QStringList{"MenuClose", "Size(16)"}));
 }
 
@@ -1074,24 +1090,24 @@ void TstForms::menuChecksOnlyByHandler()
     QFETCH(int, chosen);
     QFETCH(bool, handlerMoves);
     QFETCH(QList<bool>, checks);
-    TestForm f;
+    TestForm f(rt());
     bool checkedInHandler = false;
-    f.onClick = [&](std::string_view name, int index) {
-        if (name != "Size")
+    f.onClick = [&](Fx name, int index) {
+        if (name != Fx::Size)
             return;
-        checkedInHandler = f.checked("Size", index);
+        checkedInHandler = f.checked(Fx::Size, index);
         if (handlerMoves)
             for (int i : {9, 12, 16})
-                f.setChecked("Size", i, i == index);
+                f.setChecked(Fx::Size, i, i == index);
     };
     f.show();
-    f.menuAction("Size", chosen)->trigger();
+    f.menuAction(Fx::Size, chosen)->trigger();
     QCOMPARE(f.clicks, QStringList{QStringLiteral("Size(%1)").arg(chosen)});
     QCOMPARE(checkedInHandler, chosen == 12);
     const int indexes[] = {9, 12, 16};
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(f.checked("Size", indexes[i]), checks[i]);
-        QCOMPARE(f.menuAction("Size", indexes[i])->isChecked(), checks[i]);
+        QCOMPARE(f.checked(Fx::Size, indexes[i]), checks[i]);
+        QCOMPARE(f.menuAction(Fx::Size, indexes[i])->isChecked(), checks[i]);
     }
 }
 
@@ -1113,12 +1129,63 @@ void TstForms::accessibleNames()
 {
     QFETCH(QString, control);
     QFETCH(QString, name);
-    TestForm f;
+    TestForm f(rt());
     f.show();
     QWidget* w = named(f, control);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
     QVERIFY(iface);
     QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+// ---------------------------------------------------------------------------
+// Misuse
+
+// A handle outside the table, a control of the wrong kind, or one used while
+// its window is closed: a programming error, named with form and control.
+void TstForms::accessorsFailOneWay_data()
+{
+    QTest::addColumn<int>("misuse");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("index outside the array") << 0 << true << "Fixture.Op(3) is no control of this form";
+    QTest::newRow("handle of another window") << 1 << true << "Fixture.#0 is no control of this form";
+    QTest::newRow("option accessor on a label") << 2 << true << "Fixture.Label1 is not an option button";
+    QTest::newRow("list accessor on a text box") << 3 << true << "Fixture.Text1 is not a drop-down list";
+    QTest::newRow("line accessor on a button") << 4 << true << "Fixture.Command1 is not a line";
+    QTest::newRow("widget of another class") << 5 << true << "Fixture.Label1 is not QComboBox";
+    QTest::newRow("text while closed") << 6 << false << "Fixture.Label1 is used while its window is closed";
+    QTest::newRow("check mark while closed") << 7 << false << "Fixture.Size(9) is used while its window is closed";
+    QTest::newRow("menu outside the table") << 8 << true << "Fixture.Size(10) is no menu of this form";
+    QTest::newRow("control handle as a menu") << 9 << true << "Fixture.Label1 is no menu of this form";
+}
+
+void TstForms::accessorsFailOneWay()
+{
+    QFETCH(int, misuse);
+    QFETCH(bool, open);
+    QFETCH(QString, message);
+    TestForm f(rt());
+    if (open)
+        f.show();
+    const std::function<void()> misuses[] = {
+        [&] { (void)f.text(Fx::Op, 3); },
+        [&] { (void)f.text(Elsewhere::Label1); },
+        [&] { (void)f.selected(Fx::Label1, 0); },
+        [&] { (void)f.position(Fx::Text1); },
+        [&] { f.setLineX2(Fx::Command1, 100); },
+        [&] { (void)f.control<QComboBox>(Fx::Label1); },
+        [&] { (void)f.text(Fx::Label1); },
+        [&] { f.setChecked(Fx::Size, 9, true); },
+        [&] { (void)f.checked(Fx::Size, 10); },
+        [&] { (void)f.menuAction(Fx::Label1); },
+    };
+    QString thrown;
+    try {
+        misuses[misuse]();
+    } catch (const std::logic_error& e) {
+        thrown = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(thrown, message);
 }
 
 QTEST_MAIN(TstForms)

@@ -3,12 +3,11 @@
 
 #include "rules_reader/Cp932.h"
 #include "rules_reader/RulesReader.h"
-#include "tests/support/HangBound.h"
 #include "tests/support/Literals.h"
+#include "tests/support/Watchdog.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,6 +19,7 @@
 #include <unistd.h>
 
 using rules::SectionTable;
+using namespace support;
 
 namespace {
 
@@ -176,10 +176,8 @@ void TestRulesReader::sectionsFromFile()
     QVERIFY(writeFile(dir.filePath(kName), file));
 
     SectionTable table = filledTable();
-    QElapsedTimer timer;
-    timer.start();
+    const support::Watchdog watchdog;  // a reading that blocks or runs away ends the test
     rules::readRulesFile(dir.filePath(kName).toStdString(), table);
-    QVERIFY(timer.elapsed() < testing_bounds::kHangBoundMs);
     compareTable(table, titles, texts);
 }
 
@@ -314,10 +312,8 @@ void TestRulesReader::unreadableFile()
     }
 
     SectionTable table = filledTable();
-    QElapsedTimer timer;
-    timer.start();
+    const support::Watchdog watchdog;  // a reading that blocks or runs away ends the test
     rules::readRulesFile(native.toStdString(), table);
-    QVERIFY2(timer.elapsed() < testing_bounds::kHangBoundMs, "the reading must not hang");
 
     QCOMPARE(int(table.SectionCount), 1);
     const QString title = qs(table.SectionTitle[1]);
@@ -345,10 +341,8 @@ void TestRulesReader::fileWithoutReadPermission()
     }
 
     SectionTable table;
-    QElapsedTimer timer;
-    timer.start();
+    const support::Watchdog watchdog;  // a reading that blocks or runs away ends the test
     rules::readRulesFile(native.toStdString(), table);
-    QVERIFY(timer.elapsed() < testing_bounds::kHangBoundMs);
     QCOMPARE(int(table.SectionCount), 1);
     QVERIFY(qs(table.SectionTitle[1]).contains(kName));
     QVERIFY(qs(table.SectionText[1]).contains(str(u"許可がありません")));
@@ -363,10 +357,8 @@ void TestRulesReader::fileExactlyAtTheLimit()
     QCOMPARE(QFileInfo(dir.filePath(kName)).size(), qint64(rules::MaxRulesFileBytes));
 
     SectionTable table;
-    QElapsedTimer timer;
-    timer.start();
+    const support::Watchdog watchdog;  // a reading that blocks or runs away ends the test
     rules::readRulesFile(dir.filePath(kName).toStdString(), table);
-    QVERIFY(timer.elapsed() < testing_bounds::kHangBoundMs);
     QCOMPARE(int(table.SectionCount), 2);
     QCOMPARE(table.SectionText[1].size(), std::size_t(2 + 2 + fill));
     QCOMPARE(qs(table.SectionText[2]), QString(" U"));

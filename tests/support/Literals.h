@@ -6,8 +6,9 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
-namespace {
+namespace support {
 
 template <std::size_t N>
 QByteArray bytes(const char (&s)[N])
@@ -26,4 +27,9 @@ inline QString qs(const std::u16string& s)
     return QString::fromStdU16String(s);
 }
 
-}  // namespace
+inline QString qs(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace support
