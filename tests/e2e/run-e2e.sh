@@ -20,6 +20,11 @@
 # prefix). RULES_DIR is then the build tree's data folder, whose copy of
 # the rules file is the reference.
 #
+# The scenario "deb" (SCENARIO_INSTALLS=deb) builds the Debian package and
+# installs it with dpkg into a scratch root (VORBIX_CPACK, VORBIX_BUILD). The
+# scenario "wayland" (SCENARIO_DISPLAY=wayland) runs under a headless sway
+# instead of Xvfb and openbox (lib-wayland.sh).
+#
 # Starts Xvfb on a free display, then, inside dbus-run-session, the openbox
 # window manager and the program; drives the program with real key events
 # (XTEST through xdotool), checks windows, captions and pixels, and saves

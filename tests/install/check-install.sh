@@ -3,8 +3,9 @@
 # system gets: the program, the rules file beside it, a valid desktop entry
 # whose working directory holds the rules file, valid AppStream metainfo, the
 # icons in the hicolor theme, the manual page, copyright and changelog. The
-# Debian package is also checked with lintian, and installed into and removed
-# from a scratch root with dpkg.
+# Debian package is also checked with lintian and a dry run of apt; the e2e
+# scenario "deb" installs it with dpkg, starts it from its menu entry and
+# removes it.
 #
 #   check-install.sh tree   cmake --install into a scratch prefix
 #   check-install.sh deb    the Debian package built by CPack, unpacked
@@ -121,37 +122,6 @@ case $mode in
     else
       fail "lintian is not installed (scripts/install-deps.sh installs it)"
     fi
-
-    # Installed with dpkg into a scratch root (its own package database),
-    # checked, and removed again: every file goes and nothing is left.
-    inst=$work/inst
-    mkdir -p "$inst/var/lib/dpkg/info" "$inst/var/lib/dpkg/updates"
-    : >"$inst/var/lib/dpkg/status"
-    : >"$inst/var/lib/dpkg/available"
-    # The dependencies are on the real system, not in the scratch database.
-    dpkg_root=(dpkg --root="$inst" --log=/dev/null --force-not-root --force-depends --force-unsafe-io)
-    if "${dpkg_root[@]}" -i "$deb" >"$work/dpkg.log" 2>&1; then
-      pass "dpkg installs the package"
-    else
-      fail "dpkg -i failed"; cat "$work/dpkg.log" >&2
-    fi
-    [ "$("${dpkg_root[@]}" -s vorbix 2>/dev/null | sed -n 's/^Status: //p')" = "install ok installed" ] \
-      && pass "the package is installed" || fail "dpkg does not report the package as installed"
-    missing=0
-    while read -r f; do
-      [ -e "$inst$f" ] || { fail "listed but not installed: $f"; missing=1; }
-    done < <("${dpkg_root[@]}" -L vorbix)
-    [ $missing = 0 ] && pass "every file of the package is installed"
-    check "the installed program runs (--version)" "$inst/usr/games/vorbix" --version
-    if "${dpkg_root[@]}" --purge vorbix >"$work/dpkg.log" 2>&1; then
-      pass "dpkg removes the package"
-    else
-      fail "dpkg --purge failed"; cat "$work/dpkg.log" >&2
-    fi
-    left=$(cd "$inst" && find . -path ./var/lib/dpkg -prune -o ! -type d -print)
-    [ -z "$left" ] && pass "nothing is left after removing it" || fail "left after removal: $left"
-    [ -z "$(cd "$inst" && find usr -mindepth 1 2>/dev/null)" ] \
-      && pass "no folder is left in /usr" || fail "folders left: $(cd "$inst" && find usr -mindepth 1)"
 
     root=$work/root
     prefix=/usr
