@@ -3,6 +3,7 @@
 
 #include "rules_reader/Cp932.h"
 #include "rules_reader/RulesReader.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -26,12 +26,6 @@ namespace {
 std::string_view view(const QByteArray& b)
 {
     return {b.constData(), static_cast<std::size_t>(b.size())};
-}
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 // A table as an earlier reading of a three-section file leaves it.
@@ -60,7 +54,7 @@ void compareTable(const SectionTable& table, const QStringList& titles, const QS
     }
 }
 
-const QString kName = QStringLiteral("Vorbix12-HLP.TXT");
+const QString& kName = support::kRulesFileName;
 
 } // namespace
 
@@ -171,8 +165,7 @@ void TestRulesReader::sectionsFromFile()
     QFETCH(QStringList, titles);
     QFETCH(QStringList, texts);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     QVERIFY(writeFile(dir.filePath(kName), file));
 
     SectionTable table = filledTable();
@@ -290,8 +283,7 @@ void TestRulesReader::unreadableFile()
     QFETCH(int, kind);
     QFETCH(QString, reason);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     const QString path = dir.filePath(kName);
     const QByteArray native = QFile::encodeName(path);
     switch (Kind(kind)) {
@@ -329,8 +321,7 @@ void TestRulesReader::unreadableFile()
 
 void TestRulesReader::fileWithoutReadPermission()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     const QByteArray native = QFile::encodeName(dir.filePath(kName));
     QVERIFY(writeFile(dir.filePath(kName), "#T\r\nbody"));
     QVERIFY(::chmod(native.constData(), 0) == 0);
@@ -350,8 +341,7 @@ void TestRulesReader::fileWithoutReadPermission()
 
 void TestRulesReader::fileExactlyAtTheLimit()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     const auto fill = qsizetype(rules::MaxRulesFileBytes - 10);
     QVERIFY(writeFile(dir.filePath(kName), "#T\r\n" + QByteArray(fill, 'a') + "\r\n#U\r\n"));
     QCOMPARE(QFileInfo(dir.filePath(kName)).size(), qint64(rules::MaxRulesFileBytes));
@@ -366,8 +356,7 @@ void TestRulesReader::fileExactlyAtTheLimit()
 
 void TestRulesReader::symlinkToRegularFileIsRead()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     QVERIFY(writeFile(dir.filePath("real.txt"), "#T\r\nbody"));
     QVERIFY(QFile::link(dir.filePath("real.txt"), dir.filePath(kName)));
 
@@ -378,28 +367,20 @@ void TestRulesReader::symlinkToRegularFileIsRead()
 
 void TestRulesReader::readsFromWorkingDirectory()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     QVERIFY(writeFile(dir.filePath(kName), "intro\r\n#A\r\na\r\n#B\r\n"));
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
     SectionTable table;
     rules::ReadRulesFile(table);
-    QDir::setCurrent(before);
     compareTable(table, {" A", " B"}, {" A\r\na", " B"});
 }
 
 void TestRulesReader::nameMatchedExactly()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
     QVERIFY(writeFile(dir.filePath("vorbix12-hlp.txt"), "#A\r\n"));
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
     const QString expectedPlace = QDir::current().absoluteFilePath(kName);
     SectionTable table;
     rules::ReadRulesFile(table);
-    QDir::setCurrent(before);
 
     QCOMPARE(int(table.SectionCount), 1);
     const QString text = qs(table.SectionText[1]);

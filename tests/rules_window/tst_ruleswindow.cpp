@@ -91,9 +91,7 @@ void padTo(QByteArray& file, qsizetype size)
 // The rules file in the test's working directory.
 bool writeRules(const QByteArray& content)
 {
-    QFile file(kRulesFileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(content) == content.size();
+    return writeFile(kRulesFileName, content);
 }
 
 QComboBox* list(const THELP& form)

@@ -1,5 +1,6 @@
 #include "tests/support/Fixtures.h"
 
+#include "forms/Fonts.h"
 #include "quiz/Catalogue.h"
 
 #include <QAbstractButton>
@@ -86,10 +87,15 @@ ScratchDir::~ScratchDir()
     QDir::setCurrent(previous_);
 }
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 bool ScratchDir::write(const QString& name, const QByteArray& bytes) const
 {
-    QFile f(dir_.filePath(name));
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    return writeFile(dir_.filePath(name), bytes);
 }
 
 void RulesDir::write(const QByteArray& bytes) const
@@ -127,6 +133,24 @@ void ProgramInRulesDir::drop()
 {
     fx.drop();
     rules.reset();
+}
+
+void ProgramTest::initTestCase()
+{
+    forms::installDefaultFont();
+}
+
+void ProgramTest::init()
+{
+    if (rulesFile_.isNull())
+        make();
+    else
+        make(rulesFile_);
+}
+
+void ProgramTest::cleanup()
+{
+    drop();
 }
 
 FirstSight::FirstSight()

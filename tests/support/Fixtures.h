@@ -38,6 +38,9 @@ QStringList record(const quiz::ResultRecord& r);
 // A seed of quiz::Random under which the first draw is `itemNo`.
 std::uint64_t seedDrawing(std::int32_t itemNo);
 
+// Writes `bytes` to the file at `path`, replacing it; false when it cannot.
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& bytes);
+
 // A scratch folder that is the working directory while the object lives.
 class ScratchDir {
 public:
@@ -89,6 +92,23 @@ struct ProgramInRulesDir {
 // The text a control puts on screen, as the player reads it; null for a
 // control without text.
 QString shownText(const QWidget* control);
+
+// The base of a test class whose every test function gets a fresh Program,
+// run in a scratch folder of its own that holds `rulesFile` as the rules file
+// (none for a null one). The program uses the Japanese default font.
+class ProgramTest : public QObject, protected ProgramInRulesDir {
+    Q_OBJECT
+public:
+    explicit ProgramTest(QByteArray rulesFile = {}) : rulesFile_(std::move(rulesFile)) {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+private:
+    QByteArray rulesFile_;
+};
 
 // What a top-level window shows at the moment it is first displayed.
 struct Sight {

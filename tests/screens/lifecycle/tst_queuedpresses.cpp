@@ -53,14 +53,13 @@ QString times(char letter, int n)
 
 }  // namespace
 
-class TestQueuedPresses : public QObject, protected support::ProgramInRulesDir {
+class TestQueuedPresses : public support::ProgramTest {
     Q_OBJECT
+public:
+    TestQueuedPresses() : ProgramTest(kRules) {}
+
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { make(kRules); }
-    void cleanup() { drop(); }
-
     // Bursts on the title window: S Start, C Close, H rules, X title bar.
     void onTheTitleWindow_data()
     {

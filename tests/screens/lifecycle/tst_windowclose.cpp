@@ -72,14 +72,13 @@ void addWindowRows()
 
 }  // namespace
 
-class TestWindowClose : public QObject, protected support::ProgramInRulesDir {
+class TestWindowClose : public support::ProgramTest {
     Q_OBJECT
+public:
+    TestWindowClose() : ProgramTest(kRules) {}
+
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { make(kRules); }
-    void cleanup() { drop(); }
-
     // The window on screen closed from its title bar: it goes, and nothing
     // else happens. With the rules window open the program runs on until
     // that one is closed too; otherwise it ends there.

@@ -54,15 +54,10 @@ const QColor kRed(255, 0, 0);
 
 }  // namespace
 
-class TestWindowDesign : public QObject {
+class TestWindowDesign : public support::ProgramTest {
     Q_OBJECT
-    support::ProgramFixture fx;
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { fx.make(); }
-    void cleanup() { fx.drop(); }
-
     void clientAreaAndCaption_data()
     {
         QTest::addColumn<int>("window");

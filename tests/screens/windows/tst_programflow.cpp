@@ -37,14 +37,13 @@ int rulesWindows()
 
 }  // namespace
 
-class TestProgramFlow : public QObject, protected support::ProgramInRulesDir {
+class TestProgramFlow : public support::ProgramTest {
     Q_OBJECT
+public:
+    TestProgramFlow() : ProgramTest(kRulesOne) {}
+
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { make(kRulesOne); }
-    void cleanup() { drop(); }
-
     // From the title window to the result window, by mouse or by Alt+N:
     // the answers recorded in order and shown top to bottom beside the item.
     void wholeGame_data()

@@ -46,9 +46,8 @@ Shown shownOptions(forms::Form& form)
 
 }  // namespace
 
-class TestQuestionWindow : public QObject {
+class TestQuestionWindow : public support::ProgramTest {
     Q_OBJECT
-    support::ProgramFixture fx;
 
     // Starts a game on `itemNo` from the title window.
     bool startGameOn(std::int32_t itemNo)
@@ -60,10 +59,6 @@ class TestQuestionWindow : public QObject {
     }
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { fx.make(); }
-    void cleanup() { fx.drop(); }
-
     // A game played with the given options: each question shows its text,
     // exactly its options with the first one selected, under the caption
     // "質問q"; what the player picks is what gets recorded.

@@ -21,15 +21,10 @@
 
 #include <QFontMetrics>
 
-class TestResultWindow : public QObject {
+class TestResultWindow : public support::ProgramTest {
     Q_OBJECT
-    support::ProgramFixture fx;
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { fx.make(); }
-    void cleanup() { fx.drop(); }
-
     void nameThenDeshita_data()
     {
         QTest::addColumn<QString>("name");
