@@ -280,7 +280,7 @@ void readRules(std::string_view bytes, SectionTable& table)
     table.SectionCount = static_cast<std::int16_t>(std::max(count, 1));
 }
 
-void readRulesFile(const std::filesystem::path& path, SectionTable& table)
+void ReadRulesFile(SectionTable& table, const std::filesystem::path& path)
 {
     std::string bytes;
     const Failure failure = loadFile(path, bytes);
@@ -289,11 +289,6 @@ void readRulesFile(const std::filesystem::path& path, SectionTable& table)
         return;
     }
     readRules(bytes, table);
-}
-
-void ReadRulesFile(SectionTable& table)
-{
-    readRulesFile(std::filesystem::path(RulesFileName), table);
 }
 
 } // namespace rules

@@ -65,11 +65,10 @@ struct SectionTable {
 // Fills the table from the bytes of a rules file (no size limit here).
 void readRules(std::string_view bytes, SectionTable& table);
 
-// Reads the file at path into the table; a file that cannot be read gives the
-// one explanatory section described above. Never throws for a file problem.
-void readRulesFile(const std::filesystem::path& path, SectionTable& table);
-
-// Reads RulesFileName from the current working directory into the table.
-void ReadRulesFile(SectionTable& table);
+// Reads the rules file into the table: RulesFileName in the current working
+// directory, unless another path is given. A file that cannot be read gives
+// the one explanatory section described above. Never throws for a file
+// problem.
+void ReadRulesFile(SectionTable& table, const std::filesystem::path& path = RulesFileName);
 
 } // namespace rules

@@ -26,8 +26,14 @@ void Form2::DrawItemAndAskQ1()
     putUpQuestion();
 }
 
-// Puts up the question the game has asked: questions 4 and 5 come in the
-// variant that the item and the answer to question 3 choose.
+// Questions 2 to 5, once the Next step has asked them. Questions 4 and 5
+// come in the variant that the item and the answer to question 3 choose.
+void Form2::AskQ2() { putUpQuestion(); }
+void Form2::AskQ3() { putUpQuestion(); }
+void Form2::AskQ4() { putUpQuestion(); }
+void Form2::AskQ5() { putUpQuestion(); }
+
+// Puts up the question the game has asked.
 void Form2::putUpQuestion()
 {
     const quiz::Question& q = game_.current();
@@ -70,5 +76,11 @@ void Form2::Next()
         program_.form3.show();
         return;
     }
-    putUpQuestion();
+    switch (game_.QuestionNo) {
+    case 2: AskQ2(); break;
+    case 3: AskQ3(); break;
+    case 4: AskQ4(); break;
+    case 5: AskQ5(); break;
+    default: break;
+    }
 }

@@ -22,6 +22,10 @@ protected:
 
 private:
     void DrawItemAndAskQ1();
+    void AskQ2();
+    void AskQ3();
+    void AskQ4();
+    void AskQ5();
     void putUpQuestion();
     void ShowChoices(std::int32_t count);
     void Next();

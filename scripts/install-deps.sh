@@ -18,9 +18,12 @@ packages=(
   # a small window manager for the end-to-end tests: real frames and title
   # bars, focus on activation, and a window-manager close (Alt+F4)
   openbox
-  # end-to-end tests under headless Wayland compositors: weston (no seat),
-  # sway (a seat, so keys can be sent with wtype), grim for screenshots
-  weston sway wtype grim
+  # the end-to-end test under Wayland: a headless sway (its seat takes keys
+  # from wtype's virtual keyboard) and grim for its screenshots
+  sway wtype grim
+  # the generators of the committed rules file and code page 932 table, and
+  # the test that the committed rules file is what its generator writes
+  python3
   # install checks and packaging
   desktop-file-utils appstream dpkg-dev file
   # checks the Debian package against Debian's policy

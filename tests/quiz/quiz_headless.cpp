@@ -27,8 +27,8 @@ void wholeGameOnOptionOne()
     game.start(source);
     expect(source.reads == 1);
     expect(game.ItemNo == 1);
-    expect(game.Items[1] == "ピーマン");
-    expect(game.Items[50] == "バイアグラ");
+    expect(quiz::Items[1] == "ピーマン");
+    expect(quiz::Items[50] == "バイアグラ");
     expect(game.QuestionNo == 1);
     const int counts[] = {2, 3, 2, 4, 6};
     for (int q = 1; q <= 5; ++q) {

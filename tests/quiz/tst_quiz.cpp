@@ -102,7 +102,7 @@ private slots:
     void itemName();
     void itemNameOutOfRange_data();
     void itemNameOutOfRange();
-    void fillItems();
+    void items();
     void ranges();
 
     // Draw
@@ -180,11 +180,9 @@ void TestQuiz::itemNameOutOfRange()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, quiz::itemName(n));
 }
 
-void TestQuiz::fillItems()
+void TestQuiz::items()
 {
-    quiz::ItemTable items;
-    items.fill("stale");
-    quiz::FillItems(items);
+    const auto& items = quiz::Items;
     QVERIFY(items[0].empty());
     for (int n = 1; n <= quiz::ItemCount; ++n)
         QCOMPARE(bytes(items[static_cast<std::size_t>(n)]), QByteArray(kCatalogue[n - 1]));
@@ -609,7 +607,7 @@ void TestQuiz::firstOptions()
     QCOMPARE(bytes(record.AnswerTexts[4]), answer4);
     QCOMPARE(bytes(record.AnswerTexts[5]), answer5);
     QCOMPARE(bytes(record.ResultItem), QByteArray(kCatalogue[itemNo - 1]));
-    QCOMPARE(record.ResultItem, game.Items[static_cast<std::size_t>(game.ItemNo)]);
+    QCOMPARE(bytes(record.ResultItem), bytes(quiz::Items[static_cast<std::size_t>(game.ItemNo)]));
     QVERIFY(!game.underWay());
 }
 

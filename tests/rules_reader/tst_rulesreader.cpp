@@ -170,7 +170,7 @@ void TestRulesReader::sectionsFromFile()
 
     SectionTable table = filledTable();
     const support::Watchdog watchdog;  // a reading that blocks or runs away ends the test
-    rules::readRulesFile(dir.filePath(kName).toStdString(), table);
+    rules::ReadRulesFile(table, dir.filePath(kName).toStdString());
     compareTable(table, titles, texts);
 }
 
@@ -305,7 +305,7 @@ void TestRulesReader::unreadableFile()
 
     SectionTable table = filledTable();
     const support::Watchdog watchdog;  // a reading that blocks or runs away ends the test
-    rules::readRulesFile(native.toStdString(), table);
+    rules::ReadRulesFile(table, native.toStdString());
 
     QCOMPARE(int(table.SectionCount), 1);
     const QString title = qs(table.SectionTitle[1]);
@@ -333,7 +333,7 @@ void TestRulesReader::fileWithoutReadPermission()
 
     SectionTable table;
     const support::Watchdog watchdog;  // a reading that blocks or runs away ends the test
-    rules::readRulesFile(native.toStdString(), table);
+    rules::ReadRulesFile(table, native.toStdString());
     QCOMPARE(int(table.SectionCount), 1);
     QVERIFY(qs(table.SectionTitle[1]).contains(kName));
     QVERIFY(qs(table.SectionText[1]).contains(str(u"許可がありません")));
@@ -348,7 +348,7 @@ void TestRulesReader::fileExactlyAtTheLimit()
 
     SectionTable table;
     const support::Watchdog watchdog;  // a reading that blocks or runs away ends the test
-    rules::readRulesFile(dir.filePath(kName).toStdString(), table);
+    rules::ReadRulesFile(table, dir.filePath(kName).toStdString());
     QCOMPARE(int(table.SectionCount), 2);
     QCOMPARE(table.SectionText[1].size(), std::size_t(2 + 2 + fill));
     QCOMPARE(qs(table.SectionText[2]), QString(" U"));
@@ -361,7 +361,7 @@ void TestRulesReader::symlinkToRegularFileIsRead()
     QVERIFY(QFile::link(dir.filePath("real.txt"), dir.filePath(kName)));
 
     SectionTable table;
-    rules::readRulesFile(dir.filePath(kName).toStdString(), table);
+    rules::ReadRulesFile(table, dir.filePath(kName).toStdString());
     compareTable(table, {" T"}, {" T\r\nbody"});
 }
 
@@ -391,7 +391,7 @@ void TestRulesReader::nameMatchedExactly()
 void TestRulesReader::shippedRulesFile()
 {
     SectionTable table;
-    rules::readRulesFile(VORBIX_SHIPPED_RULES_FILE, table);
+    rules::ReadRulesFile(table, VORBIX_SHIPPED_RULES_FILE);
     const QStringList expected{str(u" 遊び方"), str(u" 質問について"), str(u" 結果画面"), str(u" キー操作"),
                                str(u" ルールの説明画面"), str(u" 表示サイズ"), str(u" その他")};
     QCOMPARE(int(table.SectionCount), int(expected.size()));
