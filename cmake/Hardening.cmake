@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian's hardening flags, as dpkg-buildflags gives them with every hardening
 # feature on: fortified C library calls, the stack protector, format-string
 # checks, and a read-only relocation table bound at start (relro, bindnow).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What installing puts beside the program (its manual page, copyright and
 # changelog), and the Debian package:
 # `cpack --config <build>/CPackConfig.cmake -G DEB` builds a .deb from the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs every Debian package that building, testing and running Vorbix
 # needs. Skips what is already present; uses sudo when not root; never asks.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Copies the screenshots that the end-to-end run took of the real program
 # (X11, Xvfb with openbox) into data/screenshots/, the images that the
 # AppStream metainfo shows. Run the e2e tests first:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program started with arguments, and without any desktop: what it
 // prints, on which stream, and its exit status. None of these cases may open
 // a window, so each runs with no display in the environment: one that tried

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a scratch folder and checks what a user's
 # system gets: the program, the rules file beside it, a valid desktop entry
 # whose working directory holds the rules file, valid AppStream metainfo, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window icons are built into the program from compiled-in pixels, draw a
 // real picture at the sizes a title bar and a task bar use, and show what
 // their SVG files show.
