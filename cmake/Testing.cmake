@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # vorbix_add_qtest(NAME name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
 # A Qt Test executable registered with ctest, run offscreen, with the test
 # support library linked in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/Controls.h"
 
 #include "forms/FormData.h"

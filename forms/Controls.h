@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widgets behind the controls of a form, and the text of a control as
 // its handlers see it.
 #pragma once

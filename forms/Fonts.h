@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Japanese faces named in form data, resolved to fonts installed here.
 #pragma once
 

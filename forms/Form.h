@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form API: the long-lived object behind a window.
 //
 // show() builds the window from the form's data, runs Load, then displays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/FormData.h"
 
 #include "forms/Fonts.h"

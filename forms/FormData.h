@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form data: a window described as one declarative table of controls (and
 // one of menus), in twips.
 //

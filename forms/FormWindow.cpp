@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/FormWindow.h"
 
 #include "forms/Controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The top-level window of a form, and the builder that makes it with its
 // controls and menus from the form's data.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/Runtime.h"
 
 #include "forms/Form.h"

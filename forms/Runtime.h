@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's life: it runs while a window is open or a handler runs, and
 // ends when neither is, or at once on end(). The program owns one and hands
 // it to each of its forms; a test makes its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the rules reader and the code page 932 decoder.
 //
 // Besides "no crash, no leak, no undefined behaviour" it checks:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item catalogue and the draw of the hidden item.
 #pragma once
 

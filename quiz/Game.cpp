@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of one game and the Next step.
 #include "Game.h"
 

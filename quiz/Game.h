@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of one game, the Next step, and the result record.
 #pragma once
 

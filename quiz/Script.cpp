@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The question script: every text exactly as the game asks it.
 #include "Script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rules_reader/Cp932.h"
 
 #include <cstddef>

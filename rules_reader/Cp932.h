@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Code page 932 (Microsoft's Shift_JIS, "Windows-31J") to UTF-16.
 //

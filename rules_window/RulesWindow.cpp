@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rules_window/RulesWindow.h"
 
 #include <string_view>

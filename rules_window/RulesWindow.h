@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules window: the rules file, one section at a time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form data of the rules window.
 #include "rules_window/RulesWindow.h"
 

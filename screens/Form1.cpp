@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/Form1.h"
 
 #include "screens/Program.h"

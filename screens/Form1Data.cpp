@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form data of the title window.
 #include "screens/Form1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The question window: one game, from the draw to the fifth answer.
 #pragma once
 

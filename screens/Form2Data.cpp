@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form data of the question window.
 #include "screens/Form2.h"
 

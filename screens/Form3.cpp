@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/Form3.h"
 
 #include "screens/Program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result window: the item revealed beside the answers given.
 #pragma once
 

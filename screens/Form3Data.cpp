@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form data of the result window.
 #include "screens/Form3.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/Program.h"
 
 #include "forms/Fonts.h"

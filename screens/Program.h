@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program: its runtime, its four windows, the random generator and the
 // result record.
 #pragma once

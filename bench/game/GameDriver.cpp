@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/game/GameDriver.h"
 
 #include "screens/Program.h"

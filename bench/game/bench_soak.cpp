@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 10,000 games back to back in one process, offscreen, as a player would play
 // them: Start on the title window, then five answers and Play again, each step
 // followed by what the event loop does (pending events, paints, deferred

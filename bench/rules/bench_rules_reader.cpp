@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times readRules against decodeCp932 alone on the same rules text.
 //
 // Goals, checked at the end (the exit status is 1 if one is missed):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference for the start-up benchmark: the title window written out by
 // hand in plain Qt Widgets, with the same size, texts, fonts, colours and
 // application font as the program's, and no forms layer, icon or game.

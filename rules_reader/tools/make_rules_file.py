@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes data/Vorbix12-HLP.TXT, the rules file that ships, from its UTF-8
 source rules_reader/tools/Vorbix12-HLP.utf8.txt: code page 932, CR LF line ends.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forms layer on a fixture form of its own: building from form data,
 // the show/close lifecycle, the program's life, keys, option groups, plain
 // text, text boxes, drop-down lists, menus and accessible names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole headless game of the quiz core, without Qt, with a fixed source.
 // Returns non-zero when any check fails.
 #include "quiz/Catalogue.h"

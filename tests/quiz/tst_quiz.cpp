@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt Test of the quiz core: catalogue, draw, generator, script, game flow.
 #include "quiz/Catalogue.h"
 #include "quiz/Game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the rules-file reader: the section table built from a file's
 // bytes, the code page 932 decoding, and files that cannot be read.
 

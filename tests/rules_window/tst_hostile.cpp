@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile rules files, seen through the whole program: the title window's
 // rules button opens the rules window at once and with a sound section
 // table, whatever lies in the working directory under "Vorbix12-HLP.TXT"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the rules window THELP, offscreen: its controls and menus, the
 // section list and text, the size menu, the layout on resizing, closing and
 // opening again, and large or odd rules files. Each test runs in a temporary

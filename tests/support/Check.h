@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Checks for the test that runs without Qt: each failed check prints where
-// it failed and counts; main() returns support::failedChecks() != 0.
+// it failed and counts; main() returns non-zero when support::failedChecks()
+// is. (The place comes from the compiler's __builtin_FILE and __builtin_LINE,
+// which GCC and Clang both have.)
 #pragma once
 
 #include <cstdio>
-#include <source_location>
 
 namespace support {
 
@@ -18,22 +20,22 @@ inline int failedChecks()
     return failedChecksCounter();
 }
 
-inline void fail(const char* what, const std::source_location& where)
+inline void fail(const char* what, const char* file, int line)
 {
     ++failedChecksCounter();
-    std::fprintf(stderr, "%s:%u: %s failed\n", where.file_name(), static_cast<unsigned>(where.line()), what);
+    std::fprintf(stderr, "%s:%d: %s failed\n", file, line, what);
 }
 
 // The check holds.
-inline void expect(bool holds, const std::source_location& where = std::source_location::current())
+inline void expect(bool holds, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
     if (!holds)
-        fail("check", where);
+        fail("check", file, line);
 }
 
 // `action` throws an Exception (or one derived from it).
 template <class Exception, class Action>
-void expectThrows(Action&& action, const std::source_location& where = std::source_location::current())
+void expectThrows(Action&& action, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
     try {
         action();
@@ -41,7 +43,7 @@ void expectThrows(Action&& action, const std::source_location& where = std::sour
         return;
     } catch (...) {
     }
-    fail("check for an exception", where);
+    fail("check for an exception", file, line);
 }
 
 }  // namespace support

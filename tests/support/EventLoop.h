@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one event-loop runner of the tests: the application's loop run as
 // main() runs it, under the watchdog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A uniform source that always gives the same value and counts its reads.
 #pragma once
 

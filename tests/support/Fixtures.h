@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared fixtures: a fresh Program per test with its own runtime, a
 // rules file in a scratch folder that is the working directory, and a look
 // at what a window shows the moment it appears.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/Keys.h"
 
 #include "screens/Program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's clicks and keys, given at once or queued all together before
 // the program gets to any of them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixture bytes and expected texts written as literals, NULs included.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one watchdog of the tests: a hang ends the test with a message, on any
 // machine, instead of leaving it to ctest's TIMEOUT. No test judges by the
 // clock otherwise.

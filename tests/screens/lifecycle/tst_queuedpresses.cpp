@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presses that pile up in the event queue before the program gets to them.
 // A press that arrives after its window has closed does nothing, so a burst
 // of presses plays one game, opens each window once and ends the program at

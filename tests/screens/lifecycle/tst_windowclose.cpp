@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows closed from their title bars at every point of a game, and the
 // teardown at the end of a run: nothing is recorded for an abandoned game,
 // the program ends exactly when its last window goes, and whatever is left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title, question and result windows against their form data: sizes,
 // places, captions, fonts, colours, focus and tab order, and what the player
 // sees when a window first appears.

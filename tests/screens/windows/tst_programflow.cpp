@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's flow through its windows: whole games, play again, the one
 // seeding of a run, the single rules window, and the ways the program ends.
 #include "tests/support/EventLoop.h"

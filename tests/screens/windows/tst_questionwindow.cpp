@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The question window: what each question puts on screen along a game, the
 // option group, the command buttons above the wide options, Enter and Escape.
 #include "tests/support/EventLoop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result window: "でした！" right after the item's name, whatever its
 // length, and the answers in question order.
 #include "tests/support/EventLoop.h"
