@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key latency: how long after an access key the new picture is on screen.
 //
 // Runs each program under test on the X server of $DISPLAY (a bare Xvfb: no

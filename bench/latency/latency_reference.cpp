@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference for the key-latency benchmark: the program's four windows
 // written out by hand in plain Qt Widgets, with the same sizes, controls,
 // texts and access keys, and buttons that act on their access key at once.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Key latency of the program against its plain-Qt reference, under one bare
 # Xvfb (no window manager): bench_latency plays GAMES games of each, the
 # programs taking turns, in the build tree's data folder (the rules file).

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Keyboard-only games on the running program, read back through AT-SPI.
 
     keyboard_paths.py PID
