@@ -14,12 +14,13 @@ constexpr bool isTrail(unsigned byte)
     return byte >= kTrailFirst && byte <= kTrailLast && byte != kTrailGap;
 }
 
-} // namespace
-
-void appendCp932(std::string_view bytes, std::u16string& out)
+// Lines: every line end (CR LF, a lone CR, a lone LF) becomes CR LF.
+template <bool Lines>
+void decodeInto(std::string_view bytes, std::u16string& out)
 {
     const std::size_t start = out.size();
-    out.resize(start + bytes.size()); // at most one code unit per byte
+    // At most one code unit per byte, and two for a lone CR or LF.
+    out.resize(start + (Lines ? 2 : 1) * bytes.size());
     char16_t* dst = out.data() + start;
 
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -27,8 +28,15 @@ void appendCp932(std::string_view bytes, std::u16string& out)
     while (p != end) {
         const unsigned byte = *p;
         if (byte < 0x80) {
-            *dst++ = static_cast<char16_t>(byte);
             ++p;
+            if (Lines && (byte == '\r' || byte == '\n')) {
+                *dst++ = u'\r';
+                *dst++ = u'\n';
+                if (byte == '\r' && p != end && *p == '\n')
+                    ++p;
+                continue;
+            }
+            *dst++ = static_cast<char16_t>(byte);
             continue;
         }
         const int row = kLeadIndex[byte];
@@ -54,6 +62,18 @@ void appendCp932(std::string_view bytes, std::u16string& out)
         }
     }
     out.resize(static_cast<std::size_t>(dst - out.data()));
+}
+
+} // namespace
+
+void appendCp932(std::string_view bytes, std::u16string& out)
+{
+    decodeInto<false>(bytes, out);
+}
+
+void appendCp932Lines(std::string_view bytes, std::u16string& out)
+{
+    decodeInto<true>(bytes, out);
 }
 
 std::u16string decodeCp932(std::string_view bytes)
