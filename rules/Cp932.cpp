@@ -1,5 +1,7 @@
 #include "rules/Cp932.h"
 
+#include "rules/Unicode.h"
+
 #include <cstddef>
 
 namespace rules {
@@ -19,21 +21,24 @@ template <bool Lines>
 void decodeInto(std::string_view bytes, std::u16string& out)
 {
     const std::size_t start = out.size();
-    // At most one code unit per byte, and two for a lone CR or LF.
-    out.resize(start + (Lines ? 2 : 1) * bytes.size());
+    out.resize(start + bytes.size()); // at most one code unit per byte
     char16_t* dst = out.data() + start;
 
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
+    bool roomForLoneEnds = false;
     while (p != end) {
         const unsigned byte = *p;
         if (byte < 0x80) {
             ++p;
             if (Lines && (byte == '\r' || byte == '\n')) {
+                if (byte == '\r' && p != end && *p == '\n') {
+                    ++p;
+                } else if (!roomForLoneEnds) {
+                    roomForLoneEnds = makeRoomForLoneEnds(out, dst, static_cast<std::size_t>(end - p));
+                }
                 *dst++ = u'\r';
                 *dst++ = u'\n';
-                if (byte == '\r' && p != end && *p == '\n')
-                    ++p;
                 continue;
             }
             *dst++ = static_cast<char16_t>(byte);

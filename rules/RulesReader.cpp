@@ -118,7 +118,7 @@ void fillTable(Text text, Decode decode, DecodeLines decodeLines, SectionTable& 
             sectionText = title; // no body line
         } else {
             const Text body = text.substr(bodyStart, bodyEnd - bodyStart);
-            sectionText.reserve(title.size() + 2 + 2 * body.size());
+            sectionText.reserve(title.size() + 2 + body.size()); // more only for lone CR or LF
             sectionText = title;
             sectionText += kLineBreak;
             decodeLines(body, sectionText);

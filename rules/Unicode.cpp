@@ -5,6 +5,15 @@
 #include <cstring>
 
 namespace rules {
+
+bool makeRoomForLoneEnds(std::u16string& out, char16_t*& dst, std::size_t rest)
+{
+    const auto used = static_cast<std::size_t>(dst - out.data());
+    out.resize(used + 2 + 2 * rest);
+    dst = out.data() + used;
+    return true;
+}
+
 namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
@@ -64,20 +73,22 @@ template <bool Lines>
 void decodeUtf8Into(std::string_view bytes, std::u16string& out)
 {
     const std::size_t start = out.size();
-    // At most one code unit per byte, and two for a lone CR or LF.
-    out.resize(start + (Lines ? 2 : 1) * bytes.size());
+    out.resize(start + bytes.size()); // at most one code unit per byte
     char16_t* dst = out.data() + start;
 
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
+    bool roomForLoneEnds = false;
     while (p != end) {
         if (*p < 0x80) {
             const unsigned byte = *p++;
             if (Lines && (byte == '\r' || byte == '\n')) {
-                *dst++ = u'\r';
-                *dst++ = u'\n';
                 if (byte == '\r' && p != end && *p == '\n')
                     ++p;
+                else if (!roomForLoneEnds)
+                    roomForLoneEnds = makeRoomForLoneEnds(out, dst, static_cast<std::size_t>(end - p));
+                *dst++ = u'\r';
+                *dst++ = u'\n';
                 continue;
             }
             *dst++ = static_cast<char16_t>(byte);
@@ -112,17 +123,20 @@ void appendUtf8Lines(std::string_view bytes, std::u16string& out)
 void appendLines(std::u16string_view chars, std::u16string& out)
 {
     const std::size_t start = out.size();
-    out.resize(start + 2 * chars.size());
+    out.resize(start + chars.size());
     char16_t* dst = out.data() + start;
     const char16_t* p = chars.data();
     const char16_t* const end = p + chars.size();
+    bool roomForLoneEnds = false;
     while (p != end) {
         const char16_t c = *p++;
         if (c == u'\r' || c == u'\n') {
-            *dst++ = u'\r';
-            *dst++ = u'\n';
             if (c == u'\r' && p != end && *p == u'\n')
                 ++p;
+            else if (!roomForLoneEnds)
+                roomForLoneEnds = makeRoomForLoneEnds(out, dst, static_cast<std::size_t>(end - p));
+            *dst++ = u'\r';
+            *dst++ = u'\n';
             continue;
         }
         *dst++ = c;

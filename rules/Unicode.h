@@ -28,6 +28,12 @@ std::u16string decodeUtf8(std::string_view bytes);
 void appendUtf8Lines(std::string_view bytes, std::u16string& out);
 void appendLines(std::u16string_view chars, std::u16string& out);
 
+// For the decoders that make line ends CR LF, at the first lone CR or LF: out
+// was sized for one code unit per input unit, which keeps CR LF as it is,
+// but a lone CR or LF gives two. Makes room for two code units for it and
+// for each of the rest input units after it, moves dst along, gives true.
+bool makeRoomForLoneEnds(std::u16string& out, char16_t*& dst, std::size_t rest);
+
 // Whether bytes are well-formed UTF-8 holding at least one character outside
 // ASCII (so plain ASCII is not called UTF-8: it reads the same either way).
 bool isUtf8Text(std::string_view bytes);

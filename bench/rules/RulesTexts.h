@@ -42,16 +42,16 @@ inline constexpr std::string_view kBody[] = {
 };
 
 // About `size` bytes (never more) of ordinary rules text: a preamble line,
-// then ten sections of equal length with Japanese body lines, every line
-// ended by CR LF.
-inline std::string ordinaryLines(std::size_t size)
+// then `sections` sections of equal length with Japanese body lines, every
+// line ended by CR LF.
+inline std::string ordinaryLines(std::size_t size, int sections = rules::SectionCapacity)
 {
     std::string text;
     text.reserve(size + 256);
     text += "Vorbix\r\n";
-    const std::size_t sectionSize = size / rules::SectionCapacity;
+    const std::size_t sectionSize = size / static_cast<std::size_t>(sections);
     std::size_t line = 0;
-    for (int k = 0; k < rules::SectionCapacity; ++k) {
+    for (int k = 0; k < sections; ++k) {
         text += kHeadings[static_cast<std::size_t>(k) % std::size(kHeadings)];
         text += "\r\n";
         const std::size_t sectionEnd = std::min(size, (static_cast<std::size_t>(k) + 1) * sectionSize);

@@ -132,7 +132,7 @@ int main()
     constexpr std::size_t kMiBs[] = {1, 2, 4, 8};
     std::vector<std::string> files;
     for (const std::size_t mib : kMiBs) {
-        files.push_back(bench::ordinaryLines(mib << 20));
+        files.push_back(bench::ordinaryLines(mib << 20, 1));
         files.push_back(bench::emptyLines(mib << 20));
     }
     jobs.clear();

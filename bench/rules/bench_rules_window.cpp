@@ -3,7 +3,8 @@
 // shown and painted whole; then closed again (not timed). Measured:
 //   - for each hostile rules file (the program-level test's set) against the
 //     shipped rules file, in the same run, round after round;
-//   - for 1 to 8 MiB of ordinary lines and of empty lines, per MiB.
+//   - for 1 to 8 MiB of ordinary lines and of empty lines, per MiB, each in
+//     one section, which the window shows whole on opening.
 //
 // Usage: bench_rules_window [rounds [only]]   (default 7; median of the
 // rounds; only: time just the cases whose name holds this text, besides the
@@ -87,7 +88,7 @@ int main(int argc, char* argv[])
     constexpr std::size_t kMiBs[] = {1, 2, 4, 8};
     for (const std::size_t mib : kMiBs) {
         cases.push_back({QStringLiteral("%1 MiB of ordinary lines").arg(mib),
-                         {QString(), hostile::Kind::File, fromStd(bench::ordinaryLines(mib << 20))}});
+                         {QString(), hostile::Kind::File, fromStd(bench::ordinaryLines(mib << 20, 1))}});
         cases.push_back({QStringLiteral("%1 MiB of empty lines").arg(mib),
                          {QString(), hostile::Kind::File, fromStd(bench::emptyLines(mib << 20))}});
     }

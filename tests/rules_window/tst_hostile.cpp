@@ -383,6 +383,8 @@ void TestHostileRules::hostileRules()
 
     const HangGuard guard(QTest::currentDataTag(), std::chrono::seconds(60));
     Program& p = *fx.program;
+    // Only the working directory: the program's own copy stays out of it.
+    p.thelp.setDataFolder({});
     QSignalSpy finished(&forms::Runtime::instance(), &forms::Runtime::finished);
     p.start();
     QVERIFY(p.form1.isVisible());
