@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWindow>
@@ -668,6 +670,20 @@ void TestRulesWindow::controlCharacters()
     QCOMPARE(form.text("Text1"), str(u" A␀B␛\r\nx␀y\r\n␁␂␟|␡|\uFFFD|\tz\r\n␀␀␀end"));
     form.window()->grab();
     QCOMPARE(screenLines(textBox(form)), 4);
+
+    // And each is drawn as what it is: some installed font has its picture
+    // (the Japanese faces have none; fonts-symbola brings them), so none is
+    // an empty box like any other.
+    for (const QChar c : str(u"␀␛␁␂␟␡")) {
+        QTextLayout layout(QString(c), textBox(form)->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(runs.size() == 1 && runs[0].glyphIndexes().size() == 1);
+        QVERIFY2(runs[0].glyphIndexes()[0] != 0 && runs[0].rawFont().supportsCharacter(c),
+                 qPrintable(QStringLiteral("U+%1 in %2").arg(c.unicode(), 4, 16).arg(runs[0].rawFont().familyName())));
+    }
 }
 
 void TestRulesWindow::bidiControls_data()
