@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vorbix: a party quiz about a secret item.
 #include "screens/Program.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Packaging: `cpack --config <build>/CPackConfig.cmake -G DEB` builds a .deb
 # from the install rules.
 include_guard(GLOBAL)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's window icons, built into the program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the rules reader and its decoders (code page 932, UTF-8, UTF-16).
 //
 // Besides "no crash, no leak, no undefined behaviour" it checks:
@@ -16,9 +17,9 @@
 //     whole file decoded first (in the encoding that detectEncoding finds),
 //     then cut into lines on the characters.
 
-#include "rules/Cp932.h"
-#include "rules/RulesReader.h"
-#include "rules/Unicode.h"
+#include "rules_reader/Cp932.h"
+#include "rules_reader/RulesReader.h"
+#include "rules_reader/Unicode.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs every Debian package that building, testing and running Vorbix
 # needs. Skips what is already present; uses sudo when not root; never asks.
 set -euo pipefail
@@ -18,6 +19,9 @@ packages=(
   # a small window manager for the end-to-end tests: real frames and title
   # bars, focus on activation, and a window-manager close (Alt+F4)
   openbox
+  # the generators of the committed rules file and code page 932 table, and
+  # the test that the committed rules file is what its generator writes
+  python3
   # install checks and packaging
   desktop-file-utils appstream dpkg-dev file
   # hardening: clang with its sanitizer and libFuzzer runtimes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Vorbix and runs the whole test suite (installs what is missing):
 #   1. the quiz core alone, without Qt;
 #   2. every test under AddressSanitizer and UndefinedBehaviorSanitizer;

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // Rules texts of a given size for the rules benchmarks, in code page 932.
 #pragma once
 
-#include "rules/RulesReader.h"
+#include "rules_reader/RulesReader.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times readRules against decodeCp932 alone on the same rules text, and
 // readRules per MiB on files of 1 to 8 MiB of ordinary lines and of empty
 // lines.
@@ -10,8 +11,8 @@
 //     at every size from 1 to 8 MiB.
 
 #include "bench/rules/RulesTexts.h"
-#include "rules/Cp932.h"
-#include "rules/RulesReader.h"
+#include "rules_reader/Cp932.h"
+#include "rules_reader/RulesReader.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the rules window, offscreen, in one process, as the player does it:
 // the title window's rules button pressed, the rules file read, the window
 // shown and painted whole; then closed again (not timed). Measured:
@@ -16,7 +17,7 @@
 #include "bench/game/GameDriver.h"
 #include "bench/rules/RulesTexts.h"
 #include "screens/Program.h"
-#include "tests/common/HostileRules.h"
+#include "tests/support/HostileRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,7 @@ struct Case {
 // time in ms, or -1 when the window did not open.
 double openRulesWindow(Program& program)
 {
-    auto* rulesButton = program.form1.control<QPushButton>("Command3");
+    auto* rulesButton = program.form1.control<QPushButton>(Form1Control::Command3);
     const auto t0 = Clock::now();
     rulesButton->click();
     bench::settle();
@@ -55,7 +56,7 @@ double openRulesWindow(Program& program)
         return -1;
     program.thelp.window()->grab();
     const auto t1 = Clock::now();
-    program.thelp.control<QPushButton>("ボタン閉じる")->click();
+    program.thelp.control<QPushButton>(THELPControl::ButtonClose)->click();
     bench::settle();
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }

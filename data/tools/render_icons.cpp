@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the window icons' SVG files at 16, 32 and 48 px and writes their
 // pixels, premultiplied ARGB32, as a C++ include file for data/Icons.cpp, so
 // that the program builds its window icons from compiled-in pixels and never
@@ -94,6 +95,7 @@ int main(int argc, char* argv[])
     }
 
     QByteArray out =
+        "// SPDX-License-Identifier: MIT\n"
         "// The window icons' pixels: premultiplied ARGB32 (0xAARRGGBB), row by row\n"
         "// from the top left. Written by data/tools/render_icons.cpp from the SVG\n"
         "// files in data/icons; do not edit, regenerate with the build target\n"

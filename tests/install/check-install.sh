@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a scratch folder and checks what a user's
 # system gets: the program, the rules file beside it, a valid desktop entry
 # whose working directory holds the rules file, valid AppStream metainfo and
@@ -9,7 +10,7 @@
 #
 # The environment names the build (set by tests/install/CMakeLists.txt):
 # VORBIX_CMAKE, VORBIX_CPACK, VORBIX_BUILD, VORBIX_SOURCE_DATA, VORBIX_BUILD_DATADIR, VORBIX_VERSION,
-# VORBIX_BINDIR, VORBIX_DATADIR, VORBIX_PROGRAM (1 when the program is built).
+# VORBIX_BINDIR, VORBIX_DATADIR.
 set -euo pipefail
 
 mode=${1:?usage: check-install.sh tree|deb}
@@ -22,7 +23,6 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 pass() { echo "ok   $*"; }
 fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
-skip() { echo "skip $*"; }
 # check DESCRIPTION COMMAND...: runs the command, its output shown on failure.
 check() {
   local what=$1 out
@@ -80,21 +80,13 @@ metainfo=$root$datadir/metainfo/$app.metainfo.xml
 icons=$root$datadir/icons/hicolor/scalable/apps
 
 # --- program ---------------------------------------------------------------
-if [ "$VORBIX_PROGRAM" = 1 ]; then
-  [ -f "$root$bindir/vorbix" ] && [ -x "$root$bindir/vorbix" ] \
-    && pass "program in $bindir" || fail "program missing: $root$bindir/vorbix"
-else
-  skip "program (not built yet)"
-fi
+[ -f "$root$bindir/vorbix" ] && [ -x "$root$bindir/vorbix" ] \
+  && pass "program in $bindir" || fail "program missing: $root$bindir/vorbix"
 
 # --- rules file ------------------------------------------------------------
-if [ -f "$VORBIX_SOURCE_DATA/$rules" ]; then
-  check "rules file installed in $datadir/vorbix" cmp "$VORBIX_SOURCE_DATA/$rules" "$root$datadir/vorbix/$rules"
-  if [ "$mode" = tree ]; then
-    check "rules file up to date in the build tree" cmp "$VORBIX_SOURCE_DATA/$rules" "$VORBIX_BUILD_DATADIR/$rules"
-  fi
-else
-  skip "rules file (data/$rules not written yet)"
+check "rules file installed in $datadir/vorbix" cmp "$VORBIX_SOURCE_DATA/$rules" "$root$datadir/vorbix/$rules"
+if [ "$mode" = tree ]; then
+  check "rules file up to date in the build tree" cmp "$VORBIX_SOURCE_DATA/$rules" "$VORBIX_BUILD_DATADIR/$rules"
 fi
 
 # --- desktop entry ---------------------------------------------------------
@@ -104,14 +96,10 @@ if [ -f "$desktop" ]; then
   key() { sed -n "s/^$1=//p" "$desktop"; }
   [ "$(key Path)" = "$datadir/vorbix" ] \
     && pass "Path= is the installed data folder" || fail "Path= is '$(key Path)', not '$datadir/vorbix'"
-  if [ -f "$VORBIX_SOURCE_DATA/$rules" ]; then
-    [ -f "$root$(key Path)/$rules" ] && pass "Path= holds $rules" || fail "no $rules in Path= '$(key Path)'"
-  fi
+  [ -f "$root$(key Path)/$rules" ] && pass "Path= holds $rules" || fail "no $rules in Path= '$(key Path)'"
   [ "$(key Exec)" = vorbix ] && pass "Exec=vorbix" || fail "Exec= is '$(key Exec)'"
-  if [ "$VORBIX_PROGRAM" = 1 ]; then
-    [ -x "$root$bindir/$(key Exec)" ] && pass "Exec= names the installed program" \
-      || fail "Exec= '$(key Exec)' is not in $bindir"
-  fi
+  [ -x "$root$bindir/$(key Exec)" ] && pass "Exec= names the installed program" \
+    || fail "Exec= '$(key Exec)' is not in $bindir"
   [ "$(key Icon)" = "$app" ] && pass "Icon=$app" || fail "Icon= is '$(key Icon)'"
 else
   fail "desktop entry missing: $desktop"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window icons are built into the program from compiled-in pixels, draw a
 // real picture at the sizes a title bar and a task bar use, and show what
 // their SVG files show.
@@ -47,8 +48,8 @@ void iconRows()
     QTest::addColumn<int>("size");
     for (int size : {16, 32, 48}) {
         const QByteArray n = QByteArray::number(size);
-        QTest::newRow("game " + n) << QStringLiteral(":/icons/vorbix.svg") << vorbixIcon() << size;
-        QTest::newRow("rules " + n) << QStringLiteral(":/icons/vorbix-rules.svg") << rulesIcon() << size;
+        QTest::newRow("game " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix.svg") << vorbixIcon() << size;
+        QTest::newRow("rules " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix-rules.svg") << rulesIcon() << size;
     }
 }
 
