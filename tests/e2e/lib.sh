@@ -25,6 +25,11 @@ die() {
 # Outer part: the X server and the D-Bus session around the inner part.
 # --------------------------------------------------------------------------
 outer() {
+    if [ "${SCENARIO_DISPLAY:-x11}" = wayland ]; then
+        source "$HERE/lib-wayland.sh"
+        outer_wayland
+        exit
+    fi
     if ! command -v Xvfb >/dev/null 2>&1; then
         echo "SKIP: Xvfb is not installed" >&2
         exit $SKIP
@@ -46,9 +51,10 @@ outer() {
     mkdir -p "$ARTIFACTS"
     rm -f "$ARTIFACTS"/*.png "$ARTIFACTS"/*.log "$ARTIFACTS"/*.desktop
 
-    if [ "${SCENARIO_INSTALLS:-0}" = 1 ]; then
-        install_tree
-    fi
+    case ${SCENARIO_INSTALLS:-0} in
+        1) install_tree ;;
+        deb) install_deb ;;
+    esac
 
     start_xvfb
 
@@ -96,9 +102,7 @@ desktop_key() {
 }
 
 # install_tree: installs the build tree into $WORK/usr and reads the installed
-# desktop entry. Exports INST_PATH (Path=), INST_PROGRAM (the program that
-# Exec= names, resolved against the installed bin folder) and INST_ARGS (the
-# rest of Exec=, without field codes).
+# desktop entry (read_entry).
 install_tree() {
     local v
     for v in VORBIX_CMAKE VORBIX_BUILD VORBIX_BINDIR VORBIX_DATADIR; do
@@ -112,22 +116,65 @@ install_tree() {
     local bindir=$VORBIX_BINDIR datadir=$VORBIX_DATADIR
     case $bindir in /*) ;; *) bindir=$prefix/$bindir ;; esac
     case $datadir in /*) ;; *) datadir=$prefix/$datadir ;; esac
-    local entry=$datadir/applications/org.vorbix.Vorbix.desktop
+    read_entry "" "$prefix" "$bindir" "$datadir"
+}
+
+# install_deb: builds the Debian package with CPack and installs it with dpkg
+# into the scratch root $WORK/debroot, which has a package database of its
+# own (the dependencies are on the real system); reads the installed desktop
+# entry (read_entry). Exports DEB_ROOT and DPKG_ROOT (the dpkg command for
+# that root).
+install_deb() {
+    local v
+    for v in VORBIX_CPACK VORBIX_BUILD; do
+        [ -n "${!v:-}" ] || die "$v is not set (tests/e2e/CMakeLists.txt sets it)"
+    done
+    "$VORBIX_CPACK" --config "$VORBIX_BUILD/CPackConfig.cmake" -G DEB -B "$WORK/pkg" \
+        >"$WORK/cpack.log" 2>&1 || die "cpack failed: $(cat "$WORK/cpack.log")"
+    local debs=("$WORK"/pkg/*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || die "expected one .deb, got: ${debs[*]}"
+    export DEB_ROOT=$WORK/debroot
+    mkdir -p "$DEB_ROOT/var/lib/dpkg/info" "$DEB_ROOT/var/lib/dpkg/updates"
+    : >"$DEB_ROOT/var/lib/dpkg/status"
+    : >"$DEB_ROOT/var/lib/dpkg/available"
+    DPKG_ROOT="dpkg --root=$DEB_ROOT --log=/dev/null --force-not-root --force-depends --force-unsafe-io"
+    export DPKG_ROOT
+    $DPKG_ROOT -i "${debs[0]}" >"$WORK/dpkg.log" 2>&1 || die "dpkg -i failed: $(cat "$WORK/dpkg.log")"
+    [ "$($DPKG_ROOT -s vorbix 2>/dev/null | sed -n 's/^Status: //p')" = "install ok installed" ] ||
+        die "dpkg does not report the package as installed"
+    local f
+    while read -r f; do
+        [ -e "$DEB_ROOT$f" ] || die "listed by dpkg but not installed: $f"
+    done < <($DPKG_ROOT -L vorbix)
+    echo "e2e[$SCENARIO]: $(basename "${debs[0]}") installed by dpkg into $DEB_ROOT"
+    read_entry "$DEB_ROOT" /usr /usr/games /usr/share
+}
+
+# read_entry ROOT PREFIX BINDIR DATADIR: reads the desktop entry installed
+# under ROOT (empty: the real file system) for the prefix PREFIX, and checks
+# that Path= holds the rules file. Exports, as seen from here (ROOT in
+# front), INST_ENTRY, INST_PATH (Path=), INST_PROGRAM (the program that Exec=
+# names, resolved against BINDIR) and INST_ARGS (the rest of Exec=, without
+# field codes).
+read_entry() {
+    local root=$1 prefix=$2 bindir=$3 datadir=$4
+    local entry=$root$datadir/applications/org.vorbix.Vorbix.desktop
     [ -f "$entry" ] || die "no desktop entry installed at $entry"
     cp "$entry" "$ARTIFACTS/"
 
     local path exec
     path=$(desktop_key "$entry" Path)
     exec=$(desktop_key "$entry" Exec)
-    echo "e2e[$SCENARIO]: installed to $prefix; Path=$path Exec=$exec"
+    echo "e2e[$SCENARIO]: installed to $root$prefix; Path=$path Exec=$exec"
     case $path in
         /*) ;;
         *) die "Path= '$path' of the installed desktop entry is not an absolute folder" ;;
     esac
+    path=$root$path
     [ -d "$path" ] || die "Path= '$path' is no folder"
     case $(realpath "$path")/ in
-        "$(realpath "$prefix")"/*) ;;
-        *) die "Path= '$path' lies outside the installed prefix $prefix" ;;
+        "$(realpath "$root$prefix")"/*) ;;
+        *) die "Path= '$path' lies outside the installed prefix $root$prefix" ;;
     esac
     [ -f "$path/$RULES_NAME" ] || die "Path= '$path' does not hold $RULES_NAME"
     [ -f "$RULES_DIR/$RULES_NAME" ] || die "the build tree holds no $RULES_DIR/$RULES_NAME"
@@ -150,12 +197,12 @@ install_tree() {
         esac
     done
     case ${words[0]} in
-        */*) program=${words[0]} ;;
-        *) program=$bindir/${words[0]} ;;
+        /*) program=$root${words[0]} ;;
+        *) program=$root$bindir/${words[0]} ;;
     esac
     [ -f "$program" ] && [ -x "$program" ] ||
         die "Exec= '$exec': no installed program at $program"
-    export INST_PATH=$path INST_PROGRAM=$program INST_ARGS="${args[*]}"
+    export INST_ENTRY=$entry INST_PATH=$path INST_PROGRAM=$program INST_ARGS="${args[*]}"
 }
 
 start_xvfb() {
@@ -485,9 +532,10 @@ count_to_rows() {
     seq -s ' ' 1 "$1"
 }
 
-# On question k, with the focus on option FOCUS (0: the question text box),
-# selects option TARGET with the keys a player would use: Tab into the group,
-# Up/Down to move (which selects), Space on the option.
+# On question k, with the focus on option FOCUS (0: the question text box,
+# where every question starts), selects option TARGET with the keys a player
+# would use: Tab into the group, Up/Down to move (which selects), Space on
+# the option.
 FOCUS=0
 choose() {
     local w=$1 target=$2
@@ -495,7 +543,6 @@ choose() {
     if [ "$target" -eq 1 ] && [ "$FOCUS" -le 0 ]; then
         return 0         # option 1 is preselected: leave it
     fi
-    [ "$FOCUS" -ge 0 ] || fail "test plan: the focus left a hidden option; choose option 1 here"
     if [ "$FOCUS" -eq 0 ]; then
         k+=(Tab)
         FOCUS=1
@@ -536,8 +583,7 @@ play_game() {
                  esac ;;
         esac
         counts+=("$(echo "$rows" | wc -w)")
-        # An option that was hidden with the focus on it passed the focus on.
-        [ "$FOCUS" -le "${counts[-1]}" ] || FOCUS=-1
+        FOCUS=0          # a new question has the focus in its text box
         local target=${answers[$((q - 1))]}
         [ "$target" -le "${counts[-1]}" ] || fail "test plan: option $target at question $q with ${counts[-1]} options"
         choose "$w" "$target"

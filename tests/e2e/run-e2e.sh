@@ -16,9 +16,14 @@
 # and then starts the installed program as a desktop menu does, from its
 # desktop entry (Exec= in the working directory Path=). It needs, in the
 # environment: VORBIX_CMAKE (cmake), VORBIX_BUILD (the build tree),
-# VORBIX_BINDIR and VORBIX_DATADIR (the install folders, as GNUInstallDirs
-# names them). RULES_DIR is then the build tree's data folder, whose copy of
+# VORBIX_BINDIR and VORBIX_DATADIR (the install folders, relative to the
+# prefix). RULES_DIR is then the build tree's data folder, whose copy of
 # the rules file is the reference.
+#
+# The scenario "deb" (SCENARIO_INSTALLS=deb) builds the Debian package and
+# installs it with dpkg into a scratch root (VORBIX_CPACK, VORBIX_BUILD). The
+# scenario "wayland" (SCENARIO_DISPLAY=wayland) runs under a headless sway
+# instead of Xvfb and openbox (lib-wayland.sh).
 #
 # Starts Xvfb on a free display, then, inside dbus-run-session, the openbox
 # window manager and the program; drives the program with real key events
