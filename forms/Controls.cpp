@@ -48,20 +48,20 @@ bool menuBarHasKey(const QWidget* window, const QKeySequence& key)
 
 CommandButton::CommandButton(QWidget* parent) : QPushButton(parent) {}
 
-void CommandButton::pressByAccessKey()
+void CommandButton::pressByAccessKey(bool shared)
 {
-    if (focusPolicy() & Qt::TabFocus)
+    if (shared && (focusPolicy() & Qt::TabFocus))
         setFocus(Qt::ShortcutFocusReason);
-    animateClick();
+    click();
 }
 
 bool CommandButton::event(QEvent* event)
 {
-    // Qt only moves the focus for a key that two owners share.
+    // Of a key that two buttons share Qt only moves the focus.
     if (event->type() == QEvent::Shortcut) {
         auto* se = static_cast<QShortcutEvent*>(event);
-        if (se->isAmbiguous() && menuBarHasKey(window(), se->key())) {
-            pressByAccessKey();
+        if (!se->isAmbiguous() || menuBarHasKey(window(), se->key())) {
+            pressByAccessKey(se->isAmbiguous());
             return true;
         }
     }
@@ -86,16 +86,118 @@ bool FormMenuBar::event(QEvent* event)
         if (se->isAmbiguous())
             for (CommandButton* b : window()->findChildren<CommandButton*>())
                 if (b->isVisible() && b->isEnabled() && b->shortcut() == se->key()) {
-                    b->pressByAccessKey();
+                    b->pressByAccessKey(true);
                     return true;
                 }
     }
     return QMenuBar::event(event);
 }
 
+namespace {
+
+// The option buttons of a group in the order they are shown: top to bottom,
+// then left to right.
+QList<QAbstractButton*> inShownOrder(const QButtonGroup* group)
+{
+    QList<QAbstractButton*> buttons = group->buttons();
+    std::stable_sort(buttons.begin(), buttons.end(), [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    return buttons;
+}
+
+void fixTabStop(const QButtonGroup* group)
+{
+    const QList<QAbstractButton*> buttons = inShownOrder(group);
+    QAbstractButton* stop = group->checkedButton();
+    if (!stop || stop->isHidden()) {
+        auto shown = std::find_if(buttons.begin(), buttons.end(),
+                                  [](const QWidget* b) { return !b->isHidden(); });
+        stop = shown == buttons.end() ? nullptr : *shown;
+    }
+    for (QAbstractButton* b : buttons)
+        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+}  // namespace
+
+void keepOneTabStop(QButtonGroup* group)
+{
+    if (!group->property("vorbixOneTabStop").toBool()) {
+        group->setProperty("vorbixOneTabStop", true);
+        QObject::connect(group, &QButtonGroup::buttonToggled, group,
+                         [group] { fixTabStop(group); });
+    }
+    fixTabStop(group);
+}
+
 bool OptionButton::hitButton(const QPoint& pos) const
 {
     return isVisible() && rect().contains(pos);
+}
+
+bool OptionButton::event(QEvent* event)
+{
+    // Hide comes before Qt moves the focus of a shown window on in tab
+    // order; HideToParent also when the window is not shown.
+    const auto type = event->type();
+    if ((type == QEvent::Hide && isHidden()) || type == QEvent::HideToParent) {
+        if (group())
+            fixTabStop(group());
+        if (window()->focusWidget() == this)
+            passFocus();
+    } else if (type == QEvent::ShowToParent && group()) {
+        fixTabStop(group());
+    }
+    return QRadioButton::event(event);
+}
+
+void OptionButton::focusInEvent(QFocusEvent* event)
+{
+    QRadioButton::focusInEvent(event);  // Qt makes the focused button the stop
+    if (group())
+        fixTabStop(group());
+}
+
+void OptionButton::keyPressEvent(QKeyEvent* event)
+{
+    const int k = event->key();
+    const bool arrow =
+        k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+    if (!arrow || !group() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    QList<QAbstractButton*> shown = inShownOrder(group());
+    shown.removeIf(
+        [this](const QAbstractButton* b) { return b != this && (b->isHidden() || !b->isEnabled()); });
+    const qsizetype n = shown.size(), at = shown.indexOf(this);
+    if (n < 2 || at < 0)
+        return;
+    const bool forward = k == Qt::Key_Down || k == Qt::Key_Right;
+    QAbstractButton* next = shown[(at + (forward ? 1 : n - 1)) % n];
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    next->click();
+}
+
+// The focus goes to the group's selected option while that one is shown,
+// else to the next control in tab order that can take it.
+void OptionButton::passFocus()
+{
+    QAbstractButton* stop = group() ? group()->checkedButton() : nullptr;
+    if (stop && stop != this && stop->isVisibleTo(window()) && stop->isEnabled()) {
+        stop->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() == window() && w->isVisibleTo(window()) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    clearFocus();
 }
 
 LineControl::LineControl(QWidget* parent, int x1, int y1, int x2, int y2)

@@ -315,6 +315,11 @@ void Form::setVisible(ControlId id, int index, bool visible)
     require(id, index)->setVisible(visible);
 }
 
+void Form::setFocus(ControlId id, int index)
+{
+    require(id, index)->setFocus(Qt::OtherFocusReason);
+}
+
 void Form::setFontSize(ControlId id, int index, double points)
 {
     QWidget* w = require(id, index);

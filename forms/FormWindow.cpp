@@ -205,7 +205,7 @@ QWidget* makeControl(const Control& c, QWidget* parent, FormWindow* w,
             group->setExclusive(true);
         }
         group->addButton(r);
-        r->setFocusPolicy(Qt::StrongFocus);
+        keepOneTabStop(group);
         QObject::connect(r, &QRadioButton::clicked, hooks.context, raise);
         return r;
     }

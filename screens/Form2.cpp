@@ -42,6 +42,10 @@ void Form2::putUpQuestion()
     for (std::int32_t i = 1; i <= q.optionCount(); ++i)
         setText(Ctl::Op, i, qs(q.options[static_cast<std::size_t>(i - 1)]));
     ShowChoices(q.optionCount());
+    // Every new question starts as the window does, with the focus in the
+    // question text: a focus left on an option never picks an answer the
+    // player did not move to, and a screen reader reads the new question.
+    setFocus(Ctl::Text1);
 }
 
 void Form2::ShowChoices(std::int32_t count)

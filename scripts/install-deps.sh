@@ -33,6 +33,11 @@ packages=(
   clang libclang-rt-dev
   # benchmarks
   valgrind time
+  # the key-latency benchmark: key events through XTEST, screen updates
+  # through the DAMAGE extension
+  libx11-dev libxtst-dev libxdamage-dev
+  # end-to-end keyboard tests read focus and selection over AT-SPI
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

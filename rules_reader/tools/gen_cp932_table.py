@@ -4,6 +4,7 @@
 rules_reader/Cp932.cpp, from Python's own "cp932" codec (Microsoft's Shift_JIS).
 
 Run it from anywhere:  python3 rules_reader/tools/gen_cp932_table.py
+(with --check it writes nothing and fails when the committed table differs).
 The output is committed, so building Vorbix needs no Python.
 
 Layout of the tables:
@@ -88,7 +89,15 @@ def main():
     out.append("// clang-format on")
 
     target = pathlib.Path(__file__).resolve().parent.parent / "Cp932.table.inc"
-    target.write_text("\n".join(out) + "\n", encoding="ascii")
+    text = "\n".join(out) + "\n"
+    if "--check" in sys.argv[1:]:
+        # The test cp932_table_generated: the committed table is what this
+        # script writes.
+        if not target.is_file() or target.read_text(encoding="ascii") != text:
+            sys.exit(f"{target} is not what {pathlib.Path(__file__).name} writes: run it")
+        print(f"{target.name} matches Python's cp932 codec")
+        return
+    target.write_text(text, encoding="ascii")
     print(f"wrote {target}: {len(leads)} lead bytes, "
           f"{sum(1 for r in double for c in r if c)} double-byte characters")
 

@@ -532,9 +532,10 @@ count_to_rows() {
     seq -s ' ' 1 "$1"
 }
 
-# On question k, with the focus on option FOCUS (0: the question text box),
-# selects option TARGET with the keys a player would use: Tab into the group,
-# Up/Down to move (which selects), Space on the option.
+# On question k, with the focus on option FOCUS (0: the question text box,
+# where every question starts), selects option TARGET with the keys a player
+# would use: Tab into the group, Up/Down to move (which selects), Space on
+# the option.
 FOCUS=0
 choose() {
     local w=$1 target=$2
@@ -542,7 +543,6 @@ choose() {
     if [ "$target" -eq 1 ] && [ "$FOCUS" -le 0 ]; then
         return 0         # option 1 is preselected: leave it
     fi
-    [ "$FOCUS" -ge 0 ] || fail "test plan: the focus left a hidden option; choose option 1 here"
     if [ "$FOCUS" -eq 0 ]; then
         k+=(Tab)
         FOCUS=1
@@ -583,8 +583,7 @@ play_game() {
                  esac ;;
         esac
         counts+=("$(echo "$rows" | wc -w)")
-        # An option that was hidden with the focus on it passed the focus on.
-        [ "$FOCUS" -le "${counts[-1]}" ] || FOCUS=-1
+        FOCUS=0          # a new question has the focus in its text box
         local target=${answers[$((q - 1))]}
         [ "$target" -le "${counts[-1]}" ] || fail "test plan: option $target at question $q with ${counts[-1]} options"
         choose "$w" "$target"

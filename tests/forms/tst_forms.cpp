@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -237,6 +238,8 @@ private slots:
     void optionClicks();
     void optionsByCode();
     void hiddenOptionCannotBePicked();
+    void optionGroupKeys_data();
+    void optionGroupKeys();
 
     void plainText_data();
     void plainText();
@@ -414,7 +417,7 @@ void TstForms::tabOrder()
     f.show();
     QStringList chain;
     for (QWidget* w = f.window()->nextInFocusChain(); w != f.window(); w = w->nextInFocusChain())
-        if (!w->objectName().isEmpty() && w->focusPolicy() & Qt::TabFocus
+        if (!w->objectName().isEmpty() && w->focusPolicy() != Qt::NoFocus
             && named(f, keyOf(w)) == w)
             chain << keyOf(w);
     const QStringList expected{"Command2", "Command1", "Text1", "Text2", "Op(1)", "Op(2)",
@@ -740,10 +743,17 @@ void TstForms::accessKeys()
     f.show();
     QApplication::setActiveWindow(f.window());
     QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    auto* text = f.control(Fx::Text2);
+    text->setFocus(Qt::TabFocusReason);
+    // The button is clicked within the key press, and only once; the focus
+    // stays where it was.
     QTest::keyClick(f.window(), Qt::Key(key), Qt::AltModifier);
-    QTRY_COMPARE(f.clicks, QStringList{clicked});
+    QCOMPARE(f.clicks, QStringList{clicked});
     QTest::qWait(150);
     QCOMPARE(f.clicks, QStringList{clicked});
+    QCOMPARE(QApplication::focusWidget(), text);
+    for (QPushButton* b : f.window()->findChildren<QPushButton*>())
+        QVERIFY(!b->isDown());
 }
 
 // Alt with a key that a button and a bar command share presses the button,
@@ -755,11 +765,14 @@ void TstForms::sharedAccessKey()
     QApplication::setActiveWindow(f.window());
     QVERIFY(QTest::qWaitForWindowActive(f.window()));
     for (int press = 1; press <= 3; ++press) {
+        f.control(Fx::Text1)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(f.window(), Qt::Key_C, Qt::AltModifier);
-        QTRY_COMPARE(f.clicks.size(), press);
+        QCOMPARE(f.clicks.size(), press);
         QTest::qWait(150);
         QCOMPARE(f.clicks.size(), press);
         QCOMPARE(f.clicks.last(), QStringLiteral("Command1"));
+        // A key shared with the menu bar moves the focus to the button.
+        QCOMPARE(QApplication::focusWidget(), f.control(Fx::Command1));
     }
 }
 
@@ -882,6 +895,99 @@ void TstForms::hiddenOptionCannotBePicked()
     QVERIFY(!op2->hasFocus());
     QVERIFY(!f.selected(Fx::Op, 2));
     QVERIFY(!f.clicks.contains(QStringLiteral("Op(2)")));
+}
+
+// The option group in Frame1, Op(1), Op(2), Op(5) top to bottom, Op(1)
+// selected, is one Tab stop between Text2 and the group of Other(1) and
+// Other(2). A script of steps ("select Op(2); focus Text2; key Tab") and
+// where the focus and the selection of the group are afterwards.
+void TstForms::optionGroupKeys_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("Tab enters at the selected option")
+        << "select Op(2); focus Text2; key Tab" << "Op(2)" << "Op(2)";
+    QTest::newRow("Shift+Tab enters at the selected option")
+        << "select Op(5); focus Other(1); key Backtab" << "Op(5)" << "Op(5)";
+    QTest::newRow("Tab leaves the group")
+        << "focus Op(1); key Tab" << "Other(1)" << "Op(1)";
+    QTest::newRow("Shift+Tab leaves the group")
+        << "select Op(2); focus Op(2); key Backtab" << "Text2" << "Op(2)";
+    QTest::newRow("Down selects the next option")
+        << "focus Op(1); key Down" << "Op(2)" << "Op(2)";
+    QTest::newRow("Right as Down") << "focus Op(1); key Right" << "Op(2)" << "Op(2)";
+    QTest::newRow("Down wraps to the first")
+        << "select Op(5); focus Op(5); key Down" << "Op(1)" << "Op(1)";
+    QTest::newRow("Up wraps to the last") << "focus Op(1); key Up" << "Op(5)" << "Op(5)";
+    QTest::newRow("Left as Up") << "focus Op(1); key Left" << "Op(5)" << "Op(5)";
+    QTest::newRow("Down skips a hidden option")
+        << "hide Op(2); focus Op(1); key Down" << "Op(5)" << "Op(5)";
+    QTest::newRow("Up wraps past a hidden last option")
+        << "hide Op(5); focus Op(1); key Up" << "Op(2)" << "Op(2)";
+    QTest::newRow("one shown option: the arrows stay")
+        << "hide Op(2); hide Op(5); focus Op(1); key Down; key Up" << "Op(1)" << "Op(1)";
+    QTest::newRow("after the arrows Tab comes back at the new selection")
+        << "focus Op(1); key Down; key Tab; key Backtab" << "Op(2)" << "Op(2)";
+    QTest::newRow("selected by code, Tab enters there")
+        << "focus Op(1); select Op(5); focus Text2; key Tab" << "Op(5)" << "Op(5)";
+    QTest::newRow("Space selects the focused option")
+        << "focus Op(2); key Space" << "Op(2)" << "Op(2)";
+    QTest::newRow("hiding the focused option passes the focus to the selected one")
+        << "select Op(5); focus Op(5); select Op(1); hide Op(5)" << "Op(1)" << "Op(1)";
+    QTest::newRow("also in a window that is not active")
+        << "select Op(5); focus Op(5); deactivate; select Op(1); hide Op(5)" << "Op(1)" << "Op(1)";
+    QTest::newRow("hiding the focused selected option passes the focus on")
+        << "select Op(2); focus Op(2); hide Op(2)" << "Other(1)" << "Op(2)";
+    QTest::newRow("shown again, it is the stop again")
+        << "select Op(2); hide Op(2); show Op(2); focus Text2; key Tab" << "Op(2)" << "Op(2)";
+}
+
+void TstForms::optionGroupKeys()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, focus);
+    QFETCH(QString, selected);
+    TestForm f(rt());
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},   {"Backtab", {Qt::Key_Tab, Qt::ShiftModifier}},
+        {"Up", {Qt::Key_Up, Qt::NoModifier}},     {"Down", {Qt::Key_Down, Qt::NoModifier}},
+        {"Left", {Qt::Key_Left, Qt::NoModifier}}, {"Right", {Qt::Key_Right, Qt::NoModifier}},
+        {"Space", {Qt::Key_Space, Qt::NoModifier}},
+    };
+    for (const QString& step : script.split(QStringLiteral("; "))) {
+        const QString verb = step.section(QLatin1Char(' '), 0, 0);
+        const QString what = step.section(QLatin1Char(' '), 1);
+        if (verb == QLatin1String("key")) {
+            QVERIFY2(keys.count(what), qPrintable(what));
+            const auto [key, modifiers] = keys.at(what);
+            QTest::keyClick(f.window()->focusWidget(), key, modifiers);
+        } else if (verb == QLatin1String("deactivate")) {
+            QApplication::setActiveWindow(nullptr);
+            QTRY_VERIFY(!f.window()->isActiveWindow());
+        } else {
+            const auto [id, index] = handleOf(what);
+            if (verb == QLatin1String("select"))
+                f.setSelected(id, index, true);
+            else if (verb == QLatin1String("hide") || verb == QLatin1String("show"))
+                f.setVisible(id, index, verb == QLatin1String("show"));
+            else if (verb == QLatin1String("focus"))
+                named(f, what)->setFocus(Qt::OtherFocusReason);
+            else
+                QFAIL(qPrintable(QStringLiteral("no step ") + step));
+        }
+    }
+    QWidget* focused = f.window()->focusWidget();
+    QCOMPARE(focused ? keyOf(focused) : QStringLiteral("(none)"), focus);
+    QStringList on;
+    for (int i : {1, 2, 5})
+        if (f.selected(Fx::Op, i))
+            on << QStringLiteral("Op(%1)").arg(i);
+    QCOMPARE(on, QStringList{selected});
 }
 
 // ---------------------------------------------------------------------------

@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/Fixtures.h"
 
+#include "forms/Controls.h"
 #include "forms/Fonts.h"
 #include "quiz/Catalogue.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -18,15 +15,11 @@ namespace support {
 
 QString shownText(const QWidget* w)
 {
-    if (auto* l = qobject_cast<const QLabel*>(w))
-        return l->text();
-    if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        return b->text();
-    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
-        return e->toPlainText();
-    if (auto* g = qobject_cast<const QGroupBox*>(w))
-        return g->title();
-    return {};
+    // As the form reads it, with the line breaks the player sees.
+    QString text = forms::textOf(w);
+    if (text.isNull())
+        return text;  // a control without text
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
 void flushDeletes()

@@ -63,6 +63,11 @@ private:
 // The rules file's name, in the working directory.
 inline const QString kRulesFileName = QStringLiteral("Vorbix12-HLP.TXT");
 
+// Rules files of the program-level tests: two sections, "first rules" in
+// the first and "second rules" in the second, and one changed section.
+inline const QByteArray kTwoSectionRules = "#One\r\nfirst rules\r\n#Two\r\nsecond rules\r\n";
+inline const QByteArray kChangedRules = "#Changed\r\nchanged rules\r\n";
+
 // A scratch working directory for the rules file.
 class RulesDir : public ScratchDir {
 public:

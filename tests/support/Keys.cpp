@@ -58,8 +58,7 @@ bool pressAlt(forms::Form& form, Qt::Key key)
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
         buttons.emplace_back(b);
     QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, key, Qt::AltModifier);
-    // An access key pushes its button down and clicks it once the event
-    // loop runs again, as the toolkit shows a pressed button briefly.
+    // An access key clicks its button at once: no button is left down.
     return waitFor([&] {
         for (const auto& b : buttons)
             if (b && b->isDown())

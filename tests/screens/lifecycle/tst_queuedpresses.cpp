@@ -32,8 +32,6 @@ using support::How;
 
 namespace {
 
-const QByteArray kRules = "#One\r\nfirst rules\r\n#Two\r\nsecond rules\r\n";
-const QByteArray kRulesChanged = "#Changed\r\nchanged rules\r\n";
 
 // The game of item 7 with option 1 at every question.
 constexpr std::int32_t kItem = 7;
@@ -57,7 +55,7 @@ QString times(char letter, int n)
 class TestQueuedPresses : public support::ProgramTest {
     Q_OBJECT
 public:
-    TestQueuedPresses() : ProgramTest(kRules) {}
+    TestQueuedPresses() : ProgramTest(support::kTwoSectionRules) {}
 
 
 private slots:
@@ -155,7 +153,7 @@ private slots:
             [&] {
                 if (p.thelp.isOpen())
                     p.thelp.setPosition(THELPControl::Combo1, 1);  // the player picks section 2
-                rules->write(kRulesChanged);
+                rules->write(support::kChangedRules);
             },
             Qt::QueuedConnection);
         for (int i = 0; i < 9; ++i)

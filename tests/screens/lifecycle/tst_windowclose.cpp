@@ -36,7 +36,6 @@ forms::ControlId closeButton(int window)
                          : forms::ControlId(Form3Control::Command2);
 }
 
-const QByteArray kRules = "#One\r\nfirst rules\r\n#Two\r\nsecond rules\r\n";
 
 // Where a run stands: 1 the title window, 2 question `question`, 3 the
 // result window.
@@ -76,7 +75,7 @@ void addWindowRows()
 class TestWindowClose : public support::ProgramTest {
     Q_OBJECT
 public:
-    TestWindowClose() : ProgramTest(kRules) {}
+    TestWindowClose() : ProgramTest(support::kTwoSectionRules) {}
 
 
 private slots:

@@ -223,7 +223,7 @@ private slots:
         QWidget* w = form.window();
         do {
             w = w->nextInFocusChain();
-            if (names.count(w) && (w->focusPolicy() & Qt::TabFocus))
+            if (names.count(w) && w->focusPolicy() != Qt::NoFocus)
                 chain << names[w];
         } while (w != form.window());
         const qsizetype start = chain.indexOf(order.first());

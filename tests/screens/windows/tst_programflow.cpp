@@ -24,8 +24,6 @@
 
 namespace {
 
-const QByteArray kRulesOne = "#One\r\nfirst rules\r\n#Two\r\nsecond rules\r\n";
-const QByteArray kRulesChanged = "#Changed\r\nchanged rules\r\n";
 
 int rulesWindows()
 {
@@ -41,7 +39,7 @@ int rulesWindows()
 class TestProgramFlow : public support::ProgramTest {
     Q_OBJECT
 public:
-    TestProgramFlow() : ProgramTest(kRulesOne) {}
+    TestProgramFlow() : ProgramTest(support::kTwoSectionRules) {}
 
 
 private slots:
@@ -315,7 +313,7 @@ private slots:
         p.thelp.setPosition(THELPControl::Combo1, 1);  // the player moves on to section 2
         QVERIFY(p.thelp.text(THELPControl::Text1).contains(QLatin1String("second rules")));
 
-        rules->write(kRulesChanged);
+        rules->write(support::kChangedRules);
         QPointer<QWidget> firstWindow = p.thelp.window();
         QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));
         QCOMPARE(rulesWindows(), 1);
