@@ -26,6 +26,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 pass() { echo "ok   $*"; }
 fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
+skip() { echo "skip $*"; }
 # check DESCRIPTION COMMAND...: runs the command, its output shown on failure.
 check() {
   local what=$1 out
