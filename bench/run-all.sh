@@ -53,6 +53,11 @@ if [[ -x $bin/bench_rules_reader ]]; then
 else
     summary+=("rules_reader: not built, skipped")
 fi
+if [[ -x $bin/bench_rules_window ]]; then
+    bench rules_window "$bin/bench_rules_window"
+else
+    summary+=("rules_window: not built"); status=2
+fi
 
 echo "=== summary ($(date -u '+%Y-%m-%d %H:%M UTC'))"
 printf '  %s\n' "${summary[@]}"

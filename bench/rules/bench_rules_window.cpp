@@ -108,6 +108,9 @@ int main(int argc, char* argv[])
     const QDir here(work.path());
 
     Program program;
+    // Only the working directory, as in the program-level test: "missing"
+    // is missing everywhere, not the program's own copy.
+    program.thelp.setDataFolder({});
     program.start();
     bench::settle();
 
