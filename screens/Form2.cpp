@@ -44,6 +44,9 @@ void Form2::putUp(std::int32_t questionNo)
 void Form2::ShowChoices(std::int32_t count)
 {
     setCaption(QStringLiteral("質問") + QString::number(game_.QuestionNo));
+    // A screen reader names the question box by the question's number and
+    // text: a new question in a box that keeps the focus is spoken whole.
+    setAccessibleName("Text1", 0, caption() + QStringLiteral("\u3000") + text("Text1"));
     for (int i = 1; i <= 6; ++i) {
         setSelected("Op", i, i == 1);
         setVisible("Op", i, i <= count);

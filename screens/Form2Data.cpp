@@ -9,7 +9,7 @@ using namespace forms;
 
 constexpr Control kControls[] = {
     // tab kind                 name        idx left  top   width height caption     font                     colour         flags
-    {0, Kind::TextBox,       "Text1",    0,  120,  120,  4455, 975,  "Text1",    {"ＭＳ Ｐゴシック", 12}, DefaultColour, MultiLine | Locked, nullptr, "質問"},
+    {0, Kind::TextBox,       "Text1",    0,  120,  120,  4455, 975,  "Text1",    {"ＭＳ Ｐゴシック", 12}, DefaultColour, MultiLine | Locked | ReadWhole, nullptr, "質問"},
     {2, Kind::OptionButton,  "Op",       1,  120,  1200, 4455, 255,  "Option1",  {},                      DefaultColour, Selected},
     {3, Kind::OptionButton,  "Op",       2,  120,  1560, 4455, 255,  "Option1",  {},                      DefaultColour},
     {4, Kind::OptionButton,  "Op",       3,  120,  1920, 4455, 255,  "Option1",  {},                      DefaultColour},

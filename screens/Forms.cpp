@@ -1,5 +1,6 @@
 #include "screens/Forms.h"
 
+#include "screens/Accessibility.h"
 #include "screens/Fonts.h"
 
 #include <QAction>
@@ -301,6 +302,8 @@ protected:
         QWidget::changeEvent(event);
         if (event->type() == QEvent::WindowStateChange && form_)
             form_->windowGeometryChanged();
+        if (event->type() == QEvent::WindowTitleChange)
+            accessibility::nameChanged(this);
     }
     void closeEvent(QCloseEvent* event) override
     {
@@ -382,6 +385,7 @@ void Form::show()
             continue;
         QWidget* w = control(c->name, c->index);
         if (w && w->isVisibleTo(window_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            accessibility::describeWindow(w, static_cast<FormWindow*>(window_.data())->client());
             w->setFocus(Qt::TabFocusReason);
             break;
         }
@@ -438,6 +442,7 @@ int Form::outerHeight() const
 void Form::build()
 {
     auto* w = new FormWindow(this, data_.clientWidth, data_.clientHeight);
+    accessibility::markWindow(w);
     w->setObjectName(QString::fromUtf8(data_.name));
     w->setWindowTitle(QString::fromUtf8(data_.caption));
     if (data_.icon)
@@ -509,6 +514,8 @@ void Form::build()
         case Kind::TextBox: {
             if (c.flags & MultiLine) {
                 auto* e = new QPlainTextEdit(parent);
+                if (c.flags & ReadWhole)
+                    accessibility::markReadWhole(e);
                 e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
                 e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
                 e->setTabChangesFocus(true);
@@ -762,6 +769,11 @@ void Form::setFontSize(std::string_view name, int index, double points)
     QFont f = w->font();
     f.setPointSizeF(points);
     w->setFont(f);
+}
+
+void Form::setAccessibleName(std::string_view name, int index, const QString& text)
+{
+    require(control(name, index), name, index)->setAccessibleName(text);
 }
 
 bool Form::selected(std::string_view name, int index) const

@@ -61,6 +61,7 @@ enum Flag : unsigned {
     AutoSize = 1u << 3,     // label: fits each new caption at once
     Border = 1u << 4,       // label: single border
     Selected = 1u << 5,     // option button: selected in the form
+    ReadWhole = 1u << 6,    // text box: a screen reader reads each paragraph whole
 };
 
 struct Control {
@@ -149,6 +150,8 @@ public:
     void setHeight(std::string_view name, int index, int twips);
     void setVisible(std::string_view name, int index, bool visible);
     void setFontSize(std::string_view name, int index, double points);
+    // The name a screen reader gives the control.
+    void setAccessibleName(std::string_view name, int index, const QString& text);
 
     // Option buttons.
     bool selected(std::string_view name, int index) const;
