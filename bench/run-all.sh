@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Runs every benchmark against one build: start-up, one game, the 10,000-game
 # soak and, when it is built, the rules-file reader.
 # Usage: bench/run-all.sh <build-dir>   (RUNS=n is passed to the start-up runs)

@@ -1,17 +1,11 @@
-# vorbix_add_subdirectory_if_present(dir): lets the tree build while a part
-# is still missing.
-macro(vorbix_add_subdirectory_if_present dir)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
-  endif()
-endmacro()
-
+# SPDX-License-Identifier: MIT
 # vorbix_add_qtest(NAME name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
-# A Qt Test executable registered with ctest, run offscreen.
+# A Qt Test executable registered with ctest, run offscreen, with the test
+# support library linked in.
 function(vorbix_add_qtest)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE vorbix_test_support ${T_LIBS})
   vorbix_warnings(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 // The program's window icons, built into the program.
 #pragma once
 
 #include <QIcon>
 
-// Both icons are made from pixels compiled into the program, at 16, 32 and
-// 48 px, rendered beforehand from the SVG files in data/icons (installed as
-// the desktop icons and kept among the resources as ":/icons/vorbix.svg" and
-// ":/icons/vorbix-rules.svg"), so that no SVG code is loaded. Each is built
-// on the first call, which needs a QGuiApplication, and shared afterwards.
+// Both icons are made from pixels compiled into the program, at 16, 24, 32,
+// 48, 64, 128 and 256 px (HiDPI task bars ask for the large ones), rendered
+// beforehand from the SVG files in data/icons, so that no SVG code is
+// loaded. Each is built on the first call, which needs a QGuiApplication,
+// and shared afterwards.
 // Call them from the GUI thread only.
 
 // The icon that the title, question and result windows share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the rules reader and the code page 932 decoder.
 //
 // Besides "no crash, no leak, no undefined behaviour" it checks:
@@ -10,8 +11,8 @@
 //   - the table equals the one built by a plain, obviously-right reading: the
 //     whole file decoded first, then cut into lines on the characters.
 
-#include "rules/Cp932.h"
-#include "rules/RulesReader.h"
+#include "rules_reader/Cp932.h"
+#include "rules_reader/RulesReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item catalogue and the draw of the hidden item.
 #include "Catalogue.h"
 
@@ -7,10 +8,9 @@
 
 namespace quiz {
 
-namespace {
-
-// Row n of the catalogue is kNames[n - 1]. Exact texts, UTF-8.
-constexpr std::array<std::string_view, ItemCount> kNames = {
+// Row n of the catalogue is Items[n]. Exact texts, UTF-8.
+const std::array<std::string_view, ItemCount + 1> Items = {
+    "",  // no item 0
     // 1 to 15: the eating range
     "ピーマン", "にんじん", "ハンバーグ", "乾電池", "ツバメの巣",
     "腐った肉", "カレーライス", "バナナ", "キャビア", "キムチ",
@@ -27,20 +27,11 @@ constexpr std::array<std::string_view, ItemCount> kNames = {
     "消しゴム", "ピアノ", "パソコン", "ＣＤ", "バイアグラ",
 };
 
-}  // namespace
-
 std::string_view itemName(std::int32_t n)
 {
     if (n < 1 || n > ItemCount)
         throw std::out_of_range("quiz::itemName: item number outside 1 to 50");
-    return kNames[static_cast<std::size_t>(n - 1)];
-}
-
-void FillItems(ItemTable& items)
-{
-    items[0].clear();
-    for (std::int32_t n = 1; n <= ItemCount; ++n)
-        items[static_cast<std::size_t>(n)] = std::string(itemName(n));
+    return Items[static_cast<std::size_t>(n)];
 }
 
 Random::Random() : engine_(std::mt19937_64::default_seed) {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item catalogue and the draw of the hidden item.
 #pragma once
 
@@ -21,11 +22,9 @@ inline constexpr std::int32_t CreaturesLast = 40;  // 31 to 40
 // for any other n.
 std::string_view itemName(std::int32_t n);
 
-// `Items`: 1-based table of 50 names; entry 0 is unused and stays empty.
-using ItemTable = std::array<std::string, ItemCount + 1>;
-
-// Fill: writes all 50 entries of the table.
-void FillItems(ItemTable& items);
+// `Items`: the catalogue as a 1-based table of the 50 names, the same in
+// every game; entry 0 is unused and empty.
+extern const std::array<std::string_view, ItemCount + 1> Items;
 
 // A source of values uniform in [0, 1).
 class UniformSource {

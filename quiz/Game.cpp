@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of one game and the Next step.
 #include "Game.h"
 
@@ -9,7 +10,6 @@ namespace quiz {
 void Game::start(UniformSource& source)
 {
     underWay_ = false;  // a start that throws leaves no game under way
-    FillItems(Items);
     Answers = {};
     ItemNo = DrawItemNo(source);  // the one read of the source
     ask(1);
@@ -44,7 +44,7 @@ Game::Outcome Game::next(std::int32_t option, ResultRecord& record)
     std::string text(shown.options[static_cast<std::size_t>(option - 1)]);
     std::string resultItem;
     if (QuestionNo == 5)
-        resultItem = Items[static_cast<std::size_t>(ItemNo)];
+        resultItem = itemName(ItemNo);
 
     // 1. Record.
     Answers[q] = option;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of one game, the Next step, and the result record.
 #pragma once
 
@@ -21,12 +22,12 @@ class Game {
 public:
     enum class Outcome { NextQuestion, Finished };
 
-    ItemTable Items;
     std::int32_t ItemNo = 0;
     std::int32_t QuestionNo = 0;
     std::array<std::int32_t, 6> Answers{};  // 1-based: Answers[0] unused
 
-    // Starts a game: fill `Items`, draw `ItemNo`, put question 1 up.
+    // Starts a game: draw `ItemNo`, an index into `Items`, and put question 1
+    // up.
     void start(UniformSource& source);
 
     // Sets `QuestionNo` (1 to 5); throws std::out_of_range otherwise.

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The question script: every text exactly as the game asks it.
 #include "Script.h"
+
+#include "Catalogue.h"
 
 #include <array>
 #include <stdexcept>
@@ -63,7 +66,7 @@ Variant variantFor(std::int32_t questionNo, std::int32_t itemNo, std::int32_t an
 {
     if (questionNo < 1 || questionNo > 5)
         throw std::out_of_range("quiz::variantFor: question number outside 1 to 5");
-    if (itemNo < 1 || itemNo > 50)
+    if (itemNo < 1 || itemNo > ItemCount)
         throw std::out_of_range("quiz::variantFor: item number outside 1 to 50");
     switch (questionNo) {
     case 1: return Variant::Q1;
@@ -77,16 +80,16 @@ Variant variantFor(std::int32_t questionNo, std::int32_t itemNo, std::int32_t an
     // The tests, made one after the other in this order. For the values checked above
     // exactly one of them passes.
     if (questionNo == 4) {
-        if (itemNo <= 15 && answer3 == 1) return Variant::Q4A;
-        if (itemNo <= 15 && answer3 == 2) return Variant::Q4B;
-        if (itemNo > 15 && itemNo <= 40) return Variant::Q4C;
-        return Variant::Q4D;  // itemNo > 40 && itemNo <= 50
+        if (itemNo <= EatingLast && answer3 == 1) return Variant::Q4A;
+        if (itemNo <= EatingLast && answer3 == 2) return Variant::Q4B;
+        if (itemNo > EatingLast && itemNo <= CreaturesLast) return Variant::Q4C;
+        return Variant::Q4D;  // itemNo > CreaturesLast && itemNo <= ItemCount
     }
-    if (itemNo <= 15 && answer3 == 1) return Variant::Q5A;
-    if (itemNo <= 15 && answer3 == 2) return Variant::Q5B;
-    if (itemNo > 15 && itemNo <= 30) return Variant::Q5C;
-    if (itemNo > 30 && itemNo <= 40) return Variant::Q5D;
-    return Variant::Q5E;  // itemNo > 40 && itemNo <= 50
+    if (itemNo <= EatingLast && answer3 == 1) return Variant::Q5A;
+    if (itemNo <= EatingLast && answer3 == 2) return Variant::Q5B;
+    if (itemNo > EatingLast && itemNo <= PeopleLast) return Variant::Q5C;
+    if (itemNo > PeopleLast && itemNo <= CreaturesLast) return Variant::Q5D;
+    return Variant::Q5E;  // itemNo > CreaturesLast && itemNo <= ItemCount
 }
 
 }  // namespace quiz

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The question script: questions 1 to 3 and the variants of 4 and 5.
 #pragma once
 

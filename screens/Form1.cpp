@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "screens/Form1.h"
 
 #include "screens/Program.h"
+
+Form1::Form1(Program& program) : FormOf(Data, program.runtime), program_(program) {}
 
 void Form1::Load()
 {
@@ -8,12 +11,12 @@ void Form1::Load()
     program_.random.seedFromClock();
 }
 
-void Form1::Click(std::string_view control, int)
+void Form1::Click(Ctl control, int)
 {
-    if (control == "Command1")
-        program_.form2.show();
-    else if (control == "Command2")
-        forms::Runtime::instance().end();
-    else if (control == "Command3")
-        program_.thelp.show();
+    switch (control) {
+    case Ctl::Command1: program_.form2.show(); break;
+    case Ctl::Command2: runtime().end(); break;
+    case Ctl::Command3: program_.thelp.show(); break;
+    default: break;
+    }
 }

@@ -1,18 +1,22 @@
+// SPDX-License-Identifier: MIT
 // The title window.
 #pragma once
 
-#include "screens/Forms.h"
+#include "forms/Form.h"
 
 class Program;
 
-class Form1 final : public forms::Form {
+// The title window's controls, as its table (Form1Data.cpp) defines them.
+enum class Form1Control { Label1, Label2, Label3, Command1, Command2, Command3 };
+
+class Form1 final : public forms::FormOf<Form1Control> {
 public:
     static const forms::FormData Data;
-    explicit Form1(Program& program) : forms::Form(Data), program_(program) {}
+    explicit Form1(Program& program);
 
 protected:
     void Load() override;
-    void Click(std::string_view control, int index) override;
+    void Click(Ctl control, int index) override;
 
 private:
     Program& program_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/Form2.h"
 
 #include "screens/Program.h"
@@ -9,6 +10,8 @@ QString qs(std::string_view utf8)
 }
 }  // namespace
 
+Form2::Form2(Program& program) : FormOf(Data, program.runtime), program_(program) {}
+
 void Form2::Load()
 {
     program_.form1.close();
@@ -17,28 +20,32 @@ void Form2::Load()
     DrawItemAndAskQ1();
 }
 
-// Fills the item table, draws the item of this game and asks question 1.
+// Draws the item of this game and asks question 1.
 void Form2::DrawItemAndAskQ1()
 {
     game_.start(program_.random);
-    putUp(1);
+    putUpQuestion();
 }
 
-void Form2::AskQ2() { putUp(2); }
-void Form2::AskQ3() { putUp(3); }
-// Questions 4 and 5 come in the variant that the item and the answer to
-// question 3 choose.
-void Form2::AskQ4() { putUp(4); }
-void Form2::AskQ5() { putUp(5); }
+// Questions 2 to 5, once the Next step has asked them. Questions 4 and 5
+// come in the variant that the item and the answer to question 3 choose.
+void Form2::AskQ2() { putUpQuestion(); }
+void Form2::AskQ3() { putUpQuestion(); }
+void Form2::AskQ4() { putUpQuestion(); }
+void Form2::AskQ5() { putUpQuestion(); }
 
-void Form2::putUp(std::int32_t questionNo)
+// Puts up the question the game has asked.
+void Form2::putUpQuestion()
 {
-    game_.ask(questionNo);
     const quiz::Question& q = game_.current();
-    setText("Text1", qs(q.text));
+    setText(Ctl::Text1, qs(q.text));
     for (std::int32_t i = 1; i <= q.optionCount(); ++i)
-        setText("Op", i, qs(q.options[static_cast<std::size_t>(i - 1)]));
+        setText(Ctl::Op, i, qs(q.options[static_cast<std::size_t>(i - 1)]));
     ShowChoices(q.optionCount());
+    // Every new question starts as the window does, with the focus in the
+    // question text: a focus left on an option never picks an answer the
+    // player did not move to, and a screen reader reads the new question.
+    setFocus(Ctl::Text1);
 }
 
 void Form2::ShowChoices(std::int32_t count)
@@ -46,32 +53,32 @@ void Form2::ShowChoices(std::int32_t count)
     setCaption(QStringLiteral("質問") + QString::number(game_.QuestionNo));
     // A screen reader names the question box by the question's number and
     // text: a new question in a box that keeps the focus is spoken whole.
-    setAccessibleName("Text1", 0, caption() + QStringLiteral("\u3000") + text("Text1"));
+    setAccessibleName(Ctl::Text1, 0, caption() + QStringLiteral("\u3000") + text(Ctl::Text1));
     for (int i = 1; i <= 6; ++i) {
-        setSelected("Op", i, i == 1);
-        setVisible("Op", i, i <= count);
+        setSelected(Ctl::Op, i, i == 1);
+        setVisible(Ctl::Op, i, i <= count);
     }
 }
 
-void Form2::Click(std::string_view control, int)
+void Form2::Click(Ctl control, int)
 {
-    if (control == "Command1")
-        Next();
-    else if (control == "Command2")
-        forms::Runtime::instance().end();
+    switch (control) {
+    case Ctl::Command1: Next(); break;
+    case Ctl::Command2: runtime().end(); break;
+    default: break;
+    }
 }
 
 void Form2::Next()
 {
     std::int32_t chosen = 0;
     for (int i = 1; i <= 6; ++i)
-        if (selected("Op", i))
+        if (selected(Ctl::Op, i))
             chosen = i;
     if (chosen == 0 || !game_.underWay())
         return;  // nothing to record
 
-    const auto outcome = game_.next(chosen, program_.Module1);
-    if (outcome == quiz::Game::Outcome::Finished) {
+    if (game_.next(chosen, program_.Module1) == quiz::Game::Outcome::Finished) {
         program_.form3.close();
         close();
         program_.form3.show();

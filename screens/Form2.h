@@ -1,21 +1,25 @@
+// SPDX-License-Identifier: MIT
 // The question window: one game, from the draw to the fifth answer.
 #pragma once
 
+#include "forms/Form.h"
 #include "quiz/Game.h"
-#include "screens/Forms.h"
 
 class Program;
 
-class Form2 final : public forms::Form {
+// The question window's controls, as its table (Form2Data.cpp) defines them.
+enum class Form2Control { Text1, Op, Command1, Command2 };
+
+class Form2 final : public forms::FormOf<Form2Control> {
 public:
     static const forms::FormData Data;
-    explicit Form2(Program& program) : forms::Form(Data), program_(program) {}
+    explicit Form2(Program& program);
 
     const quiz::Game& game() const { return game_; }
 
 protected:
     void Load() override;
-    void Click(std::string_view control, int index) override;
+    void Click(Ctl control, int index) override;
 
 private:
     void DrawItemAndAskQ1();
@@ -23,8 +27,8 @@ private:
     void AskQ3();
     void AskQ4();
     void AskQ5();
+    void putUpQuestion();
     void ShowChoices(std::int32_t count);
-    void putUp(std::int32_t questionNo);
     void Next();
 
     Program& program_;

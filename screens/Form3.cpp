@@ -1,21 +1,25 @@
+// SPDX-License-Identifier: MIT
 #include "screens/Form3.h"
 
 #include "screens/Program.h"
 
+Form3::Form3(Program& program) : FormOf(Data, program.runtime), program_(program) {}
+
 void Form3::Load()
 {
     const quiz::ResultRecord& record = program_.Module1;
-    setText("Label2", QString::fromStdString(record.ResultItem));
+    setText(Ctl::Label2, QString::fromStdString(record.ResultItem));
     // "でした！" starts right where the name ends.
-    setLeft("Label3", 0, left("Label2") + width("Label2"));
+    setLeft(Ctl::Label3, 0, left(Ctl::Label2) + width(Ctl::Label2));
     for (int j = 1; j <= 5; ++j)
-        setText("Label4", j, QString::fromStdString(record.AnswerTexts[static_cast<std::size_t>(j)]));
+        setText(Ctl::Label4, j, QString::fromStdString(record.AnswerTexts[static_cast<std::size_t>(j)]));
 }
 
-void Form3::Click(std::string_view control, int)
+void Form3::Click(Ctl control, int)
 {
-    if (control == "Command1")
-        program_.form2.show();
-    else if (control == "Command2")
-        forms::Runtime::instance().end();
+    switch (control) {
+    case Ctl::Command1: program_.form2.show(); break;
+    case Ctl::Command2: runtime().end(); break;
+    default: break;
+    }
 }

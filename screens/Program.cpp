@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "screens/Program.h"
 
-#include "screens/Fonts.h"
+#include "forms/Fonts.h"
 
 #include <QApplication>
 
@@ -17,8 +18,7 @@ int runProgram()
     {
         Program program;
         program.start();
-        forms::Runtime& runtime = forms::Runtime::instance();
-        if (runtime.openForms() > 0 && !runtime.ended())
+        if (program.runtime.openForms() > 0 && !program.runtime.ended())
             status = QApplication::exec();
     }
     // The windows closed last are deleted here, after the program's objects.
@@ -26,7 +26,7 @@ int runProgram()
     return status;
 }
 
-Program::Program() : form1(*this), form2(*this), form3(*this), thelp() {}
+Program::Program() : form1(*this), form2(*this), form3(*this), thelp(runtime) {}
 
 void Program::start()
 {

@@ -1,8 +1,11 @@
-// The program: its four windows, the random generator and the result record.
+// SPDX-License-Identifier: MIT
+// The program: its runtime, its four windows, the random generator and the
+// result record.
 #pragma once
 
+#include "forms/Runtime.h"
 #include "quiz/Game.h"
-#include "rules/RulesWindow.h"
+#include "rules_window/RulesWindow.h"
 #include "screens/Form1.h"
 #include "screens/Form2.h"
 #include "screens/Form3.h"
@@ -22,6 +25,10 @@ public:
 
     // Opens the title window, and nothing else.
     void start();
+
+    // Decides when the program ends; declared first, so that it outlives the
+    // windows.
+    forms::Runtime runtime;
 
     quiz::Random random;          // seeded once per run, by the title window
     quiz::ResultRecord Module1;   // the result record, for the whole run

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (preset "fuzz", clang) and fuzzes the rules
 # reader for a bounded time, starting from the seeds in fuzz/corpus.
 # Exits non-zero on any crash, leak, hang (timeout) or memory blow-up; the

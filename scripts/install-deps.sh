@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs every Debian package that building, testing and running Vorbix
 # needs. Skips what is already present; uses sudo when not root; never asks.
 set -euo pipefail
@@ -8,6 +9,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
   qt6-qpa-plugins libgl-dev
+  # the Wayland display plugin: without it a Wayland session falls back to
+  # XWayland or to nothing
+  qt6-wayland
   # Japanese fonts: IPA (Gothic, P Gothic, Mincho, P Mincho) and Noto CJK
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk fontconfig
   # tests under a real X server
@@ -15,15 +19,28 @@ packages=(
   # a small window manager for the end-to-end tests: real frames and title
   # bars, focus on activation, and a window-manager close (Alt+F4)
   openbox
+  # the end-to-end test under Wayland: a headless sway (its seat takes keys
+  # from wtype's virtual keyboard) and grim for its screenshots
+  sway wtype grim
+  # the generators of the committed rules file and code page 932 table, and
+  # the test that the committed rules file is what its generator writes
+  python3
   # install checks and packaging
   desktop-file-utils appstream dpkg-dev file
+  # checks the Debian package against Debian's policy
+  lintian
   # hardening: clang with its sanitizer and libFuzzer runtimes
   clang libclang-rt-dev
   # benchmarks
   valgrind time
-  # the screen-reader test: Orca with its AT-SPI bus and a speech-dispatcher
-  # that speaks through its dummy module into Orca's debug log
-  orca at-spi2-core speech-dispatcher python3-speechd
+  # the key-latency benchmark: key events through XTEST, screen updates
+  # through the DAMAGE extension
+  libx11-dev libxtst-dev libxdamage-dev
+  # end-to-end keyboard tests read focus and selection over AT-SPI
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # the screen-reader test: Orca, and a speech-dispatcher that speaks
+  # through its dummy module into Orca's debug log
+  orca speech-dispatcher python3-speechd
   # a private sound server with a null sink: the dummy speech module needs
   # an audio output to start
   pulseaudio
@@ -44,7 +61,7 @@ else
   SUDO=(sudo -n)
 fi
 
-# ja_JP.UTF-8 for the screen-reader test; C.UTF-8 is built in.
+# ja_JP.UTF-8 for the screen-reader test (C.UTF-8 is built in).
 ensure_japanese_locale() {
   if locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
     return 0

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Vorbix and starts it beside its rules file (installs what is missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,14 +1,50 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Vorbix and runs the whole test suite (installs what is missing):
 #   1. the quiz core alone, without Qt;
 #   2. every test under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the rules reader under libFuzzer for about a minute;
-#   4. every test in the CI build (warnings are errors), whose summary closes
-#      the output.
-set -euo pipefail
+#   4. every test in the CI build (warnings are errors).
+# Every step runs, even when an earlier one failed. At the end the script
+# names the steps that failed and repeats ctest's summary of the CI build,
+# which closes the output; it exits non-zero when any step failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake --workflow --preset quiz-only
-cmake --workflow --preset asan
-FUZZ_SECONDS=${FUZZ_SECONDS:-60} bash scripts/fuzz.sh
-cmake --workflow --preset ci
+
+bash scripts/install-deps.sh || { echo "test.sh: installing the dependencies failed" >&2; exit 1; }
+
+failed=()
+step() {
+    local name=$1
+    shift
+    echo "=== test.sh: $name"
+    if ! "$@"; then
+        echo "=== test.sh: $name FAILED"
+        failed+=("$name")
+    fi
+}
+
+ci_log=$(mktemp)
+trap 'rm -f "$ci_log"' EXIT
+
+step "quiz core without Qt" cmake --workflow --preset quiz-only
+step "sanitizers (asan)" cmake --workflow --preset asan
+step "fuzzing the rules reader" env FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash scripts/fuzz.sh
+step "CI build" bash -o pipefail -c 'cmake --workflow --preset ci 2>&1 | tee "$1"' _ "$ci_log"
+
+echo
+if [ ${#failed[@]} -eq 0 ]; then
+    echo "test.sh: every step passed"
+else
+    echo "test.sh: failed steps:"
+    printf '  - %s\n' "${failed[@]}"
+fi
+echo
+echo "ctest summary of the CI build:"
+if grep -q 'tests passed' "$ci_log"; then
+    sed -n '/tests passed/,$p' "$ci_log"
+else
+    echo "  (the CI build did not get as far as running its tests)"
+fi
+
+[ ${#failed[@]} -eq 0 ]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/game/GameDriver.h"
 
 #include "screens/Program.h"
@@ -63,14 +64,14 @@ bool answer(Program& program, unsigned seed)
         return false;
     int visible = 0;
     for (int i = 1; i <= 6; ++i)
-        if (auto* op = form.control<QRadioButton>("Op", i); op && op->isVisibleTo(form.window()))
+        if (auto* op = form.control<QRadioButton>(Form2Control::Op, i); op && op->isVisibleTo(form.window()))
             visible = i;
     if (visible == 0)
         return false;
     const int pick = static_cast<int>(seed % static_cast<unsigned>(visible)) + 1;
     if (pick != 1)
-        form.control<QRadioButton>("Op", pick)->click();
-    auto* next = form.control<QPushButton>("Command1");
+        form.control<QRadioButton>(Form2Control::Op, pick)->click();
+    auto* next = form.control<QPushButton>(Form2Control::Command1);
     if (!next)
         return false;
     next->click();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays games on the program's windows by code, as a player would.
 #pragma once
 

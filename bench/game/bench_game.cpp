@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time of one game, offscreen, in one process: the question window shown
 // (a fresh game), five answers with Next, the result window shown; each step
 // followed by what the event loop does before the next user action (pending

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 10,000 games back to back in one process, offscreen, as a player would play
 // them: Start on the title window, then five answers and Play again, each step
 // followed by what the event loop does (pending events, paints, deferred
@@ -55,7 +56,7 @@ int main(int argc, char* argv[])
     Program program;
     program.start();
     bench::settle();
-    program.form1.control<QPushButton>("Command1")->click();  // Start
+    program.form1.control<QPushButton>(Form1Control::Command1)->click();  // Start
     bench::settle();
 
     std::printf("bench_soak: %d games, offscreen\n", games);
@@ -75,7 +76,7 @@ int main(int argc, char* argv[])
             last = s;
         }
         if (g < games) {
-            program.form3.control<QPushButton>("Command1")->click();  // Play again
+            program.form3.control<QPushButton>(Form3Control::Command1)->click();  // Play again
             bench::settle();
         }
     }

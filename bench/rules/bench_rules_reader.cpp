@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times readRules against decodeCp932 alone on the same rules text.
 //
 // Goals, checked at the end (the exit status is 1 if one is missed):
@@ -5,8 +6,8 @@
 //   - the time grows linearly: over 5, 10, 20 and 50 MB the slowest time per
 //     MB is at most 1.5 times the fastest.
 
-#include "rules/Cp932.h"
-#include "rules/RulesReader.h"
+#include "rules_reader/Cp932.h"
+#include "rules_reader/RulesReader.h"
 
 #include <algorithm>
 #include <chrono>

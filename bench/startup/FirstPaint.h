@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common end of the start-up benchmarks: the process stops once the first
 // frame of its first window has been painted.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference for the start-up benchmark: the title window written out by
 // hand in plain Qt Widgets, with the same size, texts, fonts, colours and
 // application font as the program's, and no forms layer, icon or game.
@@ -85,7 +86,7 @@ int main(int argc, char* argv[])
     window.setWindowTitle(QStringLiteral("タイトル画面"));
     window.resize(281, 231);  // 4215 x 3465 twips
 #if BENCH_ICON == 1
-    window.setWindowIcon(QIcon(QStringLiteral(":/icons/vorbix.svg")));
+    window.setWindowIcon(QIcon(QStringLiteral(BENCH_SVG_ICON)));
 #elif BENCH_ICON == 2
     QIcon icon;
     for (int size : {16, 32, 48})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the program: what main.cpp does, up to the first paint of the
 // title window.
 #include "bench/startup/FirstPaint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the program's window icon at 16, 32 and 48 px, to PNG files and to
 // raw premultiplied ARGB32 pixels, for the start-up variants that use them
 // instead of the SVG.

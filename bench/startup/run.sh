@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Start-up of the program's title window against the same window built by
 # hand in plain Qt, offscreen and under Xvfb:
 #   (a) instructions to the first paint (callgrind, total Ir)   goal <= 1.10x

@@ -1,11 +1,15 @@
-// Renders the window icons' SVG files at 16, 32 and 48 px and writes their
+// SPDX-License-Identifier: MIT
+// Renders the window icons' SVG files at 16 to 256 px and writes their
 // pixels, premultiplied ARGB32, as a C++ include file for data/Icons.cpp, so
 // that the program builds its window icons from compiled-in pixels and never
-// loads SVG code. Run it after changing an SVG file (the build target
-// vorbix_update_icons does) and commit the file it writes.
+// loads SVG code; or renders one SVG file as the PNG files of the desktop
+// icon theme. Run it after changing an SVG file (the build target
+// vorbix_update_icons does) and commit the files it writes.
 //
 // Usage: vorbix_render_icons <output.inc> <name>=<file.svg>...
-// Each <name> gives the table <name>Images in the output.
+//        vorbix_render_icons --png <folder> <file.svg>
+// Each <name> gives the table <name>Images in the output. With --png, the
+// folder gets <size>.png for each size of the hicolor theme.
 #include <QByteArray>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -20,7 +24,11 @@
 
 namespace {
 
-constexpr int sizes[] = {16, 32, 48};
+// The window icon's sizes: a title bar's, a task bar's, and HiDPI task bars
+// and window switchers up to 256 px.
+constexpr int sizes[] = {16, 24, 32, 48, 64, 128, 256};
+// The usual sizes of the hicolor icon theme.
+constexpr int pngSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 constexpr int valuesPerLine = 8;
 
 bool isIdentifier(const QString& name)
@@ -34,26 +42,36 @@ bool isIdentifier(const QString& name)
     return true;
 }
 
-// One icon's tables: an array of pixels per size, then the list of sizes.
-bool appendIcon(QByteArray& out, const QString& name, const QString& svg)
+// The SVG file svg drawn at size x size px, premultiplied; a null image, with
+// the reason on stderr, when it cannot be drawn.
+QImage render(const QString& svg, int size)
 {
     const QIcon icon(svg);
     if (icon.isNull()) {
         std::fprintf(stderr, "%s: cannot read it as an icon (is the Qt SVG icon engine installed?)\n",
                      qPrintable(svg));
-        return false;
+        return {};
     }
+    const QImage image =
+        icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.size() != QSize(size, size)) {
+        std::fprintf(stderr, "%s: rendered at %d px, got %d x %d\n", qPrintable(svg), size, image.width(),
+                     image.height());
+        return {};
+    }
+    return image;
+}
+
+// One icon's tables: an array of pixels per size, then the list of sizes.
+bool appendIcon(QByteArray& out, const QString& name, const QString& svg)
+{
     const QByteArray id = name.toLatin1();
     const QByteArray source = QFileInfo(svg).fileName().toUtf8();
     QByteArray list;
     for (int size : sizes) {
-        const QImage image =
-            icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (image.size() != QSize(size, size)) {
-            std::fprintf(stderr, "%s: rendered at %d px, got %d x %d\n", qPrintable(svg), size, image.width(),
-                         image.height());
+        const QImage image = render(svg, size);
+        if (image.isNull())
             return false;
-        }
         const QByteArray array = id + QByteArray::number(size);
         out += "// " + source + ", " + QByteArray::number(size) + " x " + QByteArray::number(size) + " px\n";
         out += "constexpr std::uint32_t " + array + "[] = {\n";
@@ -80,6 +98,25 @@ bool appendIcon(QByteArray& out, const QString& name, const QString& svg)
     return true;
 }
 
+// The PNG files of the icon theme: folder/<size>.png for every theme size.
+int writePngs(const QString& folder, const QString& svg)
+{
+    for (int size : pngSizes) {
+        const QImage image = render(svg, size);
+        if (image.isNull())
+            return 1;
+        const QString path = folder + u'/' + QString::number(size) + QStringLiteral(".png");
+        QSaveFile file(path);
+        // Straight alpha, as PNG stores it; the best compression.
+        if (!file.open(QIODevice::WriteOnly)
+            || !image.convertToFormat(QImage::Format_ARGB32).save(&file, "PNG", 0) || !file.commit()) {
+            std::fprintf(stderr, "%s: cannot write it: %s\n", qPrintable(path), qPrintable(file.errorString()));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -88,12 +125,17 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments();
-    if (args.size() < 3) {
-        std::fputs("usage: vorbix_render_icons <output.inc> <name>=<file.svg>...\n", stderr);
+    if (args.size() == 4 && args[1] == QLatin1String("--png"))
+        return writePngs(args[2], args[3]);
+    if (args.size() < 3 || args[1].startsWith(u'-')) {
+        std::fputs("usage: vorbix_render_icons <output.inc> <name>=<file.svg>...\n"
+                   "       vorbix_render_icons --png <folder> <file.svg>\n",
+                   stderr);
         return 2;
     }
 
     QByteArray out =
+        "// SPDX-License-Identifier: MIT\n"
         "// The window icons' pixels: premultiplied ARGB32 (0xAARRGGBB), row by row\n"
         "// from the top left. Written by data/tools/render_icons.cpp from the SVG\n"
         "// files in data/icons; do not edit, regenerate with the build target\n"

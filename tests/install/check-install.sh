@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a scratch folder and checks what a user's
 # system gets: the program, the rules file beside it, a valid desktop entry
-# whose working directory holds the rules file, valid AppStream metainfo and
-# the icons in the hicolor theme.
+# whose working directory holds the rules file, valid AppStream metainfo, the
+# icons in the hicolor theme, the manual page, copyright and changelog. The
+# Debian package is also checked with lintian and a dry run of apt; the e2e
+# scenario "deb" installs it with dpkg, starts it from its menu entry and
+# removes it.
 #
 #   check-install.sh tree   cmake --install into a scratch prefix
 #   check-install.sh deb    the Debian package built by CPack, unpacked
 #
 # The environment names the build (set by tests/install/CMakeLists.txt):
 # VORBIX_CMAKE, VORBIX_CPACK, VORBIX_BUILD, VORBIX_SOURCE_DATA, VORBIX_BUILD_DATADIR, VORBIX_VERSION,
-# VORBIX_BINDIR, VORBIX_DATADIR, VORBIX_PROGRAM (1 when the program is built).
+# VORBIX_BINDIR, VORBIX_DATADIR.
 set -euo pipefail
 
 mode=${1:?usage: check-install.sh tree|deb}
@@ -22,7 +26,6 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 pass() { echo "ok   $*"; }
 fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
-skip() { echo "skip $*"; }
 # check DESCRIPTION COMMAND...: runs the command, its output shown on failure.
 check() {
   local what=$1 out
@@ -53,15 +56,74 @@ case $mode in
     [ "$(field Package)" = vorbix ] && pass "package name" || fail "package name: $(field Package)"
     [ "$(field Version)" = "$VORBIX_VERSION" ] && pass "package version" || fail "package version: $(field Version)"
     [ "$(field Section)" = games ] && pass "section" || fail "section: $(field Section)"
-    [ "$(field Maintainer)" = Vok ] && pass "maintainer" || fail "maintainer: $(field Maintainer)"
+    [ "$(field Maintainer)" = "Vok <vok@vorbix.org>" ] && pass "maintainer" || fail "maintainer: $(field Maintainer)"
+
+    # Depends: what the program loads at run time, and each library it links
+    # once, with the version dpkg-shlibdeps found.
     depends=$(field Depends)
-    for dep in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libqt6svg6 \
-               'fonts-ipafont-gothic | fonts-noto-cjk' fonts-ipafont-mincho; do
+    for dep in qt6-qpa-plugins qt6-wayland 'fonts-ipafont-gothic | fonts-noto-cjk' fonts-ipafont-mincho; do
       case ", $depends," in
-        *", $dep,"* | *", $dep ("*) pass "depends on $dep" ;;
+        *", $dep,"*) pass "depends on $dep" ;;
         *) fail "depends on $dep: Depends is '$depends'" ;;
       esac
     done
+    for lib in libqt6core6 libqt6gui6 libqt6widgets6; do
+      n=$(printf '%s\n' "$depends" | tr ',' '\n' | grep -c "^ *$lib (>= ")
+      [ "$n" = 1 ] && pass "depends once on $lib, versioned" \
+        || fail "$lib is named $n times with a version in Depends '$depends'"
+      n=$(printf '%s\n' "$depends" | tr ',' '\n' | grep -c "^ *$lib\b")
+      [ "$n" = 1 ] || fail "$lib is named $n times in Depends '$depends'"
+    done
+    case $depends in
+      *libqt6svg6*) fail "Depends names libqt6svg6, which the program does not link: '$depends'" ;;
+      *) pass "no dependency on libqt6svg6" ;;
+    esac
+    # Every dependency can be met on this system (a dry run: nothing changes).
+    if out=$(apt-get install --simulate --no-install-recommends "$deb" 2>&1) \
+        && printf '%s\n' "$out" | grep -q "^Inst vorbix "; then
+      pass "apt can install the package and its dependencies"
+    else
+      fail "apt cannot install the package:"
+      printf '%s\n' "$out" >&2
+    fi
+
+    # Debian's policy checker. No error and no warning; an info or pedantic
+    # tag only when it is one of these, each with the reason it stays.
+    declare -A accepted=(
+      # The rules file is the program's data, not documentation: the rules
+      # window reads it at run time from the program's data folder, under the
+      # name it has always had.
+      [package-contains-documentation-outside-usr-share-doc]=1
+    )
+    if command -v lintian >/dev/null 2>&1; then
+      lintian -I --pedantic --no-tag-display-limit "$deb" >"$work/lintian" 2>"$work/lintian.err"
+      status=$?
+      sed 's/^/  lintian: /' "$work/lintian"
+      [ $status -le 1 ] || { fail "lintian did not run (status $status)"; cat "$work/lintian.err" >&2; }
+      while read -r kind package tag rest; do
+        case $kind in
+          E: | W:) fail "lintian $kind $tag $rest" ;;
+          I: | P: | X:)
+            if [ -n "${accepted[$tag]:-}" ]; then
+              pass "lintian $kind $tag (accepted, see the reason in this script)"
+            else
+              fail "lintian $kind $tag $rest"
+            fi ;;
+          N: | O: | "") ;;
+          *) fail "lintian said: $kind $package $tag $rest" ;;
+        esac
+      done <"$work/lintian"
+      grep -q . "$work/lintian" || pass "lintian reports nothing"
+      # The flags that lintian cannot see from the binary alone.
+      if [ -f "$VORBIX_BUILD/compile_commands.json" ]; then
+        grep -q -- "-D_FORTIFY_SOURCE=2 .*-fstack-protector-strong.*main\.cpp" "$VORBIX_BUILD/compile_commands.json" \
+          && pass "the program is compiled with fortification and the stack protector" \
+          || fail "main.cpp is not compiled with -D_FORTIFY_SOURCE=2 -fstack-protector-strong"
+      fi
+    else
+      fail "lintian is not installed (scripts/install-deps.sh installs it)"
+    fi
+
     root=$work/root
     prefix=/usr
     dpkg-deb -x "$deb" "$root"
@@ -80,21 +142,13 @@ metainfo=$root$datadir/metainfo/$app.metainfo.xml
 icons=$root$datadir/icons/hicolor/scalable/apps
 
 # --- program ---------------------------------------------------------------
-if [ "$VORBIX_PROGRAM" = 1 ]; then
-  [ -f "$root$bindir/vorbix" ] && [ -x "$root$bindir/vorbix" ] \
-    && pass "program in $bindir" || fail "program missing: $root$bindir/vorbix"
-else
-  skip "program (not built yet)"
-fi
+[ -f "$root$bindir/vorbix" ] && [ -x "$root$bindir/vorbix" ] \
+  && pass "program in $bindir" || fail "program missing: $root$bindir/vorbix"
 
 # --- rules file ------------------------------------------------------------
-if [ -f "$VORBIX_SOURCE_DATA/$rules" ]; then
-  check "rules file installed in $datadir/vorbix" cmp "$VORBIX_SOURCE_DATA/$rules" "$root$datadir/vorbix/$rules"
-  if [ "$mode" = tree ]; then
-    check "rules file up to date in the build tree" cmp "$VORBIX_SOURCE_DATA/$rules" "$VORBIX_BUILD_DATADIR/$rules"
-  fi
-else
-  skip "rules file (data/$rules not written yet)"
+check "rules file installed in $datadir/vorbix" cmp "$VORBIX_SOURCE_DATA/$rules" "$root$datadir/vorbix/$rules"
+if [ "$mode" = tree ]; then
+  check "rules file up to date in the build tree" cmp "$VORBIX_SOURCE_DATA/$rules" "$VORBIX_BUILD_DATADIR/$rules"
 fi
 
 # --- desktop entry ---------------------------------------------------------
@@ -104,26 +158,83 @@ if [ -f "$desktop" ]; then
   key() { sed -n "s/^$1=//p" "$desktop"; }
   [ "$(key Path)" = "$datadir/vorbix" ] \
     && pass "Path= is the installed data folder" || fail "Path= is '$(key Path)', not '$datadir/vorbix'"
-  if [ -f "$VORBIX_SOURCE_DATA/$rules" ]; then
-    [ -f "$root$(key Path)/$rules" ] && pass "Path= holds $rules" || fail "no $rules in Path= '$(key Path)'"
-  fi
-  [ "$(key Exec)" = vorbix ] && pass "Exec=vorbix" || fail "Exec= is '$(key Exec)'"
-  if [ "$VORBIX_PROGRAM" = 1 ]; then
-    [ -x "$root$bindir/$(key Exec)" ] && pass "Exec= names the installed program" \
-      || fail "Exec= '$(key Exec)' is not in $bindir"
-  fi
+  [ -f "$root$(key Path)/$rules" ] && pass "Path= holds $rules" || fail "no $rules in Path= '$(key Path)'"
+  [ "$(key Exec)" = "$bindir/vorbix" ] && pass "Exec= is $bindir/vorbix" \
+    || fail "Exec= is '$(key Exec)', not '$bindir/vorbix'"
+  [ -x "$root$(key Exec)" ] && pass "Exec= names the installed program" \
+    || fail "Exec= '$(key Exec)' is not installed"
   [ "$(key Icon)" = "$app" ] && pass "Icon=$app" || fail "Icon= is '$(key Icon)'"
+  # Task bars group a window under the entry whose StartupWMClass is the
+  # class part of the window's WM_CLASS (the application's name).
+  [ "$(key StartupWMClass)" = vorbix ] && pass "StartupWMClass=vorbix" \
+    || fail "StartupWMClass= is '$(key StartupWMClass)'"
 else
   fail "desktop entry missing: $desktop"
 fi
 
 # --- icons -----------------------------------------------------------------
 check "program icon in hicolor" cmp "$VORBIX_SOURCE_DATA/icons/vorbix.svg" "$icons/$app.svg"
-check "rules icon in hicolor" cmp "$VORBIX_SOURCE_DATA/icons/vorbix-rules.svg" "$icons/$app-rules.svg"
+for size in 16 22 24 32 48 64 128 256; do
+  png=$root$datadir/icons/hicolor/${size}x$size/apps/$app.png
+  case $(file -b "$png" 2>&1) in
+    "PNG image data, $size x $size, 8-bit/color RGBA"*) pass "$size px PNG icon in hicolor" ;;
+    *) fail "$size px PNG icon: $png is $(file -b "$png" 2>&1)" ;;
+  esac
+done
+# The rules window's icon is built into the program; no desktop file uses it.
+[ -z "$(find "$root$datadir/icons" -name '*rules*')" ] && pass "no unused rules icon installed" \
+  || fail "unused icons installed: $(find "$root$datadir/icons" -name '*rules*')"
+
+# --- manual page, copyright, changelog --------------------------------------
+man=$root$datadir/man/man6/vorbix.6.gz
+if [ -f "$man" ]; then
+  check "manual page vorbix(6) renders without warnings" \
+    bash -c 'out=$(man --warnings -E UTF-8 -l -Tutf8 -Z "$1" 2>&1 >/dev/null) && [ -z "$out" ] || { echo "$out"; exit 1; }' _ "$man"
+  for word in Alt+S Alt+N Alt+A Alt+Q Vorbix12-HLP.TXT /usr/share/vorbix ../share/vorbix; do
+    zgrep -qF -- "$(printf '%s' "$word" | sed 's/-/\\-/g')" "$man" && pass "manual page names $word" \
+      || fail "manual page does not name $word"
+  done
+else
+  fail "manual page missing: $man"
+fi
+doc=$root$datadir/doc/vorbix
+zcat "$doc/changelog.gz" >"$work/changelog" 2>/dev/null || fail "cannot read $doc/changelog.gz"
+check "changelog parses" dpkg-parsechangelog -l "$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>/dev/null)" = "$VORBIX_VERSION" ] \
+  && pass "changelog is at $VORBIX_VERSION" || fail "changelog's version is not $VORBIX_VERSION"
+license=$VORBIX_SOURCE_DATA/../LICENSE
+if [ -f "$license" ]; then
+  # The copyright file's licence text (after "License: Expat") is LICENSE's,
+  # from its permission notice on, word for word.
+  words() { sed -n '/Permission is hereby granted/,$p' | grep -v '^ \.$' | tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//'; }
+  expected=$(words <"$license")
+  actual=$(sed -n '/^License: Expat$/,$p' "$doc/copyright" | words)
+  [ -n "$expected" ] && [ "$expected" = "$actual" ] && pass "copyright file carries LICENSE's text" \
+    || fail "the licence text in $doc/copyright differs from LICENSE"
+  grep -q "^Copyright (c) 2026 Vok$" "$license" && grep -q "^Copyright: 2026 Vok$" "$doc/copyright" \
+    && pass "copyright holder and year as in LICENSE" || fail "copyright holder or year differs from LICENSE"
+else
+  fail "no LICENSE in the source tree"
+fi
 
 # --- AppStream metainfo ----------------------------------------------------
 if [ -f "$metainfo" ]; then
   check "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
+  # Pedantic too: the one hint left is that the id has capitals, which it
+  # shares with the desktop entry, the icons and the Wayland app id
+  # (reverse-DNS with the program's name last, as freedesktop.org writes it).
+  hints=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1 | grep -E '^[EWIP]: ' \
+    | grep -v "^P: $app:[0-9]*: cid-contains-uppercase-letter $app\$" || true)
+  [ -z "$hints" ] && pass "appstreamcli validate --pedantic: nothing but the id's capitals" \
+    || fail "appstreamcli validate --pedantic: $hints"
+  # Screenshots: each image is shipped in the source tree at its stated size.
+  while read -r width height name; do
+    shot=$VORBIX_SOURCE_DATA/screenshots/$name
+    [ "$(identify -format '%w %h' "$shot" 2>/dev/null)" = "$width $height" ] \
+      && pass "screenshot $name shipped, $width x $height" || fail "screenshot $shot missing or not $width x $height"
+  done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">[^<]*/\([^/<]*\)</image>.*|\1 \2 \3|p' "$metainfo")
+  grep -q '<release version="[^"]*" date="[^"]*">' "$metainfo" && grep -q '<description>' "$metainfo" \
+    && pass "the release has notes" || fail "the newest release has no notes"
   # The whole tree: the metainfo's launchable must be the installed entry.
   check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root$prefix"
   release=$(sed -n 's/.*<release [^>]*version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)

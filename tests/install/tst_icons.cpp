@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window icons are built into the program from compiled-in pixels, draw a
 // real picture at the sizes a title bar and a task bar use, and show what
 // their SVG files show.
@@ -39,16 +40,25 @@ QStringList mappedSvgCode()
     return found;
 }
 
-// Both window icons at each size they are drawn in, with their SVG files.
+// The sizes of the window icons: title bars up to HiDPI task bars.
+const QList<int> windowSizes{16, 24, 32, 48, 64, 128, 256};
+
+// Both window icons at each size they are drawn in, and the program's icon
+// as the PNG files of the desktop icon theme, with their SVG files.
 void iconRows()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QIcon>("icon");
     QTest::addColumn<int>("size");
-    for (int size : {16, 32, 48}) {
+    for (int size : windowSizes) {
         const QByteArray n = QByteArray::number(size);
-        QTest::newRow("game " + n) << QStringLiteral(":/icons/vorbix.svg") << vorbixIcon() << size;
-        QTest::newRow("rules " + n) << QStringLiteral(":/icons/vorbix-rules.svg") << rulesIcon() << size;
+        QTest::newRow("game " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix.svg") << vorbixIcon() << size;
+        QTest::newRow("rules " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix-rules.svg") << rulesIcon() << size;
+    }
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString png = QStringLiteral(VORBIX_ICONS_DIR "/png/%1.png").arg(size);
+        QTest::newRow("theme png " + QByteArray::number(size))
+            << QStringLiteral(VORBIX_ICONS_DIR "/vorbix.svg") << QIcon(png) << size;
     }
 }
 
@@ -63,7 +73,9 @@ private slots:
     {
         QVERIFY2(mappedSvgCode().isEmpty(),
                  qPrintable("SVG code is mapped before any icon is made: " + mappedSvgCode().join(u' ')));
-        const QList<QSize> sizes{{16, 16}, {32, 32}, {48, 48}};
+        QList<QSize> sizes;
+        for (int size : windowSizes)
+            sizes.append(QSize(size, size));
         for (const QIcon& icon : {vorbixIcon(), rulesIcon()}) {
             // Pixmaps of their own at each size: nothing to render when the
             // window system asks for one.
@@ -159,7 +171,7 @@ private slots:
         QVERIFY2(differing == 0,
                  qPrintable(QStringLiteral("%1 pixels differ from %2, by up to %3 (at %4, %5): "
                                            "build the target vorbix_update_icons and commit "
-                                           "data/icons/window_icons.inc")
+                                           "data/icons/window_icons.inc and data/icons/png")
                                 .arg(differing)
                                 .arg(path)
                                 .arg(worst)

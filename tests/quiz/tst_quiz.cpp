@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // Qt Test of the quiz core: catalogue, draw, generator, script, game flow.
 #include "quiz/Catalogue.h"
 #include "quiz/Game.h"
 #include "quiz/Script.h"
-#include "tests/quiz/FixedSource.h"
+#include "tests/support/FixedSource.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -102,7 +103,7 @@ private slots:
     void itemName();
     void itemNameOutOfRange_data();
     void itemNameOutOfRange();
-    void fillItems();
+    void items();
     void ranges();
 
     // Draw
@@ -180,11 +181,9 @@ void TestQuiz::itemNameOutOfRange()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, quiz::itemName(n));
 }
 
-void TestQuiz::fillItems()
+void TestQuiz::items()
 {
-    quiz::ItemTable items;
-    items.fill("stale");
-    quiz::FillItems(items);
+    const auto& items = quiz::Items;
     QVERIFY(items[0].empty());
     for (int n = 1; n <= quiz::ItemCount; ++n)
         QCOMPARE(bytes(items[static_cast<std::size_t>(n)]), QByteArray(kCatalogue[n - 1]));
@@ -475,22 +474,25 @@ void TestQuiz::variantFor()
 
 void TestQuiz::variantForEveryState()
 {
-    using V = quiz::Variant;
+    // The variant letter of questions 4 and 5 for items 1 to 50, one
+    // character an item, by the answer to question 3.
+    const QByteArray q4[3] = {{},
+                              "AAAAAAAAAAAAAAACCCCCCCCCCCCCCCCCCCCCCCCCDDDDDDDDDD",
+                              "BBBBBBBBBBBBBBBCCCCCCCCCCCCCCCCCCCCCCCCCDDDDDDDDDD"};
+    const QByteArray q5[3] = {{},
+                              "AAAAAAAAAAAAAAACCCCCCCCCCCCCCCDDDDDDDDDDEEEEEEEEEE",
+                              "BBBBBBBBBBBBBBBCCCCCCCCCCCCCCCDDDDDDDDDDEEEEEEEEEE"};
     for (int item = 1; item <= 50; ++item) {
         for (int a3 = 1; a3 <= 2; ++a3) {
-            const V q4 = item <= 15 ? (a3 == 1 ? V::Q4A : V::Q4B)
-                       : item <= 40 ? V::Q4C : V::Q4D;
-            const V q5 = item <= 15 ? (a3 == 1 ? V::Q5A : V::Q5B)
-                       : item <= 30 ? V::Q5C
-                       : item <= 40 ? V::Q5D : V::Q5E;
-            QCOMPARE(quiz::variantFor(4, item, a3), q4);
-            QCOMPARE(quiz::variantFor(5, item, a3), q5);
-            QCOMPARE(quiz::question(q4).number, 4);
-            QCOMPARE(quiz::question(q5).number, 5);
+            const auto i = static_cast<qsizetype>(item - 1);
+            QCOMPARE(label(quiz::variantFor(4, item, a3)), "Q4" + q4[a3].mid(i, 1));
+            QCOMPARE(label(quiz::variantFor(5, item, a3)), "Q5" + q5[a3].mid(i, 1));
+            QCOMPARE(quiz::question(quiz::variantFor(4, item, a3)).number, 4);
+            QCOMPARE(quiz::question(quiz::variantFor(5, item, a3)).number, 5);
         }
         // answer3 is not read for questions 1 to 3.
-        QCOMPARE(quiz::variantFor(3, item, 0), V::Q3);
-        QCOMPARE(quiz::variantFor(1, item, 99), V::Q1);
+        QCOMPARE(quiz::variantFor(3, item, 0), quiz::Variant::Q3);
+        QCOMPARE(quiz::variantFor(1, item, 99), quiz::Variant::Q1);
     }
 }
 
@@ -606,7 +608,7 @@ void TestQuiz::firstOptions()
     QCOMPARE(bytes(record.AnswerTexts[4]), answer4);
     QCOMPARE(bytes(record.AnswerTexts[5]), answer5);
     QCOMPARE(bytes(record.ResultItem), QByteArray(kCatalogue[itemNo - 1]));
-    QCOMPARE(record.ResultItem, game.Items[static_cast<std::size_t>(game.ItemNo)]);
+    QCOMPARE(bytes(record.ResultItem), bytes(quiz::Items[static_cast<std::size_t>(game.ItemNo)]));
     QVERIFY(!game.underWay());
 }
 
@@ -708,7 +710,7 @@ void TestQuiz::secondGameRewritesRecord()
 {
     quiz::Game game;
     quiz::ResultRecord record;
-    play(game, record, 3, {1, 1, 1, 1, 1});
+    QCOMPARE(play(game, record, 3, {1, 1, 1, 1, 1}), QByteArray("2,3,2,4,6"));
     QCOMPARE(bytes(record.ResultItem), QByteArray("ハンバーグ"));
     QCOMPARE(bytes(record.AnswerTexts[5]), QByteArray("おいしかった"));
 
@@ -731,7 +733,7 @@ void TestQuiz::secondGameRewritesRecord()
     // A fresh Game object (the window rebuilt) writes the same record anew.
     quiz::Game fresh;
     QByteArray labels;
-    play(fresh, record, 33, {1, 3, 1, 2, 3}, &labels);
+    QCOMPARE(play(fresh, record, 33, {1, 3, 1, 2, 3}, &labels), QByteArray("2,3,2,2,4"));
     QCOMPARE(labels, QByteArray("Q1,Q2,Q3,Q4C,Q5D"));
     QCOMPARE(bytes(record.AnswerTexts[1]), QByteArray("好き"));
     QCOMPARE(bytes(record.AnswerTexts[2]), QByteArray("見たことはない"));
@@ -854,7 +856,7 @@ void TestQuiz::guardsNoGame()
     QVERIFY(record.AnswerTexts == texts);
 
     // After Finished.
-    play(game, record, 41, {1, 1, 1, 1, 1});
+    QCOMPARE(play(game, record, 41, {1, 1, 1, 1, 1}), QByteArray("2,3,2,2,2"));
     QCOMPARE(bytes(record.ResultItem), QByteArray("電子レンジ"));
     const auto finished = record.AnswerTexts;
     const auto answers = game.Answers;

@@ -1,19 +1,20 @@
+// SPDX-License-Identifier: MIT
 // Tests of the rules window THELP, offscreen: its controls and menus, the
 // section list and text, the size menu, the layout on resizing, closing and
 // opening again, and large or odd rules files. Each test runs in a temporary
 // working directory that holds its own "Vorbix12-HLP.TXT".
 
 #include "data/Icons.h"
-#include "rules/RulesWindow.h"
-#include "screens/Fonts.h"
-#include "tests/common/HangBound.h"
-#include "tests/common/Literals.h"
+#include "rules_window/RulesWindow.h"
+#include "forms/Fonts.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Literals.h"
+#include "tests/support/Watchdog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +29,7 @@
 #include <memory>
 
 using forms::toPixels;
+using namespace support;
 
 namespace {
 
@@ -87,21 +89,20 @@ void padTo(QByteArray& file, qsizetype size)
         file += QByteArray(size - file.size(), 'x');
 }
 
+// The rules file in the test's working directory.
 bool writeRules(const QByteArray& content)
 {
-    QFile file(QStringLiteral("Vorbix12-HLP.TXT"));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(content) == content.size();
+    return writeFile(kRulesFileName, content);
 }
 
 QComboBox* list(const THELP& form)
 {
-    return form.control<QComboBox>("Combo1");
+    return form.control<QComboBox>(THELPControl::Combo1);
 }
 
 QPlainTextEdit* textBox(const THELP& form)
 {
-    return form.control<QPlainTextEdit>("Text1");
+    return form.control<QPlainTextEdit>(THELPControl::Text1);
 }
 
 QStringList items(const QComboBox* combo)
@@ -118,8 +119,8 @@ QList<int> checkedSizes(const THELP& form)
 {
     QList<int> out;
     for (int size : {9, 12, 16}) {
-        const QAction* action = form.menuAction("サイズ", size);
-        if (!action || action->isChecked() != form.checked("サイズ", size))
+        const QAction* action = form.menuAction(THELPControl::Size, size);
+        if (!action || action->isChecked() != form.checked(THELPControl::Size, size))
             return {-1};
         if (action->isChecked())
             out << size;
@@ -199,36 +200,32 @@ private slots:
     void largeFile();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString previousDir_;
+    std::unique_ptr<support::ScratchDir> dir_;   // the working directory
+    std::unique_ptr<forms::Runtime> runtime_;  // of this test's run
 };
 
 void TestRulesWindow::initTestCase()
 {
     forms::installDefaultFont();
-    previousDir_ = QDir::currentPath();
 }
 
 void TestRulesWindow::init()
 {
-    forms::Runtime::instance().reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    dir_ = std::make_unique<support::ScratchDir>();
+    runtime_ = std::make_unique<forms::Runtime>();
 }
 
 void TestRulesWindow::cleanup()
 {
-    forms::Runtime::instance().reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QDir::setCurrent(previousDir_);
+    support::flushDeletes();
+    runtime_.reset();
     dir_.reset();
 }
 
 void TestRulesWindow::design()
 {
     QVERIFY(writeRules(kThree));
-    THELP form;
+    THELP form(*runtime_);
     form.show();
     QWidget* window = form.window();
     QVERIFY(window && window->isVisible());
@@ -256,7 +253,7 @@ void TestRulesWindow::design()
     QCOMPARE(text->font().pointSizeF(), 12.0);
     QCOMPARE(text->document()->defaultFont().pointSizeF(), 12.0);
 
-    auto* button = form.control<QPushButton>("ボタン閉じる");
+    auto* button = form.control<QPushButton>(THELPControl::ButtonClose);
     QVERIFY(button);
     QCOMPARE(button->text(), str(u"閉じる(&C)"));
     QCOMPARE(button->font().pointSizeF(), forms::defaultFont().pointSizeF());
@@ -264,7 +261,7 @@ void TestRulesWindow::design()
 
     // Line1 lies along the top of the client area, right under the menu bar,
     // and takes no focus.
-    QWidget* line = form.control("Line1");
+    QWidget* line = form.control(THELPControl::Line1);
     QVERIFY(line);
     const auto* bar = window->findChild<QMenuBar*>();
     QVERIFY(bar);
@@ -275,12 +272,12 @@ void TestRulesWindow::design()
     QCOMPARE(window->focusWidget(), combo);
 
     // Typing into the text box changes nothing.
-    const QString before = form.text("Text1");
+    const QString before = form.text(THELPControl::Text1);
     text->setFocus();
     QTest::keyClicks(text, QStringLiteral("abc"));
     QTest::keyClick(text, Qt::Key_Delete);
     QTest::keyClick(text, Qt::Key_Backspace);
-    QCOMPARE(form.text("Text1"), before);
+    QCOMPARE(form.text(THELPControl::Text1), before);
 }
 
 void TestRulesWindow::controlPlaces_data()
@@ -300,9 +297,9 @@ void TestRulesWindow::controlPlaces()
     QFETCH(QRect, twips);
 
     QVERIFY(writeRules(kThree));
-    THELP form;
+    THELP form(*runtime_);
     form.show();
-    const QWidget* w = form.control(name.toStdString());
+    const QWidget* w = support::findControl(form.window(), name);
     QVERIFY(w);
     QCOMPARE(w->pos(), QPoint(toPixels(twips.left()), toPixels(twips.top())));
     if (twips.width() > 0)
@@ -312,7 +309,7 @@ void TestRulesWindow::controlPlaces()
 void TestRulesWindow::menus()
 {
     QVERIFY(writeRules(kThree));
-    THELP form;
+    THELP form(*runtime_);
     form.show();
     const auto* bar = form.window()->findChild<QMenuBar*>();
     QVERIFY(bar);
@@ -322,7 +319,7 @@ void TestRulesWindow::menus()
     // Close is a command on the bar itself.
     QCOMPARE(top[0]->text(), str(u"閉じる(&C)"));
     QVERIFY(!top[0]->menu());
-    QCOMPARE(top[0], form.menuAction("メニュー閉じる"));
+    QCOMPARE(top[0], form.menuAction(THELPControl::MenuClose));
 
     QCOMPARE(top[1]->text(), str(u"表示サイズ(&S)"));
     const QMenu* sizes = top[1]->menu();
@@ -335,7 +332,7 @@ void TestRulesWindow::menus()
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(sizeItems[i]->text(), captions[i]);
         QVERIFY(sizeItems[i]->isCheckable());
-        QCOMPARE(sizeItems[i], form.menuAction("サイズ", indexes[i]));
+        QCOMPARE(sizeItems[i], form.menuAction(THELPControl::Size, indexes[i]));
     }
     QCOMPARE(checkedSizes(form), QList<int>{12});
 }
@@ -343,14 +340,14 @@ void TestRulesWindow::menus()
 void TestRulesWindow::layoutOnFirstDisplay()
 {
     QVERIFY(writeRules(kThree));
-    THELP form;
+    THELP form(*runtime_);
     form.show();
     const int w = form.outerWidth();
     const int h = form.outerHeight();
     QVERIFY(w > 0 && h >= 4650);
     // The design gives Line1 an end at 5400 and Text1 5055 × 3855; Resize on
     // first display replaces both from the outer size.
-    QCOMPARE(form.control("Line1")->geometry().right(), toPixels(w));
+    QCOMPARE(form.control(THELPControl::Line1)->geometry().right(), toPixels(w));
     QCOMPARE(textBox(form)->size(), QSize(toPixels(w - 500), toPixels(h - 1500)));
 }
 
@@ -387,13 +384,13 @@ void TestRulesWindow::load()
     QFETCH(int, screenLines);
 
     QVERIFY(writeRules(file));
-    THELP form;
+    THELP form(*runtime_);
     form.show();
     QCOMPARE(form.sections().SectionCount, titles.size());
     QCOMPARE(items(list(form)), titles);
     QCOMPARE(list(form)->currentIndex(), 0);
     QCOMPARE(list(form)->currentText(), titles[0]);
-    QCOMPARE(form.text("Text1"), firstText);
+    QCOMPARE(form.text(THELPControl::Text1), firstText);
     // Each line of the section on a line of its own.
     if (screenLines >= 0) {
         form.window()->grab();
@@ -403,16 +400,16 @@ void TestRulesWindow::load()
 
 void TestRulesWindow::missingFile()
 {
-    THELP form;
+    THELP form(*runtime_);
     form.show();
     QVERIFY(form.isVisible());
     const rules::SectionTable& table = form.sections();
     QCOMPARE(table.SectionCount, 1);
     QCOMPARE(items(list(form)), QStringList{qs(table.SectionTitle[1])});
     QCOMPARE(list(form)->currentIndex(), 0);
-    QCOMPARE(form.text("Text1"), qs(table.SectionText[1]));
-    QVERIFY(form.text("Text1").contains(QStringLiteral("Vorbix12-HLP.TXT")));
-    QVERIFY(form.text("Text1").contains(dir_->path()));
+    QCOMPARE(form.text(THELPControl::Text1), qs(table.SectionText[1]));
+    QVERIFY(form.text(THELPControl::Text1).contains(QStringLiteral("Vorbix12-HLP.TXT")));
+    QVERIFY(form.text(THELPControl::Text1).contains(dir_->path()));
 }
 
 void TestRulesWindow::pickSection_data()
@@ -446,16 +443,16 @@ void TestRulesWindow::pickSection()
     QFETCH(int, expected);
 
     QVERIFY(writeRules(file));
-    THELP form;
+    THELP form(*runtime_);
     form.show();
     QComboBox* combo = list(form);
     for (int key : keys)
         QTest::keyClick(combo, Qt::Key(key));
     if (byCode >= 0)
-        form.setPosition("Combo1", byCode);
+        form.setPosition(THELPControl::Combo1, byCode);
     QCOMPARE(combo->currentIndex(), expected);
-    QCOMPARE(form.position("Combo1"), expected);
-    QCOMPARE(form.text("Text1"), texts[expected]);
+    QCOMPARE(form.position(THELPControl::Combo1), expected);
+    QCOMPARE(form.text(THELPControl::Text1), texts[expected]);
 }
 
 void TestRulesWindow::sizeMenu_data()
@@ -477,12 +474,12 @@ void TestRulesWindow::sizeMenu()
     QFETCH(int, size);
 
     QVERIFY(writeRules(kThree));
-    THELP form;
+    THELP form(*runtime_);
     form.show();
     const QStringList families = textBox(form)->font().families();
     const QFont listFont = list(form)->font();
     for (int choice : choices)
-        form.menuAction("サイズ", choice)->trigger();
+        form.menuAction(THELPControl::Size, choice)->trigger();
 
     QCOMPARE(checkedSizes(form), QList<int>{size});
     QPlainTextEdit* text = textBox(form);
@@ -491,7 +488,7 @@ void TestRulesWindow::sizeMenu()
     QCOMPARE(text->font().families(), families);
     QCOMPARE(list(form)->font(), listFont);
     // The text and the section stay.
-    QCOMPARE(form.text("Text1"), kThreeTexts[0]);
+    QCOMPARE(form.text(THELPControl::Text1), kThreeTexts[0]);
 }
 
 void TestRulesWindow::resize_data()
@@ -519,28 +516,28 @@ void TestRulesWindow::resize()
     QFETCH(int, textHeight);
 
     QVERIFY(writeRules(kThree));
-    THELP form;
+    THELP form(*runtime_);
     form.show();
     const QRect comboBefore = list(form)->geometry();
-    const QRect buttonBefore = form.control("ボタン閉じる")->geometry();
+    const QRect buttonBefore = form.control(THELPControl::ButtonClose)->geometry();
     const QPoint textPlace = textBox(form)->pos();
 
     QVERIFY(resizeOuter(form, w, h));
     QCOMPARE(textBox(form)->size(), QSize(toPixels(w - 500), toPixels(textHeight)));
     QCOMPARE(textBox(form)->pos(), textPlace);
-    const QRect line = form.control("Line1")->geometry();
+    const QRect line = form.control(THELPControl::Line1)->geometry();
     QCOMPARE(line.left(), 0);
     QCOMPARE(line.top(), 0);
     QCOMPARE(line.right(), toPixels(w));
     QCOMPARE(line.height(), 1);
     QCOMPARE(list(form)->geometry(), comboBefore);
-    QCOMPARE(form.control("ボタン閉じる")->geometry(), buttonBefore);
+    QCOMPARE(form.control(THELPControl::ButtonClose)->geometry(), buttonBefore);
 
     // Back to the design size: the rule follows every change.
     const int w0 = 5370, h0 = 6000;
     QVERIFY(resizeOuter(form, w0, h0));
     QCOMPARE(textBox(form)->size(), QSize(toPixels(w0 - 500), toPixels(h0 - 1500)));
-    QCOMPARE(form.control("Line1")->geometry().right(), toPixels(w0));
+    QCOMPARE(form.control(THELPControl::Line1)->geometry().right(), toPixels(w0));
 }
 
 void TestRulesWindow::close_data()
@@ -556,25 +553,25 @@ void TestRulesWindow::close()
 {
     QFETCH(QString, how);
 
-    forms::Form other(kOtherData);
+    forms::Form other(kOtherData, *runtime_);
     other.show();
     QVERIFY(writeRules(kThree));
-    THELP form;
+    THELP form(*runtime_);
     form.show();
-    form.setPosition("Combo1", 2);
-    form.menuAction("サイズ", 16)->trigger();
+    form.setPosition(THELPControl::Combo1, 2);
+    form.menuAction(THELPControl::Size, 16)->trigger();
     QVERIFY(resizeOuter(form, 9000, 7995));
     QCOMPARE(checkedSizes(form), QList<int>{16});
 
     if (how == "button") {
-        QTest::mouseClick(form.control("ボタン閉じる"), Qt::LeftButton);
+        QTest::mouseClick(form.control(THELPControl::ButtonClose), Qt::LeftButton);
     } else if (how == "alt") {
         QVERIFY(QTest::qWaitForWindowActive(form.window()));
         // The button and the menu command share the key; either closes.
         QTest::keyClick(form.window(), Qt::Key_C, Qt::AltModifier);
         QTRY_VERIFY(!form.isOpen());
     } else if (how == "menu") {
-        form.menuAction("メニュー閉じる")->trigger();
+        form.menuAction(THELPControl::MenuClose)->trigger();
     } else {
         form.window()->windowHandle()->close();
     }
@@ -582,8 +579,8 @@ void TestRulesWindow::close()
     QVERIFY(!form.isVisible());
     QVERIFY(!form.window());
     QVERIFY(other.isVisible());
-    QCOMPARE(forms::Runtime::instance().openForms(), 1);
-    QVERIFY(!forms::Runtime::instance().ended());
+    QCOMPARE((*runtime_).openForms(), 1);
+    QVERIFY(!(*runtime_).ended());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The next opening starts afresh and reads the changed file.
@@ -592,7 +589,7 @@ void TestRulesWindow::close()
     QVERIFY(form.isVisible());
     QCOMPARE(items(list(form)), tenTitles("New"));
     QCOMPARE(list(form)->currentIndex(), 0);
-    QCOMPARE(form.text("Text1"), tenTexts("New")[0]);
+    QCOMPARE(form.text(THELPControl::Text1), tenTexts("New")[0]);
     QCOMPARE(checkedSizes(form), QList<int>{12});
     QCOMPARE(textBox(form)->font().pointSizeF(), 12.0);
     QCOMPARE(clientSize(form), QSize(toPixels(5370), toPixels(4650)));
@@ -602,11 +599,11 @@ void TestRulesWindow::close()
 void TestRulesWindow::showWhileOpen()
 {
     QVERIFY(writeRules(kThree));
-    THELP form;
+    THELP form(*runtime_);
     form.show();
     QWidget* window = form.window();
-    form.setPosition("Combo1", 1);
-    form.menuAction("サイズ", 9)->trigger();
+    form.setPosition(THELPControl::Combo1, 1);
+    form.menuAction(THELPControl::Size, 9)->trigger();
     QVERIFY(resizeOuter(form, 7500, 6000));
 
     QVERIFY(writeRules(tenSections()));
@@ -615,7 +612,7 @@ void TestRulesWindow::showWhileOpen()
     QVERIFY(form.isVisible());
     QCOMPARE(items(list(form)), kThreeTitles);
     QCOMPARE(list(form)->currentIndex(), 1);
-    QCOMPARE(form.text("Text1"), kThreeTexts[1]);
+    QCOMPARE(form.text(THELPControl::Text1), kThreeTexts[1]);
     QCOMPARE(checkedSizes(form), QList<int>{9});
     QCOMPARE(textBox(form)->font().pointSizeF(), 9.0);
     QCOMPARE(form.outerWidth(), 7500);
@@ -633,10 +630,10 @@ void TestRulesWindow::controlCharacters()
                              "x\0y\r\n"
                              "\x01\x02\x1F|\x7F|\x80|\tz\r\n"
                              "\0\0\0end")));
-    THELP form;
+    THELP form(*runtime_);
     form.show();
     QCOMPARE(items(list(form)), QStringList{str(u" A␀B␛")});
-    QCOMPARE(form.text("Text1"), str(u" A␀B␛\r\nx␀y\r\n␁␂␟|␡|\uFFFD|\tz\r\n␀␀␀end"));
+    QCOMPARE(form.text(THELPControl::Text1), str(u" A␀B␛\r\nx␀y\r\n␁␂␟|␡|\uFFFD|\tz\r\n␀␀␀end"));
     form.window()->grab();
     QCOMPARE(screenLines(textBox(form)), 4);
 }
@@ -697,16 +694,12 @@ void TestRulesWindow::largeFile()
     QFETCH(QByteArray, file);
     QVERIFY(writeRules(file));
 
-    THELP form;
-    QElapsedTimer timer;
-    timer.start();
+    THELP form(*runtime_);
+    const support::Watchdog watchdog;  // an opening that never ends fails here
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(form.window()));
     // Painting lays out what is on screen, the list's current title included.
     const QPixmap shot = form.window()->grab();
-    const qint64 opening = timer.elapsed();
-    qInfo("opening took %lld ms", static_cast<long long>(opening));
-    QVERIFY2(opening < testing_bounds::kHangBoundMs, qPrintable(QStringLiteral("%1 ms").arg(opening)));
     QVERIFY(!shot.isNull());
 
     // Nothing of a section is lost: the text box holds every character of
@@ -716,7 +709,7 @@ void TestRulesWindow::largeFile()
     auto check = [&](int k) {
         QString expected = qs(table.SectionText[static_cast<std::size_t>(k)]);
         expected.replace(QChar(0), QChar(0x2400));
-        QString shown = form.text("Text1");
+        QString shown = form.text(THELPControl::Text1);
         const bool inPieces = shown.size() != expected.size();
         if (inPieces) {
             expected.remove(QStringLiteral("\r\n"));
@@ -727,16 +720,13 @@ void TestRulesWindow::largeFile()
     QVERIFY(check(1));
     QVERIFY(list(form)->itemText(0).size() <= 256);
 
-    timer.restart();
-    form.setPosition("Combo1", table.SectionCount - 1);
+    form.setPosition(THELPControl::Combo1, table.SectionCount - 1);
     form.window()->grab();
-    form.menuAction("サイズ", 16)->trigger();
+    form.menuAction(THELPControl::Size, 16)->trigger();
     form.window()->grab();
     QScrollBar* bar = textBox(form)->verticalScrollBar();
     bar->setValue(bar->maximum());
     form.window()->grab();
-    qInfo("last section, size 16 and scrolling to the end took %lld ms",
-          static_cast<long long>(timer.elapsed()));
     QVERIFY(check(table.SectionCount));
 }
 

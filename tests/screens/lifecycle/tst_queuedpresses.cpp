@@ -1,35 +1,49 @@
+// SPDX-License-Identifier: MIT
 // Presses that pile up in the event queue before the program gets to them.
 // A press that arrives after its window has closed does nothing, so a burst
 // of presses plays one game, opens each window once and ends the program at
 // most once.
-#include "LifecycleTest.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Keys.h"
+#include "tests/support/Literals.h"
+#include "tests/support/Watchdog.h"
+#include "forms/Fonts.h"
+#include "quiz/Catalogue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QtTest>
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenuBar>
 #include <QSignalSpy>
 
-using lt::End;
-using lt::How;
+using support::End;
+using support::How;
 
 namespace {
 
-forms::Runtime& runtime()
-{
-    return forms::Runtime::instance();
-}
-
-const QByteArray kRules = "#One\r\nfirst rules\r\n#Two\r\nsecond rules\r\n";
-const QByteArray kRulesChanged = "#Changed\r\nchanged rules\r\n";
 
 // The game of item 7 with option 1 at every question.
 constexpr std::int32_t kItem = 7;
 const QStringList kFirstOptions{"好き", "実際に見たことがある", "食べたことがある", "生で食べた",
                                 "おいしかった"};
 
-const std::map<char, const char*> kTitleButtons{{'S', "Command1"}, {'C', "Command2"}, {'H', "Command3"}};
-const std::map<char, const char*> kQuestionButtons{{'N', "Command1"}, {'C', "Command2"}};
-const std::map<char, const char*> kResultButtons{{'A', "Command1"}, {'Q', "Command2"}};
+const std::map<char, forms::ControlId> kTitleButtons{
+    {'S', Form1Control::Command1}, {'C', Form1Control::Command2}, {'H', Form1Control::Command3}};
+const std::map<char, forms::ControlId> kQuestionButtons{{'N', Form2Control::Command1},
+                                                        {'C', Form2Control::Command2}};
+const std::map<char, forms::ControlId> kResultButtons{{'A', Form3Control::Command1},
+                                                      {'Q', Form3Control::Command2}};
 
 QString times(char letter, int n)
 {
@@ -38,14 +52,13 @@ QString times(char letter, int n)
 
 }  // namespace
 
-class TestQueuedPresses : public QObject, protected wt::ProgramInRulesDir {
+class TestQueuedPresses : public support::ProgramTest {
     Q_OBJECT
+public:
+    TestQueuedPresses() : ProgramTest(support::kTwoSectionRules) {}
+
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { make(kRules); }
-    void cleanup() { drop(); }
-
     // Bursts on the title window: S Start, C Close, H rules, X title bar.
     void onTheTitleWindow_data()
     {
@@ -86,21 +99,21 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(End, end);
         Program& p = *fx.program;
-        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        QSignalSpy finished(&fx.program->runtime, &forms::Runtime::finished);
         p.start();
-        p.random.seed(wt::seedDrawing(kItem));
+        p.random.seed(support::seedDrawing(kItem));
         quiz::Random reference = p.random;
         for (int g = 0; g < games; ++g)
             quiz::DrawItemNo(reference);
-        wt::FirstSight watch;
+        support::FirstSight watch;
 
-        QVERIFY(lt::postScript(p.form1, script, how, kTitleButtons));
-        const int rc = lt::deliverQueued();
+        QVERIFY(support::postScript(p.form1, script, how, kTitleButtons));
+        const int rc = support::deliverQueued(fx.program->runtime);
 
-        lt::checkEnd(rc, int(finished.count()), end);
+        support::checkEnd(fx.program->runtime, rc, int(finished.count()), end);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(wt::shownWindows(), shown);
+        QCOMPARE(support::shownWindows(), shown);
         QCOMPARE(int(watch.sights["Form2"].size()), games);
         QCOMPARE(int(watch.sights["THELP"].size()), rulesShown);
         QVERIFY(watch.sights["Form1"].empty());
@@ -112,7 +125,7 @@ private slots:
             QCOMPARE(p.form2.game().ItemNo, kItem);
             QVERIFY(!p.form1.isOpen());
         }
-        QCOMPARE(lt::record(p.Module1), QStringList(6, QString()));
+        QCOMPARE(support::record(p.Module1), QStringList(6, QString()));
     }
 
     // Ten presses of the rules button open one rules window and read the
@@ -130,29 +143,29 @@ private slots:
         QFETCH(How, how);
         Program& p = *fx.program;
         p.start();
-        auto* button = p.form1.control<QAbstractButton>("Command3");
+        auto* button = p.form1.control<QAbstractButton>(Form1Control::Command3);
         QVERIFY(button);
-        wt::FirstSight watch;
+        support::FirstSight watch;
         QObject context;
-        lt::postPress(button, how);
+        support::postPress(button, how);
         QMetaObject::invokeMethod(
             &context,
             [&] {
                 if (p.thelp.isOpen())
-                    p.thelp.setPosition("Combo1", 1);  // the player picks section 2
-                rules->write(kRulesChanged);
+                    p.thelp.setPosition(THELPControl::Combo1, 1);  // the player picks section 2
+                rules->write(support::kChangedRules);
             },
             Qt::QueuedConnection);
         for (int i = 0; i < 9; ++i)
-            lt::postPress(button, how);
-        QCOMPARE(lt::deliverQueued(), lt::RunsOnCode);
+            support::postPress(button, how);
+        QCOMPARE(support::deliverQueued(fx.program->runtime), support::RunsOnCode);
 
-        QCOMPARE(wt::shownWindows(), (QStringList{"Form1", "THELP"}));
+        QCOMPARE(support::shownWindows(), (QStringList{"Form1", "THELP"}));
         QCOMPARE(watch.sights["THELP"].size(), std::size_t(1));
         QCOMPARE(p.thelp.sections().SectionCount, 2);
-        QCOMPARE(p.thelp.position("Combo1"), 1);
-        QVERIFY(p.thelp.text("Text1").contains(QLatin1String("second rules")));
-        auto* list = p.thelp.control<QComboBox>("Combo1");
+        QCOMPARE(p.thelp.position(THELPControl::Combo1), 1);
+        QVERIFY(p.thelp.text(THELPControl::Text1).contains(QLatin1String("second rules")));
+        auto* list = p.thelp.control<QComboBox>(THELPControl::Combo1);
         QVERIFY(list);
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->itemText(0), QStringLiteral(" One"));
@@ -203,36 +216,36 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(End, end);
         Program& p = *fx.program;
-        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        QSignalSpy finished(&fx.program->runtime, &forms::Runtime::finished);
         p.start();
         if (withRules)
-            QVERIFY(wt::click(p.form1, "Command3"));
-        p.random.seed(wt::seedDrawing(kItem));
-        QVERIFY(wt::click(p.form1, "Command1"));
+            QVERIFY(support::click(p.form1, Form1Control::Command3));
+        p.random.seed(support::seedDrawing(kItem));
+        QVERIFY(support::click(p.form1, Form1Control::Command1));
         QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
         const quiz::Random afterTheDraw = p.random;
-        wt::FirstSight watch;
+        support::FirstSight watch;
 
-        QVERIFY(lt::postScript(p.form2, script, how, kQuestionButtons));
-        const int rc = lt::deliverQueued();
+        QVERIFY(support::postScript(p.form2, script, how, kQuestionButtons));
+        const int rc = support::deliverQueued(fx.program->runtime);
 
-        lt::checkEnd(rc, int(finished.count()), end);
+        support::checkEnd(fx.program->runtime, rc, int(finished.count()), end);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(wt::shownWindows(), shown);
+        QCOMPARE(support::shownWindows(), shown);
         QStringList expected(6, QString());
         if (answered == 5)
-            expected[0] = wt::qs(quiz::itemName(kItem));
+            expected[0] = support::qs(quiz::itemName(kItem));
         for (int j = 1; j <= answered; ++j)
             expected[j] = kFirstOptions[j - 1];
-        QCOMPARE(lt::record(p.Module1), expected);
+        QCOMPARE(support::record(p.Module1), expected);
         // At most one result window, for a finished game only, and no new game.
         QCOMPARE(int(watch.sights["Form3"].size()), answered == 5 ? 1 : 0);
         QVERIFY(watch.sights["Form2"].empty());
         QCOMPARE(quiz::Random(afterTheDraw).next(), p.random.next());
         if (answered == 5 && end == End::RunsOn) {
-            QCOMPARE(p.form3.text("Label2"), expected[0]);
-            QCOMPARE(p.form3.text("Label4", 5), kFirstOptions[4]);
+            QCOMPARE(p.form3.text(Form3Control::Label2), expected[0]);
+            QCOMPARE(p.form3.text(Form3Control::Label4, 5), kFirstOptions[4]);
             QVERIFY(!p.form2.game().underWay());
         }
         if (shown.contains(QLatin1String("Form2"))) {
@@ -279,31 +292,31 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(End, end);
         Program& p = *fx.program;
-        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        QSignalSpy finished(&fx.program->runtime, &forms::Runtime::finished);
         p.start();
         if (withRules)
-            QVERIFY(wt::click(p.form1, "Command3"));
-        p.random.seed(wt::seedDrawing(kItem));
-        QVERIFY(wt::click(p.form1, "Command1"));
-        QVERIFY(wt::playGame(p, {1, 1, 1, 1, 1}));
-        const QStringList firstGame = lt::record(p.Module1);
-        p.random.seed(wt::seedDrawing(41));
+            QVERIFY(support::click(p.form1, Form1Control::Command3));
+        p.random.seed(support::seedDrawing(kItem));
+        QVERIFY(support::click(p.form1, Form1Control::Command1));
+        QVERIFY(support::playGame(p, {1, 1, 1, 1, 1}));
+        const QStringList firstGame = support::record(p.Module1);
+        p.random.seed(support::seedDrawing(41));
         quiz::Random reference = p.random;
         for (int g = 0; g < games; ++g)
             quiz::DrawItemNo(reference);
-        wt::FirstSight watch;
+        support::FirstSight watch;
 
-        QVERIFY(lt::postScript(p.form3, script, how, kResultButtons));
-        const int rc = lt::deliverQueued();
+        QVERIFY(support::postScript(p.form3, script, how, kResultButtons));
+        const int rc = support::deliverQueued(fx.program->runtime);
 
-        lt::checkEnd(rc, int(finished.count()), end);
+        support::checkEnd(fx.program->runtime, rc, int(finished.count()), end);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(wt::shownWindows(), shown);
+        QCOMPARE(support::shownWindows(), shown);
         QCOMPARE(int(watch.sights["Form2"].size()), games);
         QVERIFY(watch.sights["Form3"].empty());
         QCOMPARE(p.random.next(), reference.next());
-        QCOMPARE(lt::record(p.Module1), firstGame);  // a new game has recorded nothing yet
+        QCOMPARE(support::record(p.Module1), firstGame);  // a new game has recorded nothing yet
         if (games == 1) {
             QVERIFY(!p.form3.isOpen());
             QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
@@ -330,7 +343,7 @@ private slots:
         QFETCH(bool, rulesWindow);
         QFETCH(How, how);
         Program& p = *fx.program;
-        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        QSignalSpy finished(&fx.program->runtime, &forms::Runtime::finished);
         p.start();
         QObject context;
         auto queue = [&](std::function<void()> f) {
@@ -338,52 +351,52 @@ private slots:
         };
 
         if (!rulesWindow) {
-            p.random.seed(wt::seedDrawing(kItem));
-            QVERIFY(wt::click(p.form1, "Command1"));
-            auto* next = p.form2.control<QAbstractButton>("Command1");
+            p.random.seed(support::seedDrawing(kItem));
+            QVERIFY(support::click(p.form1, Form1Control::Command1));
+            auto* next = p.form2.control<QAbstractButton>(Form2Control::Command1);
             QVERIFY(next);
-            wt::FirstSight watch;
+            support::FirstSight watch;
             for (int i = 0; i < 5; ++i)
-                lt::postPress(next, how);
+                support::postPress(next, how);
             bool playedAgain = false;
             queue([&] {
-                p.random.seed(wt::seedDrawing(41));
-                playedAgain = p.form3.isVisible() && wt::click(p.form3, "Command1");
+                p.random.seed(support::seedDrawing(41));
+                playedAgain = p.form3.isVisible() && support::click(p.form3, Form3Control::Command1);
             });
             for (int i = 0; i < 15; ++i)
-                lt::postPress(next, how);
-            QCOMPARE(lt::deliverQueued(), lt::RunsOnCode);
+                support::postPress(next, how);
+            QCOMPARE(support::deliverQueued(fx.program->runtime), support::RunsOnCode);
 
             QVERIFY(playedAgain);
-            QCOMPARE(wt::shownWindows(), QStringList{"Form2"});
+            QCOMPARE(support::shownWindows(), QStringList{"Form2"});
             QCOMPARE(watch.sights["Form2"].size(), std::size_t(1));
             QCOMPARE(watch.sights["Form3"].size(), std::size_t(1));
             QCOMPARE(p.form2.game().ItemNo, 41);
             QCOMPARE(p.form2.game().QuestionNo, 1);
             QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
-            QCOMPARE(lt::record(p.Module1), QStringList{wt::qs(quiz::itemName(kItem))} + kFirstOptions);
+            QCOMPARE(support::record(p.Module1), QStringList{support::qs(quiz::itemName(kItem))} + kFirstOptions);
         } else {
-            QVERIFY(wt::click(p.form1, "Command3"));
+            QVERIFY(support::click(p.form1, Form1Control::Command3));
             QWidget* oldWindow = p.thelp.window();
-            auto* closeButton = p.thelp.control<QAbstractButton>("ボタン閉じる");
-            QAction* closeMenu = p.thelp.menuAction("メニュー閉じる");
-            auto* rulesButton = p.form1.control<QAbstractButton>("Command3");
+            auto* closeButton = p.thelp.control<QAbstractButton>(THELPControl::ButtonClose);
+            QAction* closeMenu = p.thelp.menuAction(THELPControl::MenuClose);
+            auto* rulesButton = p.form1.control<QAbstractButton>(Form1Control::Command3);
             QVERIFY(closeButton && closeMenu && rulesButton);
             auto* bar = oldWindow->findChild<QMenuBar*>();
             QVERIFY(bar);
-            wt::FirstSight watch;
-            lt::postMenuClick(bar, closeMenu);  // closes the window
+            support::FirstSight watch;
+            support::postMenuClick(bar, closeMenu);  // closes the window
             bool closedByMenu = false;
             queue([&] { closedByMenu = !p.thelp.isOpen(); });
-            lt::postPress(closeButton, how);
-            lt::postPress(rulesButton, how);  // opens the rules window anew
-            lt::postPress(closeButton, how);
-            lt::postMenuClick(bar, closeMenu);
-            lt::postTitleBarClose(oldWindow);
-            QCOMPARE(lt::deliverQueued(), lt::RunsOnCode);
+            support::postPress(closeButton, how);
+            support::postPress(rulesButton, how);  // opens the rules window anew
+            support::postPress(closeButton, how);
+            support::postMenuClick(bar, closeMenu);
+            support::postTitleBarClose(oldWindow);
+            QCOMPARE(support::deliverQueued(fx.program->runtime), support::RunsOnCode);
 
             QVERIFY(closedByMenu);
-            QCOMPARE(wt::shownWindows(), (QStringList{"Form1", "THELP"}));
+            QCOMPARE(support::shownWindows(), (QStringList{"Form1", "THELP"}));
             QCOMPARE(watch.sights["THELP"].size(), std::size_t(1));
             QVERIFY(p.thelp.isVisible());
             QVERIFY(p.thelp.window() != oldWindow);

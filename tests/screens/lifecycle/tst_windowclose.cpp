@@ -1,37 +1,57 @@
+// SPDX-License-Identifier: MIT
 // Windows closed from their title bars at every point of a game, and the
 // teardown at the end of a run: nothing is recorded for an abandoned game,
 // the program ends exactly when its last window goes, and whatever is left
 // of the windows goes cleanly with the program.
-#include "LifecycleTest.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Keys.h"
+#include "tests/support/Literals.h"
+#include "tests/support/Watchdog.h"
+#include "forms/Fonts.h"
+#include "quiz/Catalogue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QtTest>
 
 #include <QSignalSpy>
 
-using lt::How;
+using support::How;
 
 namespace {
 
-forms::Runtime& runtime()
+// Close on the title and question windows, Quit on the result window.
+forms::ControlId closeButton(int window)
 {
-    return forms::Runtime::instance();
+    return window == 1   ? forms::ControlId(Form1Control::Command2)
+           : window == 2 ? forms::ControlId(Form2Control::Command2)
+                         : forms::ControlId(Form3Control::Command2);
 }
 
-const QByteArray kRules = "#One\r\nfirst rules\r\n#Two\r\nsecond rules\r\n";
 
 // Where a run stands: 1 the title window, 2 question `question`, 3 the
 // result window.
 forms::Form& goTo(Program& p, int window, int question, bool withRules)
 {
     p.start();
-    if (withRules && !wt::click(p.form1, "Command3"))
+    if (withRules && !support::click(p.form1, Form1Control::Command3))
         qWarning("the rules window did not open");
     if (window == 1)
         return p.form1;
-    p.random.seed(wt::seedDrawing(7));
-    if (!wt::click(p.form1, "Command1"))
+    p.random.seed(support::seedDrawing(7));
+    if (!support::click(p.form1, Form1Control::Command1))
         qWarning("no game started");
     const int answers = window == 2 ? question - 1 : 5;
     for (int q = 0; q < answers; ++q)
-        if (!wt::click(p.form2, "Command1"))
+        if (!support::click(p.form2, Form2Control::Command1))
             qWarning("Next could not be pressed");
     return window == 2 ? static_cast<forms::Form&>(p.form2) : p.form3;
 }
@@ -52,14 +72,13 @@ void addWindowRows()
 
 }  // namespace
 
-class TestWindowClose : public QObject, protected wt::ProgramInRulesDir {
+class TestWindowClose : public support::ProgramTest {
     Q_OBJECT
+public:
+    TestWindowClose() : ProgramTest(support::kTwoSectionRules) {}
+
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { make(kRules); }
-    void cleanup() { drop(); }
-
     // The window on screen closed from its title bar: it goes, and nothing
     // else happens. With the rules window open the program runs on until
     // that one is closed too; otherwise it ends there.
@@ -70,36 +89,36 @@ private slots:
         QFETCH(int, question);
         QFETCH(bool, withRules);
         Program& p = *fx.program;
-        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        QSignalSpy finished(&fx.program->runtime, &forms::Runtime::finished);
         forms::Form& form = goTo(p, window, question, withRules);
         QVERIFY(form.isVisible());
         QCOMPARE(p.thelp.isVisible(), withRules);
         if (window == 2)
             QCOMPARE(p.form2.caption(), QStringLiteral("質問%1").arg(question));
-        const QStringList before = lt::record(p.Module1);
+        const QStringList before = support::record(p.Module1);
         QPointer<QWidget> closed = form.window();
-        wt::FirstSight watch;
+        support::FirstSight watch;
 
         bool ranOn = false;
         std::vector<std::function<void()>> steps{[&] { form.window()->close(); }};
         if (withRules) {
             steps.push_back([&] {
-                ranOn = finished.isEmpty() && !form.isOpen() && runtime().openForms() == 1
-                        && wt::shownWindows() == QStringList{"THELP"};
+                ranOn = finished.isEmpty() && !form.isOpen() && fx.program->runtime.openForms() == 1
+                        && support::shownWindows() == QStringList{"THELP"};
                 p.thelp.window()->close();
             });
         }
-        const int rc = wt::runUntilEnd(steps);
+        const int rc = support::runUntilEnd(fx.program->runtime, steps);
 
         QCOMPARE(rc, 0);
         QCOMPARE(ranOn, withRules);
         QCOMPARE(finished.count(), 1);
-        QVERIFY(!runtime().ended());  // the last window went; nothing ended the program
-        QCOMPARE(runtime().openForms(), 0);
-        QCOMPARE(wt::shownWindows(), QStringList{});
+        QVERIFY(!fx.program->runtime.ended());  // the last window went; nothing ended the program
+        QCOMPARE(fx.program->runtime.openForms(), 0);
+        QCOMPARE(support::shownWindows(), QStringList{});
         QVERIFY(watch.sights.empty());  // no result window, no window at all
-        QCOMPARE(lt::record(p.Module1), before);
-        wt::flushDeletes();
+        QCOMPARE(support::record(p.Module1), before);
+        support::flushDeletes();
         QVERIFY(closed.isNull());
         QCOMPARE(QApplication::topLevelWidgets().size(), 0);
     }
@@ -128,22 +147,23 @@ private slots:
         QFETCH(int, question);
         QFETCH(bool, withRules);
         QFETCH(bool, titleBar);
-        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        QSignalSpy finished(&fx.program->runtime, &forms::Runtime::finished);
         forms::Form& form = goTo(*fx.program, window, question, withRules);
         QVERIFY(form.isVisible());
         // The presses come in a burst, so some are still queued when the
         // program ends.
         if (titleBar) {
-            lt::postTitleBarClose(form.window());
+            support::postTitleBarClose(form.window());
             if (withRules)
-                lt::postTitleBarClose(fx.program->thelp.window());
+                support::postTitleBarClose(fx.program->thelp.window());
         } else {
-            lt::postPress(form.control<QAbstractButton>("Command2"), How::Mouse);
+            support::postPress(form.control<QAbstractButton>(closeButton(window)), How::Mouse);
         }
         for (QAbstractButton* b : form.window()->findChildren<QAbstractButton*>())
-            lt::postPress(b, How::ClickSlot);
-        QCOMPARE(lt::deliverQueued(), 0);
+            support::postPress(b, How::ClickSlot);
+        QCOMPARE(support::deliverQueued(fx.program->runtime), 0);
         QCOMPARE(finished.count(), 1);
+        QCOMPARE(fx.program->runtime.openForms(), 0);
 
         // What is left of the windows, and more presses on its buttons.
         QList<QPointer<QWidget>> left;
@@ -151,21 +171,20 @@ private slots:
             QVERIFY(!top->isVisible());
             left << top;
             for (QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
-                lt::postPress(b, How::Mouse);
-                lt::postPress(b, How::EnterKey);
-                lt::postPress(b, How::ClickSlot);
+                support::postPress(b, How::Mouse);
+                support::postPress(b, How::EnterKey);
+                support::postPress(b, How::ClickSlot);
             }
-            lt::postTitleBarClose(top);
+            support::postTitleBarClose(top);
         }
         fx.program.reset();
         QCoreApplication::sendPostedEvents();
-        wt::flushDeletes();
+        support::flushDeletes();
 
         for (const QPointer<QWidget>& w : left)
             QVERIFY(w.isNull());
         QCOMPARE(QApplication::topLevelWidgets().size(), 0);
-        QCOMPARE(finished.count(), 1);
-        QCOMPARE(runtime().openForms(), 0);
+        QCOMPARE(finished.count(), 1);  // taking the program apart is no second end
     }
 };
 

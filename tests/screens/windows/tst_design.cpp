@@ -1,7 +1,25 @@
+// SPDX-License-Identifier: MIT
 // The title, question and result windows against their form data: sizes,
 // places, captions, fonts, colours, focus and tab order, and what the player
 // sees when a window first appears.
-#include "WindowsTest.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Keys.h"
+#include "tests/support/Literals.h"
+#include "tests/support/Watchdog.h"
+#include "forms/Fonts.h"
+#include "quiz/Catalogue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QtTest>
 
 #include <QFontInfo>
 #include <QRegularExpression>
@@ -25,11 +43,11 @@ bool open(Program& p, int window)
     p.start();
     if (window == Title)
         return p.form1.isVisible();
-    if (!wt::click(p.form1, "Command1"))
+    if (!support::click(p.form1, Form1Control::Command1))
         return false;
     if (window == Questions)
         return p.form2.isVisible();
-    return wt::playGame(p, {1, 1, 1, 1, 1}) && p.form3.isVisible();
+    return support::playGame(p, {1, 1, 1, 1, 1}) && p.form3.isVisible();
 }
 
 const QColor kBlue(0, 0, 255);
@@ -37,15 +55,10 @@ const QColor kRed(255, 0, 0);
 
 }  // namespace
 
-class TestWindowDesign : public QObject {
+class TestWindowDesign : public support::ProgramTest {
     Q_OBJECT
-    wt::ProgramFixture fx;
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { fx.make(); }
-    void cleanup() { fx.drop(); }
-
     void clientAreaAndCaption_data()
     {
         QTest::addColumn<int>("window");
@@ -137,8 +150,7 @@ private slots:
 
         QVERIFY(open(*fx.program, window));
         forms::Form& form = formOf(*fx.program, window);
-        const QByteArray utf8 = name.toUtf8();
-        QWidget* w = form.control(std::string_view(utf8.constData(), std::size_t(utf8.size())), index);
+        QWidget* w = support::findControl(form.window(), index ? QStringLiteral("%1(%2)").arg(name).arg(index) : name);
         QVERIFY(w);
 
         const QString parentName = w->parentWidget()->objectName();
@@ -146,7 +158,7 @@ private slots:
         if (rect.isValid())
             QCOMPARE(w->geometry(), rect);
         if (!caption.isNull())
-            QCOMPARE(wt::shownText(w), caption);
+            QCOMPARE(support::shownText(w), caption);
 
         // Every font, set or default, must be a Japanese one.
         const QString family = QFontInfo(w->font()).family();
@@ -199,7 +211,7 @@ private slots:
             QString n = QString::fromUtf8(c.name);
             if (c.index)
                 n += QStringLiteral("(%1)").arg(c.index);
-            names[form.control(c.name, c.index)] = n;
+            names[form.control(c.id, c.index)] = n;
         }
         const QString focused = names.count(form.window()->focusWidget())
                                     ? names[form.window()->focusWidget()] : QStringLiteral("(none)");
@@ -211,7 +223,7 @@ private slots:
         QWidget* w = form.window();
         do {
             w = w->nextInFocusChain();
-            if (names.count(w) && (w->focusPolicy() & Qt::TabFocus))
+            if (names.count(w) && w->focusPolicy() != Qt::NoFocus)
                 chain << names[w];
         } while (w != form.window());
         const qsizetype start = chain.indexOf(order.first());
@@ -221,7 +233,7 @@ private slots:
 
         for (const forms::Control& c : form.data().controls)
             if (c.kind == forms::Kind::Label)
-                QCOMPARE(form.control(c.name, c.index)->focusPolicy(), Qt::NoFocus);
+                QCOMPARE(form.control(c.id, c.index)->focusPolicy(), Qt::NoFocus);
     }
 
     // What each window shows the moment it appears: its own texts, never a
@@ -253,12 +265,12 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, placeholders);
-        wt::FirstSight watch;
+        support::FirstSight watch;
         QVERIFY(open(*fx.program, window));
         forms::Form& form = formOf(*fx.program, window);
         const auto& sights = watch.sights[form.window()->objectName()];
         QVERIFY(!sights.empty());
-        const wt::Sight& first = sights.front();
+        const support::Sight& first = sights.front();
         QCOMPARE(first.title, caption);
         for (const QString& s : shown)
             QVERIFY2(first.texts.contains(s), qPrintable(s));
@@ -268,13 +280,13 @@ private slots:
             // Exactly the two options of question 1, the first one selected.
             QStringList options;
             for (int i = 1; i <= 6; ++i)
-                if (form.control("Op", i)->isVisibleTo(form.window()))
-                    options << form.text("Op", i);
+                if (form.control(Form2Control::Op, i)->isVisibleTo(form.window()))
+                    options << form.text(Form2Control::Op, i);
             QCOMPARE(options, (QStringList{"好き", "嫌い"}));
-            QVERIFY(form.selected("Op", 1));
+            QVERIFY(form.selected(Form2Control::Op, 1));
         }
         if (window == Result) {
-            const QString item = wt::qs(quiz::itemName(fx.program->form2.game().ItemNo));
+            const QString item = support::qs(quiz::itemName(fx.program->form2.game().ItemNo));
             QVERIFY2(first.texts.contains(item), qPrintable(item));
         }
     }

@@ -1,18 +1,29 @@
+// SPDX-License-Identifier: MIT
 // The program's flow through its windows: whole games, play again, the one
 // seeding of a run, the single rules window, and the ways the program ends.
-#include "WindowsTest.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Keys.h"
+#include "tests/support/Literals.h"
+#include "tests/support/Watchdog.h"
+#include "forms/Fonts.h"
+#include "quiz/Catalogue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QtTest>
 
 #include <QSignalSpy>
 
 namespace {
 
-forms::Runtime& runtime()
-{
-    return forms::Runtime::instance();
-}
-
-const QByteArray kRulesOne = "#One\r\nfirst rules\r\n#Two\r\nsecond rules\r\n";
-const QByteArray kRulesChanged = "#Changed\r\nchanged rules\r\n";
 
 int rulesWindows()
 {
@@ -25,14 +36,13 @@ int rulesWindows()
 
 }  // namespace
 
-class TestProgramFlow : public QObject, protected wt::ProgramInRulesDir {
+class TestProgramFlow : public support::ProgramTest {
     Q_OBJECT
+public:
+    TestProgramFlow() : ProgramTest(support::kTwoSectionRules) {}
+
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { make(kRulesOne); }
-    void cleanup() { drop(); }
-
     // From the title window to the result window, by mouse or by Alt+N:
     // the answers recorded in order and shown top to bottom beside the item.
     void wholeGame_data()
@@ -58,40 +68,40 @@ private slots:
         QFETCH(bool, byKey);
         QFETCH(QStringList, answers);
         Program& p = *fx.program;
-        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
-        wt::FirstSight watch;
+        QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
+        support::FirstSight watch;
 
         p.start();
-        p.random.seed(wt::seedDrawing(item));
-        QVERIFY(wt::click(p.form1, "Command1"));
+        p.random.seed(support::seedDrawing(item));
+        QVERIFY(support::click(p.form1, Form1Control::Command1));
         QVERIFY(!p.form1.isOpen());
         QCOMPARE(p.form2.game().ItemNo, item);
         for (qsizetype q = 0; q < 5; ++q) {
             QCOMPARE(p.form2.caption(), QStringLiteral("質問%1").arg(q + 1));
-            QVERIFY(wt::clickOption(p.form2, choices[q]));
-            QVERIFY(wt::press(p.form2, "Command1", byKey, Qt::Key_N));
+            QVERIFY(support::clickOption(p.form2, choices[q]));
+            QVERIFY(support::press(p.form2, Form2Control::Command1, byKey, Qt::Key_N));
         }
         QVERIFY(!p.form2.isOpen());
         QVERIFY(p.form3.isVisible());
         QCOMPARE(finished.count(), 0);
 
-        const QString name = wt::qs(quiz::itemName(item));
-        QCOMPARE(wt::qs(p.Module1.ResultItem), name);
-        QCOMPARE(p.form3.text("Label2"), name);
+        const QString name = support::qs(quiz::itemName(item));
+        QCOMPARE(support::qs(p.Module1.ResultItem), name);
+        QCOMPARE(p.form3.text(Form3Control::Label2), name);
         int lastTop = -1;
         for (int j = 1; j <= 5; ++j) {
-            QCOMPARE(wt::qs(p.Module1.AnswerTexts[std::size_t(j)]), answers[j - 1]);
-            QCOMPARE(p.form3.text("Label4", j), answers[j - 1]);
-            QVERIFY(p.form3.top("Label4", j) > lastTop);
-            lastTop = p.form3.top("Label4", j);
+            QCOMPARE(support::qs(p.Module1.AnswerTexts[std::size_t(j)]), answers[j - 1]);
+            QCOMPARE(p.form3.text(Form3Control::Label4, j), answers[j - 1]);
+            QVERIFY(p.form3.top(Form3Control::Label4, j) > lastTop);
+            lastTop = p.form3.top(Form3Control::Label4, j);
         }
         // Already filled when it first appeared.
         const auto& sights = watch.sights["Form3"];
         QCOMPARE(sights.size(), std::size_t(1));
         QVERIFY(sights.front().texts.contains(name));
         QVERIFY(sights.front().texts.contains(answers.last()));
-        QCOMPARE(wt::shownWindows(), QStringList{"Form3"});
-        QCOMPARE(p.form3.window()->focusWidget(), p.form3.control("Command1"));
+        QCOMPARE(support::shownWindows(), QStringList{"Form3"});
+        QCOMPARE(p.form3.window()->focusWidget(), p.form3.control(Form3Control::Command1));
     }
 
     // The title window seeds once per run; every later game, Play again
@@ -113,10 +123,10 @@ private slots:
         const std::int32_t first = quiz::DrawItemNo(reference);
         const std::int32_t second = quiz::DrawItemNo(reference);
 
-        QVERIFY(wt::click(p.form1, "Command1"));
+        QVERIFY(support::click(p.form1, Form1Control::Command1));
         QCOMPARE(p.form2.game().ItemNo, first);
-        QVERIFY(wt::playGame(p, {1, 1, 1, 1, 1}));
-        QVERIFY(wt::click(p.form3, "Command1"));
+        QVERIFY(support::playGame(p, {1, 1, 1, 1, 1}));
+        QVERIFY(support::click(p.form3, Form3Control::Command1));
         QCOMPARE(p.form2.game().ItemNo, second);
     }
 
@@ -132,29 +142,29 @@ private slots:
     {
         QFETCH(bool, byKey);
         Program& p = *fx.program;
-        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
         p.start();
-        p.random.seed(wt::seedDrawing(36));
-        QVERIFY(wt::click(p.form1, "Command1"));
-        QVERIFY(wt::playGame(p, {2, 3, 2, 2, 4}));
-        QCOMPARE(p.form3.text("Label2"), QStringLiteral("蚊"));
+        p.random.seed(support::seedDrawing(36));
+        QVERIFY(support::click(p.form1, Form1Control::Command1));
+        QVERIFY(support::playGame(p, {2, 3, 2, 2, 4}));
+        QCOMPARE(p.form3.text(Form3Control::Label2), QStringLiteral("蚊"));
 
-        p.random.seed(wt::seedDrawing(41));
-        wt::FirstSight watch;
-        QVERIFY(wt::press(p.form3, "Command1", byKey, Qt::Key_A));
+        p.random.seed(support::seedDrawing(41));
+        support::FirstSight watch;
+        QVERIFY(support::press(p.form3, Form3Control::Command1, byKey, Qt::Key_A));
         QVERIFY(!p.form3.isOpen());
         QVERIFY(p.form2.isVisible());
         QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
         QCOMPARE(watch.sights["Form2"].front().title, QStringLiteral("質問1"));
         QCOMPARE(p.form2.game().ItemNo, 41);
-        QCOMPARE(wt::shownWindows(), QStringList{"Form2"});
+        QCOMPARE(support::shownWindows(), QStringList{"Form2"});
 
-        QVERIFY(wt::playGame(p, {1, 1, 1, 1, 1}));
-        QCOMPARE(p.form3.text("Label2"), QStringLiteral("電子レンジ"));
+        QVERIFY(support::playGame(p, {1, 1, 1, 1, 1}));
+        QCOMPARE(p.form3.text(Form3Control::Label2), QStringLiteral("電子レンジ"));
         const QStringList second{"好き", "実際に見たことがある", "食べたことがある", "持っている",
                                  "使ったことがある"};
         for (int j = 1; j <= 5; ++j)
-            QCOMPARE(p.form3.text("Label4", j), second[j - 1]);
+            QCOMPARE(p.form3.text(Form3Control::Label4, j), second[j - 1]);
         QCOMPARE(finished.count(), 0);
     }
 
@@ -185,39 +195,42 @@ private slots:
         QFETCH(QString, how);
         QFETCH(bool, withRules);
         Program& p = *fx.program;
-        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
         p.start();
         if (withRules) {
-            QVERIFY(wt::click(p.form1, "Command3"));
+            QVERIFY(support::click(p.form1, Form1Control::Command3));
             QVERIFY(p.thelp.isVisible());
         }
         if (window >= 2)
-            QVERIFY(wt::click(p.form1, "Command1"));
+            QVERIFY(support::click(p.form1, Form1Control::Command1));
         if (window == 3)
-            QVERIFY(wt::playGame(p, {1, 1, 1, 1, 1}));
+            QVERIFY(support::playGame(p, {1, 1, 1, 1, 1}));
         forms::Form& form = window == 1 ? static_cast<forms::Form&>(p.form1)
                           : window == 2 ? static_cast<forms::Form&>(p.form2)
                                         : static_cast<forms::Form&>(p.form3);
-        const char* button = "Command2";  // Close, Close, Quit
+        // Close, Close, Quit
+        const forms::ControlId button = window == 1   ? forms::ControlId(Form1Control::Command2)
+                                        : window == 2 ? forms::ControlId(Form2Control::Command2)
+                                                      : forms::ControlId(Form3Control::Command2);
         const Qt::Key key = window == 3 ? Qt::Key_Q : Qt::Key_C;
         QCOMPARE(finished.count(), 0);
         QCOMPARE(p.thelp.isVisible(), withRules);  // it lives beside the game
         const std::string resultItem = p.Module1.ResultItem;
 
         bool pressed = false;
-        const int rc = wt::runUntilEnd({[&] {
+        const int rc = support::runUntilEnd(p.runtime, {[&] {
             if (how == QLatin1String("title bar"))
                 pressed = form.window()->close();
             else
-                pressed = wt::press(form, button, how == QLatin1String("key"), key);
+                pressed = support::press(form, button, how == QLatin1String("key"), key);
         }});
         QVERIFY(pressed);
         QCOMPARE(rc, 0);
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(runtime().ended(), how != QLatin1String("title bar"));
-        QCOMPARE(runtime().openForms(), 0);
-        QCOMPARE(wt::shownWindows(), QStringList{});
-        wt::flushDeletes();
+        QCOMPARE(p.runtime.ended(), how != QLatin1String("title bar"));
+        QCOMPARE(p.runtime.openForms(), 0);
+        QCOMPARE(support::shownWindows(), QStringList{});
+        support::flushDeletes();
         QCOMPARE(QApplication::topLevelWidgets().size(), 0);
         QCOMPARE(p.Module1.ResultItem, resultItem);  // an abandoned game records no result
     }
@@ -227,22 +240,22 @@ private slots:
     void rulesWindowKeepsTheProgramRunning()
     {
         Program& p = *fx.program;
-        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
         p.start();
         bool stillRunning = false;
-        const int rc = wt::runUntilEnd({
-            [&] { QVERIFY(wt::click(p.form1, "Command3")); },
+        const int rc = support::runUntilEnd(p.runtime, {
+            [&] { QVERIFY(support::click(p.form1, Form1Control::Command3)); },
             [&] { p.form1.window()->close(); },
             [&] {
-                stillRunning = finished.isEmpty() && !runtime().ended() && !p.form1.isOpen()
-                               && p.thelp.isVisible() && runtime().openForms() == 1;
-                QVERIFY(wt::click(p.thelp, "ボタン閉じる"));
+                stillRunning = finished.isEmpty() && !p.runtime.ended() && !p.form1.isOpen()
+                               && p.thelp.isVisible() && p.runtime.openForms() == 1;
+                QVERIFY(support::click(p.thelp, THELPControl::ButtonClose));
             },
         });
         QVERIFY(stillRunning);
         QCOMPARE(rc, 0);
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(wt::shownWindows(), QStringList{});
+        QCOMPARE(support::shownWindows(), QStringList{});
     }
 
     // When the question window's Load closes the title or the result window,
@@ -257,20 +270,22 @@ private slots:
     {
         QFETCH(bool, fromResult);
         Program& p = *fx.program;
-        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
         p.start();
         if (fromResult) {
-            QVERIFY(wt::click(p.form1, "Command1"));
-            QVERIFY(wt::playGame(p, {1, 1, 1, 1, 1}));
+            QVERIFY(support::click(p.form1, Form1Control::Command1));
+            QVERIFY(support::playGame(p, {1, 1, 1, 1, 1}));
         }
         forms::Form& from = fromResult ? static_cast<forms::Form&>(p.form3) : p.form1;
+        const forms::ControlId again = fromResult ? forms::ControlId(Form3Control::Command1)
+                                                  : forms::ControlId(Form1Control::Command1);  // Play again, Start
         bool goesOn = false;
-        const int rc = wt::runUntilEnd({
-            [&] { QVERIFY(wt::click(from, "Command1")); },
+        const int rc = support::runUntilEnd(p.runtime, {
+            [&] { QVERIFY(support::click(from, again)); },
             [&] {
                 goesOn = finished.isEmpty() && !from.isOpen() && p.form2.isVisible()
                          && p.form2.caption() == QStringLiteral("質問1");
-                QVERIFY(wt::click(p.form2, "Command2"));
+                QVERIFY(support::click(p.form2, Form2Control::Command2));
             },
         });
         QVERIFY(goesOn);
@@ -291,27 +306,27 @@ private slots:
         QFETCH(bool, byKey);
         Program& p = *fx.program;
         p.start();
-        QVERIFY(wt::press(p.form1, "Command3", byKey, Qt::Key_H));
+        QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));
         QVERIFY(p.thelp.isVisible());
         QVERIFY(p.form1.isVisible());
-        QVERIFY(p.thelp.text("Text1").contains(QLatin1String("first rules")));
-        p.thelp.setPosition("Combo1", 1);  // the player moves on to section 2
-        QVERIFY(p.thelp.text("Text1").contains(QLatin1String("second rules")));
+        QVERIFY(p.thelp.text(THELPControl::Text1).contains(QLatin1String("first rules")));
+        p.thelp.setPosition(THELPControl::Combo1, 1);  // the player moves on to section 2
+        QVERIFY(p.thelp.text(THELPControl::Text1).contains(QLatin1String("second rules")));
 
-        rules->write(kRulesChanged);
+        rules->write(support::kChangedRules);
         QPointer<QWidget> firstWindow = p.thelp.window();
-        QVERIFY(wt::press(p.form1, "Command3", byKey, Qt::Key_H));
+        QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));
         QCOMPARE(rulesWindows(), 1);
         QCOMPARE(p.thelp.window(), firstWindow.data());
-        QCOMPARE(p.thelp.position("Combo1"), 1);
-        QVERIFY(p.thelp.text("Text1").contains(QLatin1String("second rules")));
+        QCOMPARE(p.thelp.position(THELPControl::Combo1), 1);
+        QVERIFY(p.thelp.text(THELPControl::Text1).contains(QLatin1String("second rules")));
         QTRY_COMPARE(QApplication::activeWindow(), p.thelp.window());
 
         p.thelp.close();
-        QVERIFY(wt::press(p.form1, "Command3", byKey, Qt::Key_H));
+        QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));
         QCOMPARE(rulesWindows(), 1);
-        QCOMPARE(p.thelp.position("Combo1"), 0);
-        QVERIFY(p.thelp.text("Text1").contains(QLatin1String("changed rules")));
+        QCOMPARE(p.thelp.position(THELPControl::Combo1), 0);
+        QVERIFY(p.thelp.text(THELPControl::Text1).contains(QLatin1String("changed rules")));
     }
 
     // Start with the rules window open: the title window goes, the question
@@ -319,15 +334,15 @@ private slots:
     void startWithRulesOpen()
     {
         Program& p = *fx.program;
-        QSignalSpy finished(&runtime(), &forms::Runtime::finished);
+        QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
         p.start();
-        QVERIFY(wt::click(p.form1, "Command3"));
-        QVERIFY(wt::pressAlt(p.form1, Qt::Key_S));
+        QVERIFY(support::click(p.form1, Form1Control::Command3));
+        QVERIFY(support::pressAlt(p.form1, Qt::Key_S));
         QVERIFY(!p.form1.isOpen());
         QVERIFY(p.form2.isVisible());
         QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
         QVERIFY(p.thelp.isVisible());
-        QCOMPARE(wt::shownWindows(), (QStringList{"Form2", "THELP"}));
+        QCOMPARE(support::shownWindows(), (QStringList{"Form2", "THELP"}));
         QCOMPARE(finished.count(), 0);
     }
 };

@@ -1,6 +1,24 @@
+// SPDX-License-Identifier: MIT
 // The question window: what each question puts on screen along a game, the
 // option group, the command buttons above the wide options, Enter and Escape.
-#include "WindowsTest.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Keys.h"
+#include "tests/support/Literals.h"
+#include "tests/support/Watchdog.h"
+#include "forms/Fonts.h"
+#include "quiz/Catalogue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QtTest>
 
 #include "quiz/Script.h"
 
@@ -17,10 +35,10 @@ Shown shownOptions(forms::Form& form)
 {
     Shown s;
     for (int i = 1; i <= 6; ++i) {
-        QWidget* op = form.control("Op", i);
+        QWidget* op = form.control(Form2Control::Op, i);
         if (op->isVisibleTo(form.window())) {
-            s.captions << form.text("Op", i);
-            s.selected << form.selected("Op", i);
+            s.captions << form.text(Form2Control::Op, i);
+            s.selected << form.selected(Form2Control::Op, i);
             s.tops << op->y();
         }
     }
@@ -29,24 +47,19 @@ Shown shownOptions(forms::Form& form)
 
 }  // namespace
 
-class TestQuestionWindow : public QObject {
+class TestQuestionWindow : public support::ProgramTest {
     Q_OBJECT
-    wt::ProgramFixture fx;
 
     // Starts a game on `itemNo` from the title window.
     bool startGameOn(std::int32_t itemNo)
     {
         Program& p = *fx.program;
         p.start();
-        p.random.seed(wt::seedDrawing(itemNo));
-        return wt::click(p.form1, "Command1") && p.form2.isVisible() && p.form2.game().ItemNo == itemNo;
+        p.random.seed(support::seedDrawing(itemNo));
+        return support::click(p.form1, Form1Control::Command1) && p.form2.isVisible() && p.form2.game().ItemNo == itemNo;
     }
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { fx.make(); }
-    void cleanup() { fx.drop(); }
-
     // A game played with the given options: each question shows its text,
     // exactly its options with the first one selected, under the caption
     // "質問q"; what the player picks is what gets recorded.
@@ -86,7 +99,7 @@ private slots:
         QFETCH(QString, q5);
         QVERIFY(startGameOn(item));
         Program& p = *fx.program;
-        forms::Form& form = p.form2;
+        Form2& form = p.form2;
         const QStringList fixedTexts{
             QStringLiteral("あなたはこれが、好きですか？\u3000それとも嫌いですか？"),
             QStringLiteral("あなたはこれを、見たことがありますか？"),
@@ -95,12 +108,12 @@ private slots:
         for (int q = 1; q <= 5; ++q) {
             const auto qi = static_cast<qsizetype>(q - 1);
             QCOMPARE(form.caption(), QStringLiteral("質問%1").arg(q));
-            QCOMPARE(form.text("Text1"), fixedTexts[qi]);
+            QCOMPARE(form.text(Form2Control::Text1), fixedTexts[qi]);
 
             const quiz::Question& expected = quiz::questionFor(q, item, q > 3 ? choices[2] : 1);
             QStringList captions;
             for (std::string_view o : expected.options)
-                captions << wt::qs(o);
+                captions << support::qs(o);
             const Shown shown = shownOptions(form);
             QCOMPARE(shown.captions.size(), counts[qi]);
             QCOMPARE(shown.captions, captions);
@@ -108,21 +121,21 @@ private slots:
             firstOnly[0] = true;
             QCOMPARE(shown.selected, firstOnly);
             for (int i = counts[qi] + 1; i <= 6; ++i)
-                QVERIFY2(!form.selected("Op", i), "a hidden option is selected");
+                QVERIFY2(!form.selected(Form2Control::Op, i), "a hidden option is selected");
             for (qsizetype k = 1; k < shown.tops.size(); ++k)
                 QVERIFY(shown.tops[k] > shown.tops[k - 1]);  // Op(6), when shown, at the bottom
 
             const int choice = choices[qi];
-            QVERIFY(wt::clickOption(form, choice));
+            QVERIFY(support::clickOption(form, choice));
             for (int i = 1; i <= 6; ++i)
-                QCOMPARE(form.selected("Op", i), i == choice);
-            QVERIFY(wt::click(form, "Command1"));
-            QCOMPARE(wt::qs(p.Module1.AnswerTexts[std::size_t(q)]), captions[choice - 1]);
+                QCOMPARE(form.selected(Form2Control::Op, i), i == choice);
+            QVERIFY(support::click(form, Form2Control::Command1));
+            QCOMPARE(support::qs(p.Module1.AnswerTexts[std::size_t(q)]), captions[choice - 1]);
             QCOMPARE(p.form2.game().Answers[std::size_t(q)], choice);
         }
         QVERIFY(!p.form2.isOpen());
         QVERIFY(p.form3.isVisible());
-        QCOMPARE(wt::qs(p.Module1.ResultItem), wt::qs(quiz::itemName(item)));
+        QCOMPARE(support::qs(p.Module1.ResultItem), support::qs(quiz::itemName(item)));
     }
 
     // Where a command button lies over an option button, the command button
@@ -141,10 +154,9 @@ private slots:
         QFETCH(int, option);
         QVERIFY(startGameOn(20));
         Program& p = *fx.program;
-        QVERIFY(wt::click(p.form2, "Command1"));  // question 2: three options
-        const QByteArray name = button.toLatin1();
-        QWidget* b = p.form2.control(name.constData());
-        QWidget* op = p.form2.control("Op", option);
+        QVERIFY(support::click(p.form2, Form2Control::Command1));  // question 2: three options
+        QWidget* b = support::findControl(p.form2.window(), button);
+        QWidget* op = p.form2.control(Form2Control::Op, option);
         QVERIFY(op->isVisible());
         const QRect both = b->geometry() & op->geometry();
         QVERIFY(!both.isEmpty());
@@ -158,9 +170,9 @@ private slots:
         QTest::mouseClick(handle, Qt::LeftButton, {}, client->mapTo(p.form2.window(), both.center()));
         if (button == QLatin1String("Command1")) {
             QCOMPARE(p.form2.caption(), QStringLiteral("質問3"));
-            QCOMPARE(wt::qs(p.Module1.AnswerTexts[2]), QStringLiteral("実際に見たことがある"));  // option 1 kept
+            QCOMPARE(support::qs(p.Module1.AnswerTexts[2]), QStringLiteral("実際に見たことがある"));  // option 1 kept
         } else {
-            QVERIFY(forms::Runtime::instance().ended());
+            QVERIFY(p.runtime.ended());
             QVERIFY(!p.form2.isOpen());
         }
     }
@@ -185,20 +197,19 @@ private slots:
         QFETCH(QString, caption);
         QVERIFY(startGameOn(1));
         Program& p = *fx.program;
-        QVERIFY(wt::activate(p.form2));
-        const QByteArray name = focus.toLatin1();
-        QWidget* w = p.form2.control(name.constData());
+        QVERIFY(support::activate(p.form2));
+        QWidget* w = support::findControl(p.form2.window(), focus);
         w->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), w);
-        const QString text = p.form2.text("Text1");
+        const QString text = p.form2.text(Form2Control::Text1);
         QTest::keyClick(w, Qt::Key(key));
         if (caption.isEmpty()) {
-            QVERIFY(forms::Runtime::instance().ended());
+            QVERIFY(p.runtime.ended());
         } else {
-            QVERIFY(!forms::Runtime::instance().ended());
+            QVERIFY(!p.runtime.ended());
             QCOMPARE(p.form2.caption(), caption);
             if (caption == QLatin1String("質問1"))
-                QCOMPARE(p.form2.text("Text1"), text);  // locked: Enter types nothing
+                QCOMPARE(p.form2.text(Form2Control::Text1), text);  // locked: Enter types nothing
         }
     }
 };

@@ -1,18 +1,31 @@
+// SPDX-License-Identifier: MIT
 // The result window: "でした！" right after the item's name, whatever its
 // length, and the answers in question order.
-#include "WindowsTest.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Keys.h"
+#include "tests/support/Literals.h"
+#include "tests/support/Watchdog.h"
+#include "forms/Fonts.h"
+#include "quiz/Catalogue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QtTest>
 
 #include <QFontMetrics>
 
-class TestResultWindow : public QObject {
+class TestResultWindow : public support::ProgramTest {
     Q_OBJECT
-    wt::ProgramFixture fx;
 
 private slots:
-    void initTestCase() { forms::installDefaultFont(); }
-    void init() { fx.make(); }
-    void cleanup() { fx.drop(); }
-
     void nameThenDeshita_data()
     {
         QTest::addColumn<QString>("name");
@@ -34,14 +47,14 @@ private slots:
         p.form3.show();
         QVERIFY(p.form3.isVisible());
         forms::Form& f = p.form3;
-        auto* label2 = f.control<QLabel>("Label2");
-        auto* label3 = f.control<QLabel>("Label3");
+        auto* label2 = f.control<QLabel>(Form3Control::Label2);
+        auto* label3 = f.control<QLabel>(Form3Control::Label3);
 
         QCOMPARE(label2->text(), name);
-        QCOMPARE(f.left("Label2"), 960);
-        QCOMPARE(f.top("Label2"), 120);
+        QCOMPARE(f.left(Form3Control::Label2), 960);
+        QCOMPARE(f.top(Form3Control::Label2), 120);
         // "でした！" begins exactly where the name ends, at its own top.
-        QCOMPARE(f.left("Label3"), f.left("Label2") + f.width("Label2"));
+        QCOMPARE(f.left(Form3Control::Label3), f.left(Form3Control::Label2) + f.width(Form3Control::Label2));
         QCOMPARE(label3->x(), label2->x() + label2->width());
         QCOMPARE(label3->geometry().topLeft().y(), 24);
         QCOMPARE(label3->size(), QSize(73, 25));
@@ -56,7 +69,7 @@ private slots:
         QVERIFY(!label2->wordWrap());
         QVERIFY(label2->width() >= fm.horizontalAdvance(name));
         QVERIFY(label2->height() < 2 * fm.lineSpacing());
-        QCOMPARE(f.text("Label1"), QStringLiteral("答えは、"));
+        QCOMPARE(f.text(Form3Control::Label1), QStringLiteral("答えは、"));
 
         // The window keeps its size.
         QCOMPARE(f.window()->size(), QSize(317, 320));
@@ -64,9 +77,9 @@ private slots:
 
         // The answers, question 1 at the top.
         for (int j = 1; j <= 5; ++j) {
-            QCOMPARE(f.text("Label4", j), QStringLiteral("回答%1").arg(j));
+            QCOMPARE(f.text(Form3Control::Label4, j), QStringLiteral("回答%1").arg(j));
             if (j > 1)
-                QVERIFY(f.top("Label4", j) > f.top("Label4", j - 1));
+                QVERIFY(f.top(Form3Control::Label4, j) > f.top(Form3Control::Label4, j - 1));
         }
     }
 
@@ -77,13 +90,13 @@ private slots:
         Program& p = *fx.program;
         p.Module1.ResultItem = "シャープペンシル";
         p.form3.show();
-        const int longEnd = p.form3.left("Label3");
+        const int longEnd = p.form3.left(Form3Control::Label3);
         p.form3.close();
         p.Module1.ResultItem = "蚊";
         p.form3.show();
-        QCOMPARE(p.form3.left("Label3"), p.form3.left("Label2") + p.form3.width("Label2"));
-        QVERIFY(p.form3.left("Label3") < longEnd);
-        QCOMPARE(p.form3.text("Label2"), QStringLiteral("蚊"));
+        QCOMPARE(p.form3.left(Form3Control::Label3), p.form3.left(Form3Control::Label2) + p.form3.width(Form3Control::Label2));
+        QVERIFY(p.form3.left(Form3Control::Label3) < longEnd);
+        QCOMPARE(p.form3.text(Form3Control::Label2), QStringLiteral("蚊"));
     }
 };
 

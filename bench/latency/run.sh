@@ -1,0 +1,54 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# Key latency of the program against its plain-Qt reference, under one bare
+# Xvfb (no window manager): bench_latency plays GAMES games of each, the
+# programs taking turns, in the build tree's data folder (the rules file).
+#
+# Usage: bench/latency/run.sh <build-dir>     GAMES=n (default 20, at least 10)
+# Exit status 0 goals met, 1 a goal missed, 2 the benchmark could not run.
+set -euo pipefail
+
+build=${1:?usage: run.sh <build-dir>}
+build=$(cd "$build" && pwd)
+bin=$build/bin
+games=${GAMES:-20}
+for p in bench_latency bench_latency_reference vorbix; do
+    [[ -x $bin/$p ]] || { echo "missing $bin/$p" >&2; exit 2; }
+done
+for tool in Xvfb dbus-run-session; do
+    command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 2; }
+done
+
+# One session bus for every run: without one, Qt on X starts a bus daemon per
+# run, which outlives it.
+if [[ -z ${VORBIX_BENCH_SESSION:-} ]]; then
+    VORBIX_BENCH_SESSION=1 exec dbus-run-session -- "$0" "$@"
+fi
+
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+export LC_ALL=C.UTF-8
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_STYLE_OVERRIDE
+
+display=90
+while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do
+    display=$((display + 1))
+done
+Xvfb ":$display" -noreset -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+cleanup() {
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do
+    [[ -e /tmp/.X11-unix/X$display ]] && break
+    sleep 0.05
+done
+[[ -e /tmp/.X11-unix/X$display ]] || { echo "Xvfb :$display did not start" >&2; exit 2; }
+
+cd "$build/share/vorbix"
+DISPLAY=":$display" "$bin/bench_latency" --games "$games" \
+    vorbix="$bin/vorbix" reference="$bin/bench_latency_reference"

@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: MIT
+#include "forms/FormWindow.h"
+
+#include "forms/Accessibility.h"
+
+#include "forms/Controls.h"
+#include "forms/Form.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+#include <string>
+
+namespace forms {
+
+FormWindow::FormWindow(Form* form, int clientWidth, int clientHeight)
+    : QWidget(nullptr), form_(form)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    clientSize_ = QSize(toPixels(clientWidth), toPixels(clientHeight));
+}
+
+int FormWindow::menuHeight() const
+{
+    return menuBar_ ? menuBar_->sizeHint().height() : 0;
+}
+
+void FormWindow::applyDesignSize()
+{
+    resize(clientSize_.width(), clientSize_.height() + menuHeight());
+    layoutParts();
+}
+
+void FormWindow::closeFromCode()
+{
+    closingFromCode_ = true;
+    hide();
+    closingFromCode_ = false;
+    form_ = nullptr;
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutParts();
+    if (form_)
+        form_->windowGeometryChanged();
+}
+
+void FormWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The outer size changes when the window manager puts its frame around
+    // the window.
+    if (form_)
+        form_->windowGeometryChanged();
+}
+
+void FormWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && form_)
+        form_->windowGeometryChanged();
+    if (event->type() == QEvent::WindowTitleChange)
+        accessibility::nameChanged(this);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (!closingFromCode_ && form_)
+        form_->windowClosedByUser();
+}
+
+void FormWindow::layoutParts()
+{
+    const int mh = menuHeight();
+    if (menuBar_)
+        menuBar_->setGeometry(0, 0, width(), mh);
+    client_->setGeometry(0, mh, width(), std::max(0, height() - mh));
+}
+
+std::vector<const Control*> makingOrder(std::span<const Control> controls)
+{
+    std::vector<const Control*> order;
+    for (const Control& c : controls)
+        order.push_back(&c);
+    auto rank = [](const Control* c) {
+        return c->kind == Kind::Frame ? -1 : c->tabIndex >= 0 ? c->tabIndex : INT_MAX;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const Control* a, const Control* b) { return rank(a) < rank(b); });
+    return order;
+}
+
+namespace {
+
+QString menuKey(const Menu& m)
+{
+    QString k = QString::fromUtf8(m.name);
+    if (m.index != 0)
+        k += QLatin1Char('(') + QString::number(m.index) + QLatin1Char(')');
+    return k;
+}
+
+[[noreturn]] void badData(const FormData& data, const std::string& what)
+{
+    throw std::logic_error(std::string("form data of ") + data.name + ": " + what);
+}
+
+void buildMenus(const FormData& data, FormWindow* w, Parts& parts, const BuildHooks& hooks)
+{
+    if (data.menus.empty())
+        return;
+    auto* bar = new FormMenuBar(w);
+    bar->setNativeMenuBar(false);
+    bar->setObjectName(QStringLiteral("menuBar"));
+    w->setMenuBar(bar);
+    std::map<int, QMenu*> menus;
+    auto hasItems = [&](const Menu& m) {
+        return std::any_of(data.menus.begin(), data.menus.end(),
+                           [&](const Menu& other) { return other.parent.isSet() && other.parent == m.id; });
+    };
+    for (const Menu& m : data.menus) {
+        const QString caption = QString::fromUtf8(m.caption);
+        QAction* action = nullptr;
+        if (!m.parent.isSet()) {
+            if (hasItems(m)) {
+                QMenu* menu = bar->addMenu(caption);
+                menu->setObjectName(QString::fromUtf8(m.name));
+                menus.emplace(m.id.value, menu);
+                action = menu->menuAction();
+            } else {
+                action = bar->addAction(caption);
+            }
+        } else {
+            auto it = menus.find(m.parent.value);
+            if (it == menus.end())
+                badData(data, std::string("the parent of menu ") + m.name + " is no menu before it");
+            action = it->second->addAction(caption);
+            action->setCheckable(true);
+        }
+        action->setObjectName(menuKey(m));
+        const ControlKey k{m.id.value, m.index};
+        if (!parts.actions.emplace(k, action).second)
+            badData(data, std::string("menu ") + m.name + " twice");
+        parts.checks.emplace(k, m.checked);
+        action->setChecked(m.checked);
+        if (!m.parent.isSet() && hasItems(m))
+            continue;
+        QObject::connect(action, &QAction::triggered, hooks.context,
+                         [hooks, w, action, k, id = m.id, index = m.index] {
+                             // Choosing an item never changes its check mark
+                             // by itself; only the handler does.
+                             if (action->isCheckable())
+                                 action->setChecked(hooks.checked(k));
+                             hooks.click(id, index, w);
+                         });
+    }
+}
+
+QWidget* makeControl(const Control& c, QWidget* parent, FormWindow* w,
+                     std::map<QWidget*, QButtonGroup*>& groups, const BuildHooks& hooks)
+{
+    auto raise = [hooks, w, id = c.id, index = c.index] { hooks.click(id, index, w); };
+    switch (c.kind) {
+    case Kind::Label: {
+        auto* l = new QLabel(parent);
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(false);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setMargin(0);
+        l->setIndent(0);
+        if (c.flags & Border) {
+            l->setFrameShape(QFrame::Panel);
+            l->setFrameShadow(QFrame::Sunken);
+            l->setLineWidth(1);
+        }
+        l->setProperty("vorbixAutoSize", (c.flags & AutoSize) != 0);
+        return l;
+    }
+    case Kind::CommandButton: {
+        auto* b = new CommandButton(parent);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(b, &QPushButton::clicked, hooks.context, raise);
+        return b;
+    }
+    case Kind::OptionButton: {
+        auto* r = new OptionButton(parent);
+        // One exclusive group per container. (Qt's auto-exclusive buttons
+        // would also take in those of the frames inside it.)
+        auto*& group = groups[parent];
+        if (!group) {
+            group = new QButtonGroup(parent);
+            group->setExclusive(true);
+        }
+        group->addButton(r);
+        keepOneTabStop(group);
+        QObject::connect(r, &QRadioButton::clicked, hooks.context, raise);
+        return r;
+    }
+    case Kind::TextBox: {
+        QWidget* widget = nullptr;
+        if (c.flags & MultiLine) {
+            auto* e = new QPlainTextEdit(parent);
+            if (c.flags & ReadWhole)
+                accessibility::markReadWhole(e);
+            e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            e->setTabChangesFocus(true);
+            e->setUndoRedoEnabled(false);
+            e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            e->setVerticalScrollBarPolicy((c.flags & VScroll) ? Qt::ScrollBarAlwaysOn
+                                                              : Qt::ScrollBarAlwaysOff);
+            if (c.flags & Locked) {
+                e->setReadOnly(true);
+                e->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            }
+            widget = e;
+        } else {
+            auto* e = new QLineEdit(parent);
+            e->setReadOnly((c.flags & Locked) != 0);
+            widget = e;
+        }
+        widget->setFocusPolicy(Qt::StrongFocus);
+        return widget;
+    }
+    case Kind::Frame: {
+        auto* g = new QGroupBox(parent);
+        g->setFocusPolicy(Qt::NoFocus);
+        return g;
+    }
+    case Kind::ComboBox: {
+        auto* cb = new QComboBox(parent);
+        cb->setEditable(false);
+        cb->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(cb, &QComboBox::activated, hooks.context, [raise](int) { raise(); });
+        return cb;
+    }
+    case Kind::Line:
+        return new LineControl(parent, c.left, c.top, c.width, c.height);
+    }
+    return nullptr;
+}
+
+void style(QWidget* widget, const Control& c)
+{
+    widget->setObjectName(QString::fromUtf8(c.name));
+    if (c.index != 0)
+        widget->setProperty("vorbixIndex", c.index);
+    if (c.kind != Kind::Line)
+        widget->setGeometry(toPixels(c.left), toPixels(c.top), toPixels(c.width), toPixels(c.height));
+    if (c.font.face) {
+        widget->setFont(font(c.font));
+    } else if (c.font.points > 0 || c.font.bold) {
+        QFont f = widget->font();
+        if (c.font.points > 0)
+            f.setPointSizeF(c.font.points);
+        f.setBold(c.font.bold);
+        widget->setFont(f);
+    }
+    if (c.colour.set) {
+        QPalette pal = widget->palette();
+        const QColor colour(c.colour.r, c.colour.g, c.colour.b);
+        pal.setColor(QPalette::WindowText, colour);
+        pal.setColor(QPalette::Text, colour);
+        pal.setColor(QPalette::ButtonText, colour);
+        widget->setPalette(pal);
+    }
+    if (c.accessibleName)
+        widget->setAccessibleName(QString::fromUtf8(c.accessibleName));
+    if (c.caption)
+        setTextOf(widget, QString::fromUtf8(c.caption));
+    if (c.kind == Kind::OptionButton && (c.flags & Selected))
+        static_cast<QRadioButton*>(widget)->setChecked(true);
+}
+
+}  // namespace
+
+FormWindow* buildWindow(Form* form, const FormData& data, Parts& parts, const BuildHooks& hooks)
+{
+    auto* w = new FormWindow(form, data.clientWidth, data.clientHeight);
+    accessibility::markWindow(w);
+    w->setObjectName(QString::fromUtf8(data.name));
+    w->setWindowTitle(QString::fromUtf8(data.caption));
+    if (data.icon)
+        w->setWindowIcon(data.icon());
+    buildMenus(data, w, parts, hooks);
+
+    std::map<int, QWidget*> frames;
+    std::map<QWidget*, QButtonGroup*> groups;
+    // A window's focus chain follows the order its widgets are made in.
+    // (QWidget::setTabOrder misplaces editors that have scroll bars.)
+    for (const Control* cp : makingOrder(data.controls)) {
+        const Control& c = *cp;
+        QWidget* parent = w->client();
+        if (c.container.isSet()) {
+            auto it = frames.find(c.container.value);
+            if (it == frames.end())
+                badData(data, std::string("the container of ") + c.name + " is no frame");
+            parent = it->second;
+        }
+        QWidget* widget = makeControl(c, parent, w, groups, hooks);
+        if (c.kind == Kind::Frame)
+            frames.emplace(c.id.value, widget);
+        style(widget, c);
+        if (!parts.controls.emplace(ControlKey{c.id.value, c.index}, widget).second)
+            badData(data, std::string("control ") + c.name + " twice");
+    }
+
+    // Stacking follows the table, and command buttons lie above the option
+    // buttons they overlap.
+    for (const Control& c : data.controls)
+        parts.controls.at(ControlKey{c.id.value, c.index})->raise();
+    for (auto& [key, widget] : parts.controls)
+        if (qobject_cast<QPushButton*>(widget))
+            widget->raise();
+
+    w->applyDesignSize();
+    return w;
+}
+
+}  // namespace forms

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#include "forms/Runtime.h"
+
+#include "forms/Form.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace forms {
+
+void Runtime::opened(Form* form)
+{
+    if (std::find(open_.begin(), open_.end(), form) == open_.end())
+        open_.push_back(form);
+    // The program's own rule decides when it ends, not Qt's last window.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+void Runtime::closed(Form* form)
+{
+    open_.erase(std::remove(open_.begin(), open_.end(), form), open_.end());
+    maybeFinish();
+}
+
+void Runtime::leave()
+{
+    --depth_;
+    maybeFinish();
+}
+
+void Runtime::end()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    const std::vector<Form*> open = open_;
+    for (Form* f : open)
+        f->close();
+    maybeFinish();
+}
+
+void Runtime::maybeFinish()
+{
+    if (finished_)
+        return;
+    // end() finishes at once; otherwise the last window closed and no
+    // handler running.
+    if (!ended_ && (depth_ > 0 || !open_.empty()))
+        return;
+    finished_ = true;
+    emit finished();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace forms

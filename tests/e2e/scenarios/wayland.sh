@@ -1,0 +1,32 @@
+# SPDX-License-Identifier: MIT
+# End-to-end scenario "wayland", sourced by tests/e2e/run-e2e.sh after lib.sh.
+
+# Runs under a headless Wayland compositor (lib-wayland.sh), not under Xvfb.
+SCENARIO_DISPLAY=wayland
+
+# The program under Wayland (QT_QPA_PLATFORM=wayland, no X display): the
+# title window has the app id and the title; it is pixel for pixel the
+# title window that X11 shows (the shipped screenshot, taken by the X11 run);
+# one game by keys to the result window; Quit ends the program with status 0.
+# Needs VORBIX_SCREENSHOTS, the folder of the shipped screenshots.
+scenario_wayland() {
+    [ -n "${VORBIX_SCREENSHOTS:-}" ] || die "VORBIX_SCREENSHOTS is not set (tests/e2e/CMakeLists.txt sets it)"
+    start_program
+    wl_wait "$CAP_TITLE"
+    log "title window \"$CAP_TITLE\", app id $APP_ID"
+    local title ae q
+    title=$(wl_shoot title 281x231) || exit 1
+    ae=$(compare -metric AE "$title" "$VORBIX_SCREENSHOTS/title.png" "$ARTIFACTS/diff-title.png" 2>&1)
+    [ "$ae" = 0 ] || fail "the title window differs from the X11 one ($VORBIX_SCREENSHOTS/title.png) in $ae pixels (diff-title.png); if the X11 one changed, run scripts/update-screenshots.sh"
+
+    wl_alt s
+    for q in 1 2 3 4 5; do
+        wl_wait "質問$q"
+        wl_alt n
+    done
+    wl_wait "$CAP_RESULT"
+    log "played to the result window \"$CAP_RESULT\""
+    wl_shoot result 317x320 >/dev/null || exit 1
+    wl_alt q
+    wl_expect_exit
+}

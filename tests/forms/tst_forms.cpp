@@ -1,0 +1,1299 @@
+// SPDX-License-Identifier: MIT
+// The forms layer on a fixture form of its own: building from form data,
+// the show/close lifecycle, the program's life, keys, option groups, plain
+// text, text boxes, drop-down lists, menus and accessible names.
+#include "forms/Fonts.h"
+#include "forms/Form.h"
+#include "forms/Runtime.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Fixtures.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+using namespace forms;
+
+namespace {
+
+// The handle of a control of some other window.
+enum class Elsewhere { Label1 };
+
+// The handles of the fixture forms' controls and menus.
+enum class Fx {
+    Label1, Label2, Text1, Text2, Text3, Frame1, Op, Other, Command1, Command2, Combo1, Line1,
+    MenuClose, MenuSize, Size,
+};
+
+// Tab indexes out of the table's order; Label2 (tab 0) takes no focus.
+constexpr Control kControls[] = {
+    {Fx::Label1, 5, Kind::Label, "Label1", 0, 120, 120, 1800, 330, "ラベル", {"ＭＳ ゴシック", 15.75}, Blue},
+    {Fx::Label2, 0, Kind::Label, "Label2", 0, 120, 480, 1800, 300, "説明文", {}, DefaultColour, Border},
+    {Fx::Text1, 3, Kind::TextBox, "Text1", 0, 2040, 120, 2640, 900, "一行目\r\n二行目", {"ＭＳ Ｐゴシック", 12},
+     DefaultColour, MultiLine | Locked | VScroll, {}, "質問"},
+    {Fx::Text2, 4, Kind::TextBox, "Text2", 0, 2040, 1080, 2640, 300, nullptr, {}, DefaultColour, NoFlags,
+     {}, "答え"},
+    {Fx::Text3, 13, Kind::TextBox, "Text3", 0, 2040, 3000, 2640, 450, nullptr, {}, DefaultColour, MultiLine},
+    {Fx::Frame1, 6, Kind::Frame, "Frame1", 0, 120, 900, 1800, 1500, "枠", {}, DefaultColour},
+    {Fx::Op, 7, Kind::OptionButton, "Op", 1, 120, 240, 1500, 255, "その一", {"ＭＳ Ｐゴシック", 20.25},
+     DefaultColour, Selected, Fx::Frame1},
+    {Fx::Op, 8, Kind::OptionButton, "Op", 2, 120, 600, 1500, 255, "その二", {}, DefaultColour, NoFlags,
+     Fx::Frame1},
+    {Fx::Op, 9, Kind::OptionButton, "Op", 5, 120, 960, 1500, 255, "その五", {}, DefaultColour, NoFlags,
+     Fx::Frame1},
+    {Fx::Other, 10, Kind::OptionButton, "Other", 1, 2040, 1500, 1200, 255, "他一", {}, DefaultColour, Selected},
+    {Fx::Other, 11, Kind::OptionButton, "Other", 2, 2040, 1800, 1200, 255, "他二", {}, DefaultColour},
+    {Fx::Command1, 2, Kind::CommandButton, "Command1", 0, 2040, 2400, 1200, 450, "スタート(&S)",
+     {"ＭＳ Ｐ明朝", 26.25, true}, Red},
+    {Fx::Command2, 1, Kind::CommandButton, "Command2", 0, 3360, 2400, 1200, 450, "閉じる(&C)", {}, DefaultColour},
+    {Fx::Combo1, 12, Kind::ComboBox, "Combo1", 0, 120, 2520, 1800, 300, nullptr, {}, DefaultColour, NoFlags,
+     {}, "一覧"},
+    {Fx::Line1, -1, Kind::Line, "Line1", 0, 120, 3450, 1800, 3450, nullptr, {}, DefaultColour},
+};
+
+constexpr Menu kMenus[] = {
+    {Fx::MenuClose, "MenuClose", 0, "閉じる(&X)", {}},
+    {Fx::MenuSize, "MenuSize", 0, "サイズ(&Z)", {}},
+    {Fx::Size, "Size", 9, "小(&A)", Fx::MenuSize},
+    {Fx::Size, "Size", 12, "中(&B)", Fx::MenuSize, true},
+    {Fx::Size, "Size", 16, "大(&D)", Fx::MenuSize},
+};
+
+const FormData kData{
+    .name = "Fixture",
+    .caption = "フィクスチャ",
+    .clientWidth = 4800,
+    .clientHeight = 3600,
+    .controls = kControls,
+    .menus = kMenus,
+};
+
+constexpr Control kOtherControls[] = {
+    {Fx::Command1, 0, Kind::CommandButton, "Command1", 0, 120, 120, 1200, 450, "次(&N)", {}, DefaultColour},
+};
+
+const FormData kOtherData{
+    .name = "Other",
+    .caption = "別",
+    .clientWidth = 3000,
+    .clientHeight = 1500,
+    .controls = kOtherControls,
+};
+
+// A button and a menu-bar command with one access key, as in a viewer that
+// has both a Close button and a Close menu.
+constexpr Control kSharedKeyControls[] = {
+    {Fx::Text1, 0, Kind::TextBox, "Text1", 0, 120, 120, 2000, 300, nullptr, {}, DefaultColour},
+    {Fx::Command1, 1, Kind::CommandButton, "Command1", 0, 120, 600, 1200, 450, "閉じる(&C)", {}, DefaultColour},
+};
+constexpr Menu kSharedKeyMenus[] = {
+    {Fx::MenuClose, "MenuClose", 0, "閉じる(&C)", {}},
+};
+const FormData kSharedKeyData{
+    .name = "SharedKey",
+    .caption = "共有",
+    .clientWidth = 3000,
+    .clientHeight = 1500,
+    .controls = kSharedKeyControls,
+    .menus = kSharedKeyMenus,
+};
+
+// A form whose handlers a test sets, counting what ran.
+class TestForm : public FormOf<Fx> {
+public:
+    explicit TestForm(Runtime& runtime, const FormData& data = kData) : FormOf(data, runtime) {}
+
+    std::function<void()> onLoad, onResize;
+    std::function<void(Fx, int)> onClick;
+    int loads = 0, resizes = 0;
+    bool visibleDuringLoad = false, controlsDuringLoad = false;
+    QStringList clicks;
+
+protected:
+    void Load() override
+    {
+        ++loads;
+        visibleDuringLoad = window() && window()->isVisible();
+        controlsDuringLoad = control(Fx::Command1) != nullptr;
+        if (onLoad)
+            onLoad();
+    }
+    void Resize() override
+    {
+        ++resizes;
+        if (onResize)
+            onResize();
+    }
+    void Click(Fx name, int index) override
+    {
+        QString k;
+        for (const Control& c : data().controls)
+            if (c.id == name)
+                k = QString::fromUtf8(c.name);
+        for (const Menu& m : data().menus)
+            if (m.id == name)
+                k = QString::fromUtf8(m.name);
+        if (index)
+            k += QStringLiteral("(%1)").arg(index);
+        clicks << k;
+        if (onClick)
+            onClick(name, index);
+    }
+};
+
+using support::flushDeletes;
+using support::keyOf;
+
+QWidget* named(TestForm& f, const QString& key)
+{
+    return support::findControl(f.window(), key);
+}
+
+// The handle and array index of the fixture's control or menu with a key such
+// as "Op(2)" or "Text1", as the tables give them.
+std::pair<ControlId, int> handleOf(const QString& key)
+{
+    const qsizetype open = key.indexOf(QLatin1Char('('));
+    const QString name = open < 0 ? key : key.left(open);
+    const int index = open < 0 ? 0 : key.mid(open + 1).chopped(1).toInt();
+    for (const Control& c : kControls)
+        if (name == QLatin1String(c.name))
+            return {c.id, index};
+    for (const Menu& m : kMenus)
+        if (name == QLatin1String(m.name))
+            return {m.id, index};
+    qFatal("no control %s in the fixture", qPrintable(key));
+}
+
+bool isJapaneseFamily(const QString& family)
+{
+    return family.startsWith(QLatin1String("IPA")) || family.contains(QLatin1String("CJK JP"));
+}
+
+}  // namespace
+
+class TstForms : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init() { runtime_ = std::make_unique<Runtime>(); }
+    void cleanup();
+
+    void geometry_data();
+    void geometry();
+    void clientArea();
+    void captions_data();
+    void captions();
+    void fonts_data();
+    void fonts();
+    void colours_data();
+    void colours();
+    void tabOrder();
+    void focusOnOpen_data();
+    void focusOnOpen();
+
+    void loadBeforeDisplay();
+    void showOpenOnlyRaises();
+    void reopenBuildsFresh();
+    void closeClosedDoesNothing();
+    void titleBarClose();
+    void resizeEvents();
+
+    void closeInsideHandler_data();
+    void closeInsideHandler();
+
+    void programEndsWhenNothingOpen_data();
+    void programEndsWhenNothingOpen();
+    void endStopsAtOnce();
+
+    void accessKeys_data();
+    void accessKeys();
+    void sharedAccessKey();
+    void buttonKeys_data();
+    void buttonKeys();
+
+    void optionClicks();
+    void optionsByCode();
+    void hiddenOptionCannotBePicked();
+    void optionGroupKeys_data();
+    void optionGroupKeys();
+
+    void plainText_data();
+    void plainText();
+
+    void textBoxLines_data();
+    void textBoxLines();
+    void lockedTextBox();
+    void scrollBars();
+
+    void listPositionRaisesClick();
+    void listUserPick();
+
+    void menuBarCommand();
+    void menuChecksOnlyByHandler_data();
+    void menuChecksOnlyByHandler();
+
+    void accessibleNames_data();
+    void accessibleNames();
+
+    void accessorsFailOneWay_data();
+    void accessorsFailOneWay();
+
+private:
+    // The runtime of this test's run: a fresh one per test.
+    Runtime& rt() { return *runtime_; }
+    std::unique_ptr<Runtime> runtime_;
+};
+
+void TstForms::initTestCase()
+{
+    installDefaultFont();
+}
+
+void TstForms::cleanup()
+{
+    flushDeletes();
+    runtime_.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Building from form data
+
+void TstForms::geometry_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("pixels");
+    QTest::addColumn<QString>("parent");
+
+    QTest::newRow("label") << "Label1" << QRect(8, 8, 120, 22) << "client";
+    QTest::newRow("text box") << "Text1" << QRect(136, 8, 176, 60) << "client";
+    QTest::newRow("frame") << "Frame1" << QRect(8, 60, 120, 100) << "client";
+    QTest::newRow("option in frame") << "Op(1)" << QRect(8, 16, 100, 17) << "Frame1";
+    QTest::newRow("array gap") << "Op(5)" << QRect(8, 64, 100, 17) << "Frame1";
+    QTest::newRow("button") << "Command1" << QRect(136, 160, 80, 30) << "client";
+    QTest::newRow("list") << "Combo1" << QRect(8, 168, 120, 20) << "client";
+}
+
+void TstForms::geometry()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, pixels);
+    QFETCH(QString, parent);
+    TestForm f(rt());
+    f.show();
+    QWidget* w = named(f, control);
+    QVERIFY(w);
+    QCOMPARE(keyOf(w), control);
+    QCOMPARE(w->geometry(), pixels);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->window(), f.window());
+}
+
+void TstForms::clientArea()
+{
+    TestForm f(rt());
+    f.show();
+    QVERIFY(f.window()->isWindow());
+    QCOMPARE(f.window()->objectName(), QStringLiteral("Fixture"));
+    QCOMPARE(f.caption(), QStringLiteral("フィクスチャ"));
+    auto* client = f.window()->findChild<QWidget*>(QStringLiteral("client"));
+    QVERIFY(client);
+    QCOMPARE(client->size(), QSize(320, 240));
+    auto* bar = f.window()->findChild<QMenuBar*>();
+    QVERIFY(bar);
+    QCOMPARE(client->y(), bar->height());
+    QCOMPARE(f.window()->height(), 240 + bar->height());
+}
+
+void TstForms::captions_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("label") << "Label1" << "ラベル";
+    QTest::newRow("button") << "Command1" << "スタート(&S)";
+    QTest::newRow("option") << "Op(2)" << "その二";
+    QTest::newRow("frame") << "Frame1" << "枠";
+    QTest::newRow("text box") << "Text1" << "一行目\r\n二行目";
+    QTest::newRow("empty text box") << "Text2" << "";
+}
+
+void TstForms::captions()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    TestForm f(rt());
+    f.show();
+    const auto [id, index] = handleOf(control);
+    QCOMPARE(f.text(id, index), caption);
+}
+
+void TstForms::fonts_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("fixed");
+
+    QTest::newRow("ゴシック 15.75") << "Label1" << 15.75 << false << true;
+    QTest::newRow("Ｐゴシック 12") << "Text1" << 12.0 << false << false;
+    QTest::newRow("Ｐゴシック 20.25") << "Op(1)" << 20.25 << false << false;
+    QTest::newRow("Ｐ明朝 26.25 bold") << "Command1" << 26.25 << true << false;
+    QTest::newRow("default label") << "Label2" << 9.0 << false << false;
+    QTest::newRow("default button") << "Command2" << 9.0 << false << false;
+    QTest::newRow("default list") << "Combo1" << 9.0 << false << false;
+}
+
+void TstForms::fonts()
+{
+    QFETCH(QString, control);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, fixed);
+    TestForm f(rt());
+    f.show();
+    QWidget* w = named(f, control);
+    QVERIFY(w);
+    const QFontInfo info(w->font());
+    QVERIFY2(isJapaneseFamily(info.family()), qPrintable(info.family()));
+    QCOMPARE(w->font().pointSizeF(), points);
+    QCOMPARE(w->font().bold(), bold);
+    const QFontMetricsF fm(w->font());
+    const bool sameWidths = qFuzzyCompare(fm.horizontalAdvance(QLatin1Char('i')),
+                                          fm.horizontalAdvance(QLatin1Char('W')));
+    QCOMPARE(sameWidths, fixed);
+}
+
+void TstForms::colours_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("blue label") << "Label1" << int(QPalette::WindowText) << QColor(0, 0, 255);
+    QTest::newRow("red button") << "Command1" << int(QPalette::ButtonText) << QColor(255, 0, 0);
+    QTest::newRow("default button")
+        << "Command2" << int(QPalette::ButtonText)
+        << QApplication::palette("QPushButton").color(QPalette::ButtonText);
+    QTest::newRow("default label")
+        << "Label2" << int(QPalette::WindowText)
+        << QApplication::palette("QLabel").color(QPalette::WindowText);
+}
+
+void TstForms::colours()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QColor, colour);
+    TestForm f(rt());
+    f.show();
+    QCOMPARE(named(f, control)->palette().color(QPalette::ColorRole(role)), colour);
+}
+
+void TstForms::tabOrder()
+{
+    TestForm f(rt());
+    f.show();
+    QStringList chain;
+    for (QWidget* w = f.window()->nextInFocusChain(); w != f.window(); w = w->nextInFocusChain())
+        if (!w->objectName().isEmpty() && w->focusPolicy() != Qt::NoFocus
+            && named(f, keyOf(w)) == w)
+            chain << keyOf(w);
+    const QStringList expected{"Command2", "Command1", "Text1", "Text2", "Op(1)", "Op(2)",
+                               "Op(5)", "Other(1)", "Other(2)", "Combo1", "Text3"};
+    QCOMPARE(chain, expected);
+}
+
+void TstForms::focusOnOpen_data()
+{
+    QTest::addColumn<QStringList>("hiddenInLoad");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("design") << QStringList{} << "Command2";
+    QTest::newRow("first hidden") << QStringList{"Command2"} << "Command1";
+    QTest::newRow("to locked text") << QStringList{"Command2", "Command1"} << "Text1";
+}
+
+void TstForms::focusOnOpen()
+{
+    QFETCH(QStringList, hiddenInLoad);
+    QFETCH(QString, focus);
+    TestForm f(rt());
+    f.onLoad = [&] {
+        for (const QString& h : hiddenInLoad)
+            f.setVisible(handleOf(h).first, 0, false);
+    };
+    f.show();
+    QVERIFY(f.window()->focusWidget());
+    QCOMPARE(keyOf(f.window()->focusWidget()), focus);
+}
+
+// ---------------------------------------------------------------------------
+// Show and close
+
+void TstForms::loadBeforeDisplay()
+{
+    TestForm f(rt());
+    QVERIFY(!f.isOpen());
+    QVERIFY(!f.isVisible());
+    f.show();
+    QCOMPARE(f.loads, 1);
+    QVERIFY(!f.visibleDuringLoad);
+    QVERIFY(f.controlsDuringLoad);
+    QVERIFY(f.isOpen());
+    QVERIFY(f.isVisible());
+    QCOMPARE(rt().openForms(), 1);
+}
+
+void TstForms::showOpenOnlyRaises()
+{
+    TestForm f(rt());
+    f.show();
+    QWidget* first = f.window();
+    f.show();
+    f.show();
+    QCOMPARE(f.loads, 1);
+    QCOMPARE(f.window(), first);
+    QCOMPARE(rt().openForms(), 1);
+}
+
+void TstForms::reopenBuildsFresh()
+{
+    TestForm f(rt());
+    f.show();
+    QPointer<QWidget> oldWindow = f.window();
+    QPointer<QWidget> oldLabel = f.control(Fx::Label1);
+    f.setCaption(QStringLiteral("変えた"));
+    f.setText(Fx::Label1, QStringLiteral("変わった"));
+    f.setSelected(Fx::Op, 2, true);
+    f.setChecked(Fx::Size, 12, false);
+    f.setChecked(Fx::Size, 9, true);
+    f.setVisible(Fx::Command1, 0, false);
+    f.close();
+    QVERIFY(!f.isOpen());
+    QVERIFY(!f.isVisible());
+    QVERIFY(!f.control(Fx::Label1));
+
+    f.show();
+    QCOMPARE(f.loads, 2);
+    QVERIFY(f.window() != oldWindow.data());
+    QVERIFY(f.control(Fx::Label1) != oldLabel.data());
+    QCOMPARE(f.caption(), QStringLiteral("フィクスチャ"));
+    QCOMPARE(f.text(Fx::Label1), QStringLiteral("ラベル"));
+    QVERIFY(f.selected(Fx::Op, 1));
+    QVERIFY(!f.selected(Fx::Op, 2));
+    QVERIFY(f.checked(Fx::Size, 12));
+    QVERIFY(!f.checked(Fx::Size, 9));
+    QVERIFY(f.control(Fx::Command1)->isVisible());
+    flushDeletes();
+    QVERIFY(oldWindow.isNull());
+    QVERIFY(oldLabel.isNull());
+}
+
+void TstForms::closeClosedDoesNothing()
+{
+    TestForm never(rt());
+    never.close();
+    QVERIFY(!never.isOpen());
+
+    TestForm f(rt());
+    f.show();
+    f.close();
+    f.close();
+    QVERIFY(!f.isOpen());
+    QCOMPARE(rt().openForms(), 0);
+    QCOMPARE(f.loads, 1);
+}
+
+void TstForms::titleBarClose()
+{
+    TestForm f(rt());
+    f.show();
+    QPointer<QWidget> w = f.window();
+    QVERIFY(w->close());
+    QVERIFY(!f.isOpen());
+    QVERIFY(!f.isVisible());
+    QCOMPARE(rt().openForms(), 0);
+    flushDeletes();
+    QVERIFY(w.isNull());
+    f.show();
+    QCOMPARE(f.loads, 2);
+    QVERIFY(f.isVisible());
+}
+
+void TstForms::resizeEvents()
+{
+    TestForm f(rt());
+    int resizesInLoad = -1;
+    f.onLoad = [&] { resizesInLoad = f.resizes; };
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window()));
+    QCOMPARE(resizesInLoad, 0);
+    QCOMPARE(f.resizes, 1);
+
+    const QSize size = f.window()->size();
+    f.window()->resize(size + QSize(30, 20));
+    QTRY_COMPARE(f.resizes, 2);
+    f.window()->resize(size + QSize(30, 20));
+    QTest::qWait(20);
+    QCOMPARE(f.resizes, 2);
+    f.window()->resize(size);
+    QTRY_COMPARE(f.resizes, 3);
+
+    f.close();
+    f.show();
+    QCOMPARE(f.resizes, 4);
+}
+
+// ---------------------------------------------------------------------------
+// A window closed inside one of its own handlers
+
+void TstForms::closeInsideHandler_data()
+{
+    QTest::addColumn<bool>("throughOtherLoad");
+    QTest::newRow("closes itself") << false;
+    QTest::newRow("shows a form whose Load closes it") << true;
+}
+
+void TstForms::closeInsideHandler()
+{
+    QFETCH(bool, throughOtherLoad);
+    TestForm f(rt());
+    TestForm other(rt(), kOtherData);
+    other.onLoad = [&] { f.close(); };
+    QString labelAfter, captionAfter;
+    bool selectedAfter = false;
+    f.onClick = [&](Fx name, int) {
+        if (name != Fx::Command1)
+            return;
+        auto* label = f.control<QLabel>(Fx::Label1);
+        if (throughOtherLoad)
+            other.show();
+        else
+            f.close();
+        // The handler runs on to its end with its controls still there.
+        label->setText(label->text() + QStringLiteral("!"));
+        labelAfter = f.text(Fx::Label1);
+        f.setText(Fx::Label1, QStringLiteral("後"));
+        selectedAfter = f.selected(Fx::Op, 1);
+        captionAfter = f.control<QPushButton>(Fx::Command1)->text();
+    };
+    f.show();
+    QPointer<QWidget> oldWindow = f.window();
+    f.control<QPushButton>(Fx::Command1)->click();
+    QVERIFY(!f.isOpen());
+    QCOMPARE(labelAfter, QStringLiteral("ラベル!"));
+    QVERIFY(selectedAfter);
+    QCOMPARE(captionAfter, QStringLiteral("スタート(&S)"));
+    QVERIFY(oldWindow && !oldWindow->isVisible());
+    QCOMPARE(other.isOpen(), throughOtherLoad);
+    flushDeletes();
+    QVERIFY(oldWindow.isNull());
+    QVERIFY(!f.control(Fx::Label1));
+
+    f.show();
+    QCOMPARE(f.text(Fx::Label1), QStringLiteral("ラベル"));
+}
+
+// ---------------------------------------------------------------------------
+// The program's life
+
+void TstForms::programEndsWhenNothingOpen_data()
+{
+    QTest::addColumn<bool>("qtQuitsOnLastWindow");
+    QTest::newRow("Qt's rule on") << true;
+    QTest::newRow("Qt's rule off") << false;
+}
+
+// The only window's button shows a second form whose Load closes the first;
+// the program goes on until the second is closed from its title bar.
+void TstForms::programEndsWhenNothingOpen()
+{
+    QFETCH(bool, qtQuitsOnLastWindow);
+    QGuiApplication::setQuitOnLastWindowClosed(qtQuitsOnLastWindow);
+    Runtime& rt = *runtime_;
+    QSignalSpy finished(&rt, &Runtime::finished);
+    TestForm a(rt);
+    TestForm b(rt, kOtherData);
+    b.onLoad = [&] { a.close(); };
+    int finishedInHandler = -1;
+    a.onClick = [&](Fx, int) {
+        b.show();
+        finishedInHandler = int(finished.count());
+    };
+    bool bOpenLater = false;
+    int finishedLater = -1;
+    a.show();
+    QTimer::singleShot(0, [&] { a.control<QPushButton>(Fx::Command1)->click(); });
+    QTimer::singleShot(100, [&] {
+        bOpenLater = b.isVisible() && !a.isOpen() && rt.openForms() == 1;
+        finishedLater = int(finished.count());
+        b.window()->close();
+    });
+    QCOMPARE(support::runEventLoop(), 0);
+    QCOMPARE(finishedInHandler, 0);
+    QVERIFY(bOpenLater);
+    QCOMPARE(finishedLater, 0);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(rt.openForms(), 0);
+
+    // A handler that closes its only window ends the program once it returns.
+    // (A second run, with a runtime of its own.)
+    Runtime second;
+    QSignalSpy secondFinished(&second, &Runtime::finished);
+    TestForm c(second);
+    c.onClick = [&](Fx, int) {
+        c.close();
+        finishedInHandler = int(secondFinished.count());
+    };
+    c.show();
+    QTimer::singleShot(0, [&] { c.control<QPushButton>(Fx::Command2)->click(); });
+    QCOMPARE(support::runEventLoop(), 0);
+    QCOMPARE(finishedInHandler, 0);
+    QCOMPARE(secondFinished.count(), 1);
+}
+
+// end() from a handler: every window goes at once, the loop returns 0, and
+// nothing queued before it runs a handler afterwards.
+void TstForms::endStopsAtOnce()
+{
+    Runtime& rt = *runtime_;
+    QSignalSpy finished(&rt, &Runtime::finished);
+    TestForm a(rt);
+    TestForm b(rt, kOtherData);
+    a.show();
+    b.show();
+    QPointer<QWidget> aWindow = a.window(), bWindow = b.window();
+    QPointer<QPushButton> bButton = b.control<QPushButton>(Fx::Command1);
+    int finishedInHandler = -1;
+    bool goneInHandler = false;
+    a.onClick = [&](Fx name, int) {
+        if (name != Fx::Command2)
+            return;
+        const QPoint centre = bButton->rect().center();
+        QCoreApplication::postEvent(bButton, new QMouseEvent(QEvent::MouseButtonPress, centre,
+                                                             bButton->mapToGlobal(centre),
+                                                             Qt::LeftButton, Qt::LeftButton,
+                                                             Qt::NoModifier));
+        QCoreApplication::postEvent(bButton, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                             bButton->mapToGlobal(centre),
+                                                             Qt::LeftButton, Qt::NoButton,
+                                                             Qt::NoModifier));
+        a.addItem(Fx::Combo1, QStringLiteral("項目"));
+        QTimer::singleShot(0, &a, [&] { a.show(); });
+        QTimer::singleShot(0, &b, [&] { bButton ? bButton->click() : void(); });
+        rt.end();
+        finishedInHandler = int(finished.count());
+        goneInHandler = !a.isOpen() && !b.isOpen() && !aWindow->isVisible()
+                        && !bWindow->isVisible();
+        a.show();  // after end(): no Load
+        a.setPosition(Fx::Combo1, 0);
+    };
+    QTimer::singleShot(0, [&] { a.control<QPushButton>(Fx::Command2)->click(); });
+    QCOMPARE(support::runEventLoop(), 0);
+    QCOMPARE(finishedInHandler, 1);
+    QVERIFY(goneInHandler);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    flushDeletes();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(a.loads, 1);
+    QCOMPARE(a.clicks, QStringList{"Command2"});
+    QCOMPARE(b.clicks, QStringList{});
+    QCOMPARE(a.resizes, 1);
+    QVERIFY(aWindow.isNull() && bWindow.isNull());
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+void TstForms::accessKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("clicked");
+    QTest::newRow("Alt+S") << int(Qt::Key_S) << "Command1";
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << "Command2";
+}
+
+void TstForms::accessKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, clicked);
+    TestForm f(rt());
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    auto* text = f.control(Fx::Text2);
+    text->setFocus(Qt::TabFocusReason);
+    // The button is clicked within the key press, and only once; the focus
+    // stays where it was.
+    QTest::keyClick(f.window(), Qt::Key(key), Qt::AltModifier);
+    QCOMPARE(f.clicks, QStringList{clicked});
+    QTest::qWait(150);
+    QCOMPARE(f.clicks, QStringList{clicked});
+    QCOMPARE(QApplication::focusWidget(), text);
+    for (QPushButton* b : f.window()->findChildren<QPushButton*>())
+        QVERIFY(!b->isDown());
+}
+
+// Alt with a key that a button and a bar command share presses the button,
+// every time.
+void TstForms::sharedAccessKey()
+{
+    TestForm f(rt(), kSharedKeyData);
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    for (int press = 1; press <= 3; ++press) {
+        f.control(Fx::Text1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.window(), Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(f.clicks.size(), press);
+        QTest::qWait(150);
+        QCOMPARE(f.clicks.size(), press);
+        QCOMPARE(f.clicks.last(), QStringLiteral("Command1"));
+        // A key shared with the menu bar moves the focus to the button.
+        QCOMPARE(QApplication::focusWidget(), f.control(Fx::Command1));
+    }
+}
+
+void TstForms::buttonKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("pressed");
+
+    const int none = Qt::NoModifier, keypad = Qt::KeypadModifier;
+    QTest::newRow("Return on button") << "Command1" << int(Qt::Key_Return) << none << "Command1";
+    QTest::newRow("keypad Enter on button") << "Command1" << int(Qt::Key_Enter) << keypad
+                                            << "Command1";
+    QTest::newRow("Space on button") << "Command2" << int(Qt::Key_Space) << none << "Command2";
+    QTest::newRow("Return on other button") << "Command2" << int(Qt::Key_Return) << none
+                                            << "Command2";
+    QTest::newRow("Escape on button") << "Command1" << int(Qt::Key_Escape) << none << "";
+    QTest::newRow("Escape on text") << "Text2" << int(Qt::Key_Escape) << none << "";
+    QTest::newRow("Return on text") << "Text2" << int(Qt::Key_Return) << none << "";
+    QTest::newRow("keypad Enter on text") << "Text2" << int(Qt::Key_Enter) << keypad << "";
+    QTest::newRow("Return on locked text") << "Text1" << int(Qt::Key_Return) << none << "";
+    QTest::newRow("Return on option") << "Op(1)" << int(Qt::Key_Return) << none << "";
+    QTest::newRow("keypad Enter on option") << "Other(2)" << int(Qt::Key_Enter) << keypad << "";
+    QTest::newRow("Return on list") << "Combo1" << int(Qt::Key_Return) << none << "";
+}
+
+void TstForms::buttonKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, pressed);
+    TestForm f(rt());
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    QWidget* target = named(f, focus);
+    target->setFocus(Qt::TabFocusReason);
+    QVERIFY(target->hasFocus());
+    // No button is, or becomes, a default button.
+    for (QPushButton* b : f.window()->findChildren<QPushButton*>()) {
+        QVERIFY(!b->isDefault());
+        QVERIFY(!b->autoDefault());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QStringList commands;
+    for (const QString& c : f.clicks)
+        if (c.startsWith(QLatin1String("Command")))
+            commands << c;
+    QCOMPARE(commands, pressed.isEmpty() ? QStringList{} : QStringList{pressed});
+    for (QPushButton* b : f.window()->findChildren<QPushButton*>())
+        QVERIFY(!b->isDefault());
+}
+
+// ---------------------------------------------------------------------------
+// Option buttons
+
+void TstForms::optionClicks()
+{
+    TestForm f(rt());
+    f.show();
+    auto* op1 = f.control<QRadioButton>(Fx::Op, 1);
+    auto* op2 = f.control<QRadioButton>(Fx::Op, 2);
+    QTest::mouseClick(op1, Qt::LeftButton);
+    QVERIFY(f.selected(Fx::Op, 1));
+    QTest::mouseClick(op2, Qt::LeftButton);
+    QVERIFY(f.selected(Fx::Op, 2));
+    QVERIFY(!f.selected(Fx::Op, 1));
+    QTest::mouseClick(op2, Qt::LeftButton);
+    QVERIFY(f.selected(Fx::Op, 2));
+    QVERIFY(f.clicks.contains(QStringLiteral("Op(2)")));
+    // Another container is another group.
+    QVERIFY(f.selected(Fx::Other, 1));
+    QTest::mouseClick(f.control<QRadioButton>(Fx::Other, 2), Qt::LeftButton);
+    QVERIFY(f.selected(Fx::Other, 2) && !f.selected(Fx::Other, 1));
+    QVERIFY(f.selected(Fx::Op, 2));
+}
+
+void TstForms::optionsByCode()
+{
+    TestForm f(rt());
+    f.show();
+    f.setSelected(Fx::Op, 5, true);
+    QVERIFY(f.selected(Fx::Op, 5) && !f.selected(Fx::Op, 1) && !f.selected(Fx::Op, 2));
+    f.setSelected(Fx::Op, 5, false);
+    QVERIFY(!f.selected(Fx::Op, 1) && !f.selected(Fx::Op, 2) && !f.selected(Fx::Op, 5));
+    QVERIFY(f.selected(Fx::Other, 1));
+    QTest::mouseClick(f.control<QRadioButton>(Fx::Op, 2), Qt::LeftButton);
+    QVERIFY(f.selected(Fx::Op, 2) && !f.selected(Fx::Op, 5));
+    f.setSelected(Fx::Op, 1, true);
+    QVERIFY(f.selected(Fx::Op, 1) && !f.selected(Fx::Op, 2));
+}
+
+void TstForms::hiddenOptionCannotBePicked()
+{
+    TestForm f(rt());
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    f.setVisible(Fx::Op, 2, false);
+    auto* op1 = f.control<QRadioButton>(Fx::Op, 1);
+    auto* op2 = f.control<QRadioButton>(Fx::Op, 2);
+
+    QTest::mouseClick(op2, Qt::LeftButton);
+    QVERIFY(!f.selected(Fx::Op, 2));
+    QVERIFY(f.selected(Fx::Op, 1));
+
+    op1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(op1, Qt::Key_Down);
+    QVERIFY(!f.selected(Fx::Op, 2));
+    QVERIFY(!op2->hasFocus());
+    QVERIFY(f.selected(Fx::Op, 5));
+    QVERIFY(f.control(Fx::Op, 5)->hasFocus());
+    QTest::keyClick(f.control(Fx::Op, 5), Qt::Key_Up);
+    QVERIFY(f.selected(Fx::Op, 1) && !f.selected(Fx::Op, 2));
+
+    op1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(op1, Qt::Key_Tab);
+    QVERIFY(!op2->hasFocus());
+    QVERIFY(!f.selected(Fx::Op, 2));
+    QVERIFY(!f.clicks.contains(QStringLiteral("Op(2)")));
+}
+
+// The option group in Frame1, Op(1), Op(2), Op(5) top to bottom, Op(1)
+// selected, is one Tab stop between Text2 and the group of Other(1) and
+// Other(2). A script of steps ("select Op(2); focus Text2; key Tab") and
+// where the focus and the selection of the group are afterwards.
+void TstForms::optionGroupKeys_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("Tab enters at the selected option")
+        << "select Op(2); focus Text2; key Tab" << "Op(2)" << "Op(2)";
+    QTest::newRow("Shift+Tab enters at the selected option")
+        << "select Op(5); focus Other(1); key Backtab" << "Op(5)" << "Op(5)";
+    QTest::newRow("Tab leaves the group")
+        << "focus Op(1); key Tab" << "Other(1)" << "Op(1)";
+    QTest::newRow("Shift+Tab leaves the group")
+        << "select Op(2); focus Op(2); key Backtab" << "Text2" << "Op(2)";
+    QTest::newRow("Down selects the next option")
+        << "focus Op(1); key Down" << "Op(2)" << "Op(2)";
+    QTest::newRow("Right as Down") << "focus Op(1); key Right" << "Op(2)" << "Op(2)";
+    QTest::newRow("Down wraps to the first")
+        << "select Op(5); focus Op(5); key Down" << "Op(1)" << "Op(1)";
+    QTest::newRow("Up wraps to the last") << "focus Op(1); key Up" << "Op(5)" << "Op(5)";
+    QTest::newRow("Left as Up") << "focus Op(1); key Left" << "Op(5)" << "Op(5)";
+    QTest::newRow("Down skips a hidden option")
+        << "hide Op(2); focus Op(1); key Down" << "Op(5)" << "Op(5)";
+    QTest::newRow("Up wraps past a hidden last option")
+        << "hide Op(5); focus Op(1); key Up" << "Op(2)" << "Op(2)";
+    QTest::newRow("one shown option: the arrows stay")
+        << "hide Op(2); hide Op(5); focus Op(1); key Down; key Up" << "Op(1)" << "Op(1)";
+    QTest::newRow("after the arrows Tab comes back at the new selection")
+        << "focus Op(1); key Down; key Tab; key Backtab" << "Op(2)" << "Op(2)";
+    QTest::newRow("selected by code, Tab enters there")
+        << "focus Op(1); select Op(5); focus Text2; key Tab" << "Op(5)" << "Op(5)";
+    QTest::newRow("Space selects the focused option")
+        << "focus Op(2); key Space" << "Op(2)" << "Op(2)";
+    QTest::newRow("hiding the focused option passes the focus to the selected one")
+        << "select Op(5); focus Op(5); select Op(1); hide Op(5)" << "Op(1)" << "Op(1)";
+    QTest::newRow("also in a window that is not active")
+        << "select Op(5); focus Op(5); deactivate; select Op(1); hide Op(5)" << "Op(1)" << "Op(1)";
+    QTest::newRow("hiding the focused selected option passes the focus on")
+        << "select Op(2); focus Op(2); hide Op(2)" << "Other(1)" << "Op(2)";
+    QTest::newRow("shown again, it is the stop again")
+        << "select Op(2); hide Op(2); show Op(2); focus Text2; key Tab" << "Op(2)" << "Op(2)";
+}
+
+void TstForms::optionGroupKeys()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, focus);
+    QFETCH(QString, selected);
+    TestForm f(rt());
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},   {"Backtab", {Qt::Key_Tab, Qt::ShiftModifier}},
+        {"Up", {Qt::Key_Up, Qt::NoModifier}},     {"Down", {Qt::Key_Down, Qt::NoModifier}},
+        {"Left", {Qt::Key_Left, Qt::NoModifier}}, {"Right", {Qt::Key_Right, Qt::NoModifier}},
+        {"Space", {Qt::Key_Space, Qt::NoModifier}},
+    };
+    for (const QString& step : script.split(QStringLiteral("; "))) {
+        const QString verb = step.section(QLatin1Char(' '), 0, 0);
+        const QString what = step.section(QLatin1Char(' '), 1);
+        if (verb == QLatin1String("key")) {
+            QVERIFY2(keys.count(what), qPrintable(what));
+            const auto [key, modifiers] = keys.at(what);
+            QTest::keyClick(f.window()->focusWidget(), key, modifiers);
+        } else if (verb == QLatin1String("deactivate")) {
+            QApplication::setActiveWindow(nullptr);
+            QTRY_VERIFY(!f.window()->isActiveWindow());
+        } else {
+            const auto [id, index] = handleOf(what);
+            if (verb == QLatin1String("select"))
+                f.setSelected(id, index, true);
+            else if (verb == QLatin1String("hide") || verb == QLatin1String("show"))
+                f.setVisible(id, index, verb == QLatin1String("show"));
+            else if (verb == QLatin1String("focus"))
+                named(f, what)->setFocus(Qt::OtherFocusReason);
+            else
+                QFAIL(qPrintable(QStringLiteral("no step ") + step));
+        }
+    }
+    QWidget* focused = f.window()->focusWidget();
+    QCOMPARE(focused ? keyOf(focused) : QStringLiteral("(none)"), focus);
+    QStringList on;
+    for (int i : {1, 2, 5})
+        if (f.selected(Fx::Op, i))
+            on << QStringLiteral("Op(%1)").arg(i);
+    QCOMPARE(on, QStringList{selected});
+}
+
+// ---------------------------------------------------------------------------
+// Plain text
+
+void TstForms::plainText_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    const QStringList texts{QStringLiteral("<b>x</b>"), QStringLiteral("<img src=\"/etc/passwd\">")};
+    for (const char* c : {"Label1", "Label2", "Command1", "Op(1)", "Frame1", "Text1", "Text2",
+                          "Text3", "Combo1"})
+        for (int i = 0; i < texts.size(); ++i)
+            QTest::addRow("%s %d", c, i) << QString::fromLatin1(c) << texts[i];
+}
+
+void TstForms::plainText()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    TestForm f(rt());
+    f.show();
+    QWidget* w = named(f, control);
+    const auto [name, index] = handleOf(control);
+    if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        f.addItem(name, text);
+        f.setPosition(name, 0);
+        QCOMPARE(cb->currentText(), text);
+        return;
+    }
+    f.setText(name, index, text);
+    QCOMPARE(f.text(name, index), text);
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        QCOMPARE(l->textFormat(), Qt::PlainText);
+        QCOMPARE(l->text(), text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        QCOMPARE(b->text(), text);
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        QCOMPARE(g->title(), text);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+        QCOMPARE(e->toPlainText(), text);
+        QCOMPARE(e->document()->blockCount(), 1);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        QCOMPARE(e->text(), text);
+    } else {
+        QFAIL("unexpected kind");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Text boxes
+
+void TstForms::textBoxLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("one") << "一行" << QStringList{"一行"};
+    QTest::newRow("two") << "上\r\n下" << QStringList{"上", "下"};
+    QTest::newRow("empty middle") << "上\r\n\r\n下" << QStringList{"上", "", "下"};
+    QTest::newRow("trailing") << "上\r\n" << QStringList{"上", ""};
+}
+
+void TstForms::textBoxLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    TestForm f(rt());
+    f.show();
+    for (Fx box : {Fx::Text1, Fx::Text3}) {
+        f.setText(box, text);
+        auto* e = f.control<QPlainTextEdit>(box);
+        QVERIFY(e);
+        QCOMPARE(e->document()->blockCount(), lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(e->document()->findBlockByNumber(i).text(), lines[i]);
+        QCOMPARE(f.text(box), text);
+    }
+}
+
+void TstForms::lockedTextBox()
+{
+    TestForm f(rt());
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    auto* e = f.control<QPlainTextEdit>(Fx::Text1);
+    e->setFocus(Qt::TabFocusReason);
+    QVERIFY(e->hasFocus());
+    const QString before = f.text(Fx::Text1);
+    QTest::keyClicks(e, QStringLiteral("xyz"));
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClick(e, Qt::Key_Return);
+    QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(f.text(Fx::Text1), before);
+
+    auto* editable = f.control<QPlainTextEdit>(Fx::Text3);
+    editable->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(editable, QStringLiteral("ab"));
+    QCOMPARE(f.text(Fx::Text3), QStringLiteral("ab"));
+}
+
+void TstForms::scrollBars()
+{
+    TestForm f(rt());
+    f.show();
+    QCOMPARE(f.control<QPlainTextEdit>(Fx::Text1)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(f.control<QPlainTextEdit>(Fx::Text3)->verticalScrollBarPolicy(),
+             Qt::ScrollBarAlwaysOff);
+    f.setText(Fx::Text3, QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8"));
+    QVERIFY(!f.control<QPlainTextEdit>(Fx::Text3)->verticalScrollBar()->isVisible());
+    QVERIFY(f.control<QPlainTextEdit>(Fx::Text1)->verticalScrollBar()->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// Drop-down lists
+
+void TstForms::listPositionRaisesClick()
+{
+    TestForm f(rt());
+    QList<int> seen;
+    f.onClick = [&](Fx name, int) {
+        if (name == Fx::Combo1)
+            seen << f.position(Fx::Combo1);
+    };
+    f.show();
+    auto* cb = f.control<QComboBox>(Fx::Combo1);
+    QVERIFY(!cb->isEditable());
+    QCOMPARE(f.position(Fx::Combo1), -1);
+    for (const char* item : {"赤", "青", "緑"})
+        f.addItem(Fx::Combo1, QString::fromUtf8(item));
+    QCOMPARE(cb->itemText(2), QStringLiteral("緑"));
+    f.setPosition(Fx::Combo1, 1);
+    QCOMPARE(seen, (QList<int>{1}));
+    f.setPosition(Fx::Combo1, 1);
+    QCOMPARE(seen, (QList<int>{1, 1}));
+    f.setPosition(Fx::Combo1, -1);
+    QCOMPARE(seen, (QList<int>{1, 1, -1}));
+    f.setPosition(Fx::Combo1, 2);
+    f.clearList(Fx::Combo1);
+    QCOMPARE(f.position(Fx::Combo1), -1);
+    QCOMPARE(cb->count(), 0);
+    QCOMPARE(seen, (QList<int>{1, 1, -1, 2}));
+}
+
+void TstForms::listUserPick()
+{
+    TestForm f(rt());
+    QList<int> seen;
+    f.onClick = [&](Fx name, int) {
+        if (name == Fx::Combo1)
+            seen << f.position(Fx::Combo1);
+    };
+    f.show();
+    QApplication::setActiveWindow(f.window());
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    auto* cb = f.control<QComboBox>(Fx::Combo1);
+    for (const char* item : {"赤", "青", "緑"})
+        f.addItem(Fx::Combo1, QString::fromUtf8(item));
+    f.setPosition(Fx::Combo1, 0);
+    seen.clear();
+    cb->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cb, Qt::Key_Down);
+    QCOMPARE(seen, (QList<int>{1}));
+    cb->setCurrentIndex(2);
+    emit cb->activated(2);
+    QCOMPARE(seen, (QList<int>{1, 2}));
+}
+
+// ---------------------------------------------------------------------------
+// Menus
+
+void TstForms::menuBarCommand()
+{
+    TestForm f(rt());
+    f.show();
+    auto* bar = f.window()->findChild<QMenuBar*>();
+    QAction* close = f.menuAction(Fx::MenuClose);
+    QVERIFY(close);
+    QVERIFY(bar->actions().contains(close));
+    QVERIFY(!close->menu());
+    close->trigger();
+    QCOMPARE(f.clicks, QStringList{"MenuClose"});
+
+    QAction* size = f.menuAction(Fx::MenuSize);
+    QVERIFY(bar->actions().contains(size));
+    QVERIFY(size->menu());
+    QCOMPARE(size->menu()->actions().size(), 3);
+    QCOMPARE(size->menu()->actions().at(1), f.menuAction(Fx::Size, 12));
+    f.menuAction(Fx::Size, 16)->trigger();
+    QCOMPARE(f.clicks, (QStringList{"MenuClose", "Size(16)"}));
+}
+
+void TstForms::menuChecksOnlyByHandler_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<bool>("handlerMoves");
+    QTest::addColumn<QList<bool>>("checks");  // 9, 12, 16 afterwards
+    QTest::newRow("unchecked, untouched") << 9 << false << QList<bool>{false, true, false};
+    QTest::newRow("checked, untouched") << 12 << false << QList<bool>{false, true, false};
+    QTest::newRow("handler moves the mark") << 16 << true << QList<bool>{false, false, true};
+    QTest::newRow("handler moves to checked") << 12 << true << QList<bool>{false, true, false};
+}
+
+void TstForms::menuChecksOnlyByHandler()
+{
+    QFETCH(int, chosen);
+    QFETCH(bool, handlerMoves);
+    QFETCH(QList<bool>, checks);
+    TestForm f(rt());
+    bool checkedInHandler = false;
+    f.onClick = [&](Fx name, int index) {
+        if (name != Fx::Size)
+            return;
+        checkedInHandler = f.checked(Fx::Size, index);
+        if (handlerMoves)
+            for (int i : {9, 12, 16})
+                f.setChecked(Fx::Size, i, i == index);
+    };
+    f.show();
+    f.menuAction(Fx::Size, chosen)->trigger();
+    QCOMPARE(f.clicks, QStringList{QStringLiteral("Size(%1)").arg(chosen)});
+    QCOMPARE(checkedInHandler, chosen == 12);
+    const int indexes[] = {9, 12, 16};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(f.checked(Fx::Size, indexes[i]), checks[i]);
+        QCOMPARE(f.menuAction(Fx::Size, indexes[i])->isChecked(), checks[i]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Accessibility
+
+void TstForms::accessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("button") << "Command1" << "スタート(S)";
+    QTest::newRow("option") << "Op(1)" << "その一";
+    QTest::newRow("locked text") << "Text1" << "質問";
+    QTest::newRow("text") << "Text2" << "答え";
+    QTest::newRow("list") << "Combo1" << "一覧";
+}
+
+void TstForms::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    TestForm f(rt());
+    f.show();
+    QWidget* w = named(f, control);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+// ---------------------------------------------------------------------------
+// Misuse
+
+// A handle outside the table, a control of the wrong kind, or one used while
+// its window is closed: a programming error, named with form and control.
+void TstForms::accessorsFailOneWay_data()
+{
+    QTest::addColumn<int>("misuse");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("index outside the array") << 0 << true << "Fixture.Op(3) is no control of this form";
+    QTest::newRow("handle of another window") << 1 << true << "Fixture.#0 is no control of this form";
+    QTest::newRow("option accessor on a label") << 2 << true << "Fixture.Label1 is not an option button";
+    QTest::newRow("list accessor on a text box") << 3 << true << "Fixture.Text1 is not a drop-down list";
+    QTest::newRow("line accessor on a button") << 4 << true << "Fixture.Command1 is not a line";
+    QTest::newRow("widget of another class") << 5 << true << "Fixture.Label1 is not QComboBox";
+    QTest::newRow("text while closed") << 6 << false << "Fixture.Label1 is used while its window is closed";
+    QTest::newRow("check mark while closed") << 7 << false << "Fixture.Size(9) is used while its window is closed";
+    QTest::newRow("menu outside the table") << 8 << true << "Fixture.Size(10) is no menu of this form";
+    QTest::newRow("control handle as a menu") << 9 << true << "Fixture.Label1 is no menu of this form";
+}
+
+void TstForms::accessorsFailOneWay()
+{
+    QFETCH(int, misuse);
+    QFETCH(bool, open);
+    QFETCH(QString, message);
+    TestForm f(rt());
+    if (open)
+        f.show();
+    const std::function<void()> misuses[] = {
+        [&] { (void)f.text(Fx::Op, 3); },
+        [&] { (void)f.text(Elsewhere::Label1); },
+        [&] { (void)f.selected(Fx::Label1, 0); },
+        [&] { (void)f.position(Fx::Text1); },
+        [&] { f.setLineX2(Fx::Command1, 100); },
+        [&] { (void)f.control<QComboBox>(Fx::Label1); },
+        [&] { (void)f.text(Fx::Label1); },
+        [&] { f.setChecked(Fx::Size, 9, true); },
+        [&] { (void)f.checked(Fx::Size, 10); },
+        [&] { (void)f.menuAction(Fx::Label1); },
+    };
+    QString thrown;
+    try {
+        misuses[misuse]();
+    } catch (const std::logic_error& e) {
+        thrown = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(thrown, message);
+}
+
+QTEST_MAIN(TstForms)
+#include "tst_forms.moc"
