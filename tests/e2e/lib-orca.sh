@@ -71,6 +71,10 @@ start_screen_reader() {
         command -v "$tool" >/dev/null 2>&1 ||
             die "$tool is missing (scripts/install-deps.sh installs it)"
     done
+    # Orca starts only where no other Orca of this user runs.
+    if pgrep -u "$(id -u)" -x orca >/dev/null 2>&1; then
+        die "another Orca runs for this user (pid $(pgrep -u "$(id -u)" -x orca | tr '\n' ' ')); the test starts its own"
+    fi
     locale -a 2>/dev/null | grep -qix "${loc/UTF-8/utf8}" ||
         die "the locale $loc is missing (scripts/install-deps.sh generates it)"
     export LANG=$loc LC_ALL=$loc LANGUAGE=
