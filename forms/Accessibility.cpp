@@ -5,18 +5,15 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QVariant>
 #include <QWidget>
 
@@ -285,7 +282,7 @@ QString readingOrder(const QWidget* container)
     std::vector<Piece> pieces;
     for (QObject* child : container->children()) {
         auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w->isWindow() || !w->isVisibleTo(container->window()))
+        if (!w || !w->isVisibleTo(container->window()))
             continue;
         QString text;
         if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -295,9 +292,6 @@ QString readingOrder(const QWidget* container)
             const QString inside = readingOrder(frame);
             if (!inside.isEmpty())
                 text += (text.isEmpty() ? QString() : QStringLiteral("\u3000")) + inside;
-        } else if (!w->isWindow() && w->focusPolicy() == Qt::NoFocus
-                   && !qobject_cast<QAbstractItemView*>(w)) {
-            text = readingOrder(w);
         }
         if (!text.isEmpty())
             pieces.push_back({w->geometry(), text});

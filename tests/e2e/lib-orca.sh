@@ -71,7 +71,13 @@ start_screen_reader() {
         command -v "$tool" >/dev/null 2>&1 ||
             die "$tool is missing (scripts/install-deps.sh installs it)"
     done
-    # Orca starts only where no other Orca of this user runs.
+    # Orca starts only where no other Orca of this user runs (one of an
+    # earlier run may still be going away).
+    local i
+    for i in $(seq 1 $((HANG * 10))); do
+        pgrep -u "$(id -u)" -x orca >/dev/null 2>&1 || break
+        sleep 0.1
+    done
     if pgrep -u "$(id -u)" -x orca >/dev/null 2>&1; then
         die "another Orca runs for this user (pid $(pgrep -u "$(id -u)" -x orca | tr '\n' ' ')); the test starts its own"
     fi
@@ -120,7 +126,11 @@ start_screen_reader() {
     script --quiet --flush --return --command \
         "exec orca --debug-file /dev/tty --user-prefs '$WORK/orca-prefs' 2>'$WORK/orca.log'" \
         "$ORCA_LOG" </dev/null >/dev/null 2>&1 &
+    ORCA_SCRIPT_PID=$!
     wait_for "Orca's first words" first_words
+    # Orca runs in the session of its terminal: the run's end ends that
+    # session too (lib.sh).
+    pgrep -P "$ORCA_SCRIPT_PID" | while read -r pid; do ps -o sid= -p "$pid"; done >>"$WORK/sid"
     MARK=0
 }
 

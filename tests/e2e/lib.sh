@@ -73,14 +73,22 @@ outer_cleanup() {
     # all of it (dbus-run-session, its bus, openbox, the program, and what
     # made a process group of its own in the session, as speech modules
     # do), then the X server.
+    # ($WORK/sid lists that session, and any other a scenario started.)
     if [ -s "$WORK/sid" ]; then
-        local sid pids
-        sid=$(tr -d ' ' <"$WORK/sid")
-        pids=$(ps -eo pid=,sid= | awk -v s="$sid" '$2 == s { print $1 }')
+        local sids pids i
+        sids=$(tr -s ' \n' ' ' <"$WORK/sid")
+        session_pids() {
+            ps -eo pid=,sid= | awk -v s=" $sids " 'index(s, " " $2 " ") { print $1 }'
+        }
+        pids=$(session_pids)
         [ -z "$pids" ] || kill -TERM $pids 2>/dev/null
         sleep 0.2
-        pids=$(ps -eo pid=,sid= | awk -v s="$sid" '$2 == s { print $1 }')
-        [ -z "$pids" ] || kill -KILL $pids 2>/dev/null
+        for i in $(seq 1 50); do
+            pids=$(session_pids)
+            [ -n "$pids" ] || break
+            kill -KILL $pids 2>/dev/null
+            sleep 0.1
+        done
     fi
     if [ -s "$WORK/pgid" ]; then
         local pgid
