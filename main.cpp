@@ -18,7 +18,7 @@
 namespace {
 
 constexpr char programName[] = "vorbix";
-constexpr char programVersion[] = "1.2.0";
+constexpr char programVersion[] = VORBIX_VERSION;  // the project's, from CMake
 
 // The one line said when no window can be opened; the exit status.
 int needDesktop()

@@ -1,7 +1,7 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Runs every benchmark against one build: start-up, one game, the 10,000-game
-# soak and, when it is built, the rules-file reader.
+# Runs every benchmark against one build: start-up, key latency, one game, the
+# 10,000-game soak and, when it is built, the rules-file reader.
 # Usage: bench/run-all.sh <build-dir>   (RUNS=n is passed to the start-up runs)
 # Exit status: 1 when a benchmark misses a goal, 2 when one cannot run.
 set -uo pipefail
@@ -33,6 +33,11 @@ bench() {  # bench <name> <command...>
 }
 
 bench startup "$here/startup/run.sh" "$build"
+if [[ -x $bin/bench_latency ]]; then
+    bench latency "$here/latency/run.sh" "$build"
+else
+    summary+=("latency: not built"); status=2
+fi
 if [[ -x $bin/bench_game ]]; then
     bench game "$bin/bench_game"
 else
@@ -47,6 +52,11 @@ if [[ -x $bin/bench_rules_reader ]]; then
     bench rules_reader "$bin/bench_rules_reader"
 else
     summary+=("rules_reader: not built, skipped")
+fi
+if [[ -x $bin/bench_rules_window ]]; then
+    bench rules_window "$bin/bench_rules_window"
+else
+    summary+=("rules_window: not built"); status=2
 fi
 
 echo "=== summary ($(date -u '+%Y-%m-%d %H:%M UTC'))"

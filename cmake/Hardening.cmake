@@ -7,6 +7,8 @@
 # way. The optimisation and debug flags stay those of the build type.
 include_guard(GLOBAL)
 
+# VORBIX_HARDENED tells the package checks whether this build has the flags.
+set(VORBIX_HARDENED OFF)
 if(VORBIX_SANITIZE OR VORBIX_FUZZ OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   return()
 endif()
@@ -32,6 +34,7 @@ vorbix_dpkg_buildflags(CXXFLAGS cxxflags)
 vorbix_dpkg_buildflags(LDFLAGS ldflags)
 add_compile_options(${cppflags} ${cxxflags})
 add_link_options(${ldflags})
+set(VORBIX_HARDENED ON)
 list(JOIN cppflags " " cppflags_text)
 list(JOIN cxxflags " " cxxflags_text)
 list(JOIN ldflags " " ldflags_text)

@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: MIT
-// Fuzzes the rules reader and the code page 932 decoder.
+// Fuzzes the rules reader and its decoders (code page 932, UTF-8, UTF-16).
 //
 // Besides "no crash, no leak, no undefined behaviour" it checks:
-//   - decoding gives at most one code unit per byte and at least one per two;
-//   - appending decodes the same as decoding afresh;
+//   - code page 932 decoding gives at most one code unit per byte and at
+//     least one per two; appending decodes the same as decoding afresh;
+//   - UTF-8 decoding gives at most one code unit per byte; text that
+//     isUtf8Text accepts comes back byte for byte when encoded again;
+//   - UTF-16 decoding keeps every code unit but broken surrogates, in both
+//     byte orders;
+//   - a path shown for a message holds no bidirectional formatting character;
 //   - after a reading, SectionCount is 1 to 10, every used title is a prefix
 //     of its text and begins with the space that replaced the "#" (or both are
 //     empty when the file has no heading), and no unused entry holds anything
 //     left from the reading before;
 //   - the table equals the one built by a plain, obviously-right reading: the
-//     whole file decoded first, then cut into lines on the characters.
+//     whole file decoded first (in the encoding that detectEncoding finds),
+//     then cut into lines on the characters.
 
 #include "rules_reader/Cp932.h"
 #include "rules_reader/RulesReader.h"
+#include "rules_reader/Unicode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +35,46 @@ void require(bool ok, const char* what)
     if (!ok) {
         std::fprintf(stderr, "invariant broken: %s\n", what);
         std::abort();
+    }
+}
+
+// UTF-16 to UTF-8, for well-formed input.
+std::string encodeUtf8(const std::u16string& chars)
+{
+    std::string out;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        char32_t c = chars[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < chars.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void checkUtf16(std::string_view bytes, rules::ByteOrder order)
+{
+    const std::u16string chars = rules::decodeUtf16(bytes, order);
+    require(chars.size() == (bytes.size() + 1) / 2, "one code unit per two bytes");
+    for (std::size_t i = 0; i < bytes.size() / 2; ++i) {
+        const auto hi = static_cast<unsigned char>(bytes[2 * i + (order == rules::ByteOrder::BigEndian ? 0 : 1)]);
+        const auto lo = static_cast<unsigned char>(bytes[2 * i + (order == rules::ByteOrder::BigEndian ? 1 : 0)]);
+        const auto unit = static_cast<char16_t>((hi << 8) | lo);
+        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+        require(chars[i] == unit || (surrogate && chars[i] == u'\uFFFD'), "UTF-16 keeps its code units");
     }
 }
 
@@ -82,6 +129,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(appended.size() == chars.size() + 1 && appended.compare(1, std::u16string::npos, chars) == 0,
             "appending decodes the same");
 
+    const std::u16string utf8 = rules::decodeUtf8(bytes);
+    require(utf8.size() <= size, "UTF-8: at most one code unit per byte");
+    if (rules::isUtf8Text(bytes))
+        require(encodeUtf8(utf8) == bytes, "well-formed UTF-8 comes back byte for byte");
+    checkUtf16(bytes, rules::ByteOrder::LittleEndian);
+    checkUtf16(bytes, rules::ByteOrder::BigEndian);
+    std::u16string path;
+    rules::appendShownPath(bytes, path);
+    for (const char16_t c : path)
+        require(!rules::isBidiControl(c), "no bidi control in a shown path");
+
     rules::SectionTable table;
     rules::readRules("#1\r\n#2\r\n#3\r\n#4\r\n#5\r\n#6\r\n#7\r\n#8\r\n#9\r\n#10\r\nleft over", table);
     rules::readRules(bytes, table);
@@ -100,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const rules::SectionTable expected = referenceReading(chars);
+    const rules::SectionTable expected = referenceReading(rules::decodeRulesText(bytes));
     require(table.SectionCount == expected.SectionCount, "count as the plain reading");
     require(table.SectionTitle == expected.SectionTitle, "titles as the plain reading");
     require(table.SectionText == expected.SectionText, "texts as the plain reading");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "rules_reader/Cp932.h"
 
+#include "rules_reader/Unicode.h"
+
 #include <cstddef>
 
 namespace rules {
@@ -15,9 +17,9 @@ constexpr bool isTrail(unsigned byte)
     return byte >= kTrailFirst && byte <= kTrailLast && byte != kTrailGap;
 }
 
-} // namespace
-
-void appendCp932(std::string_view bytes, std::u16string& out)
+// Lines: every line end (CR LF, a lone CR, a lone LF) becomes CR LF.
+template <bool Lines>
+void decodeInto(std::string_view bytes, std::u16string& out)
 {
     const std::size_t start = out.size();
     out.resize(start + bytes.size()); // at most one code unit per byte
@@ -25,11 +27,22 @@ void appendCp932(std::string_view bytes, std::u16string& out)
 
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
+    bool roomForLoneEnds = false;
     while (p != end) {
         const unsigned byte = *p;
         if (byte < 0x80) {
-            *dst++ = static_cast<char16_t>(byte);
             ++p;
+            if (Lines && (byte == '\r' || byte == '\n')) {
+                if (byte == '\r' && p != end && *p == '\n') {
+                    ++p;
+                } else if (!roomForLoneEnds) {
+                    roomForLoneEnds = makeRoomForLoneEnds(out, dst, static_cast<std::size_t>(end - p));
+                }
+                *dst++ = u'\r';
+                *dst++ = u'\n';
+                continue;
+            }
+            *dst++ = static_cast<char16_t>(byte);
             continue;
         }
         const int row = kLeadIndex[byte];
@@ -55,6 +68,18 @@ void appendCp932(std::string_view bytes, std::u16string& out)
         }
     }
     out.resize(static_cast<std::size_t>(dst - out.data()));
+}
+
+} // namespace
+
+void appendCp932(std::string_view bytes, std::u16string& out)
+{
+    decodeInto<false>(bytes, out);
+}
+
+void appendCp932Lines(std::string_view bytes, std::u16string& out)
+{
+    decodeInto<true>(bytes, out);
 }
 
 std::u16string decodeCp932(std::string_view bytes)

@@ -41,4 +41,10 @@ std::u16string decodeCp932(std::string_view bytes);
 // once. The input must be whole: a lead byte at its end is decoded as cut off.
 void appendCp932(std::string_view bytes, std::u16string& out);
 
+// The same for a run of lines: every line end (CR LF, a lone CR, a lone LF)
+// becomes CR LF, so out may grow by up to two code units per byte. CR and LF
+// are never part of a two-byte character, so this decodes the characters of
+// each line exactly as appendCp932 does.
+void appendCp932Lines(std::string_view bytes, std::u16string& out);
+
 } // namespace rules

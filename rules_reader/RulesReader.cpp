@@ -2,8 +2,10 @@
 #include "rules_reader/RulesReader.h"
 
 #include "rules_reader/Cp932.h"
+#include "rules_reader/Unicode.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -26,51 +28,106 @@ void emptyTable(SectionTable& table)
         text.clear();
 }
 
-// Cuts bytes into lines: CR LF, a lone CR and a lone LF each end a line; a
-// line end at the very end opens no further line. The next CR and the next LF
-// are each searched for once, so the splitting stays linear whatever mix of
-// line ends the file has.
-class LineSplitter {
-public:
-    explicit LineSplitter(std::string_view bytes)
-        : p_(bytes.data()), end_(bytes.data() + bytes.size())
-    {
-        cr_ = find('\r');
-        lf_ = find('\n');
-    }
+bool isLineEnd(char16_t c)
+{
+    return c == u'\r' || c == u'\n';
+}
 
-    bool next(std::string_view& line)
-    {
-        if (p_ == end_)
-            return false;
-        if (cr_ < p_)
-            cr_ = find('\r');
-        if (lf_ < p_)
-            lf_ = find('\n');
-        const char* stop = std::min(cr_, lf_);
-        line = std::string_view(p_, static_cast<std::size_t>(stop - p_));
-        p_ = stop;
-        if (p_ != end_) {
-            if (*p_++ == '\r' && p_ != end_ && *p_ == '\n')
-                ++p_;
+// The first position at or after from that holds c, or the end.
+std::size_t findChar(std::string_view text, std::size_t from, char c)
+{
+    if (from >= text.size())
+        return text.size();
+    const void* hit = std::memchr(text.data() + from, c, text.size() - from);
+    return hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : text.size();
+}
+
+std::size_t findChar(std::u16string_view text, std::size_t from, char16_t c)
+{
+    const std::size_t at = text.find(c, from);
+    return at == std::u16string_view::npos ? text.size() : at;
+}
+
+// Where the heading line at or after from begins (a "#" at the start of a
+// line), or the end. CR and LF always end a line, and neither they nor "#"
+// are ever part of a longer character, so a "#" right behind one of them
+// (or at the very start) begins a line.
+template <class Text>
+std::size_t findHeading(Text text, std::size_t from)
+{
+    for (;;) {
+        const std::size_t at = findChar(text, from, '#');
+        if (at == text.size() || at == 0 || isLineEnd(static_cast<char16_t>(text[at - 1])))
+            return at;
+        from = at + 1;
+    }
+}
+
+// The end of the line that begins at from: its first CR or LF, or the end.
+template <class Text>
+std::size_t findLineEnd(Text text, std::size_t from)
+{
+    // The CR is looked for only up to the LF, so that a file of LF lines is
+    // not searched to its end for each heading.
+    const std::size_t lf = findChar(text, from, '\n');
+    return std::min(lf, findChar(text.substr(0, lf), from, '\r'));
+}
+
+// The first position behind the line end at at (CR LF, CR or LF).
+template <class Text>
+std::size_t skipLineEnd(Text text, std::size_t at)
+{
+    if (at == text.size())
+        return at;
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
+}
+
+// The length of the line end that stops right before stop, no further back
+// than from: 2 for CR LF, 1 for a lone CR or LF, 0 for none.
+template <class Text>
+std::size_t lineEndBefore(Text text, std::size_t from, std::size_t stop)
+{
+    if (stop == from || !isLineEnd(static_cast<char16_t>(text[stop - 1])))
+        return 0;
+    return text[stop - 1] == '\n' && stop - from >= 2 && text[stop - 2] == '\r' ? 2 : 1;
+}
+
+// Fills the table from text, whose characters decode() appends (decodeLines()
+// with every line end made CR LF). A section is found by its heading line;
+// its body, the lines up to the next heading line (for section 10: up to the
+// end of the file), is decoded in one go: each body line is preceded by CR
+// LF, which is the same as one CR LF and then the body with its own line ends
+// made CR LF. A line end at the very end of the file adds no line.
+template <class Text, class Decode, class DecodeLines>
+void fillTable(Text text, Decode decode, DecodeLines decodeLines, SectionTable& table)
+{
+    int count = 0;
+    std::size_t heading = findHeading(text, 0); // the preamble is skipped
+    while (heading != text.size()) {
+        ++count;
+        const std::size_t lineEnd = findLineEnd(text, heading);
+        const std::size_t bodyStart = skipLineEnd(text, lineEnd);
+        const std::size_t next =
+            count < SectionCapacity ? findHeading(text, bodyStart) : text.size();
+        const std::size_t bodyEnd = next - lineEndBefore(text, bodyStart, next);
+
+        auto& title = table.SectionTitle[static_cast<std::size_t>(count)];
+        title.assign(1, u' '); // the "#" is one character
+        decode(text.substr(heading + 1, lineEnd - heading - 1), title);
+        auto& sectionText = table.SectionText[static_cast<std::size_t>(count)];
+        if (bodyStart == next) {
+            sectionText = title; // no body line
+        } else {
+            const Text body = text.substr(bodyStart, bodyEnd - bodyStart);
+            sectionText.reserve(title.size() + 2 + body.size()); // more only for lone CR or LF
+            sectionText = title;
+            sectionText += kLineBreak;
+            decodeLines(body, sectionText);
         }
-        return true;
+        heading = next;
     }
-
-private:
-    const char* find(char c) const
-    {
-        if (p_ == end_)
-            return end_;
-        const void* hit = std::memchr(p_, c, static_cast<std::size_t>(end_ - p_));
-        return hit != nullptr ? static_cast<const char*>(hit) : end_;
-    }
-
-    const char* p_;
-    const char* end_;
-    const char* cr_ = nullptr; // the next CR at or after p_, or end_
-    const char* lf_ = nullptr; // the next LF at or after p_, or end_
-};
+    table.SectionCount = static_cast<std::int16_t>(std::max(count, 1));
+}
 
 // Why a file could not be read.
 enum class Failure { None, Missing, Directory, NotRegular, NoPermission, TooLarge, OpenFailed, ReadFailed };
@@ -90,55 +147,24 @@ std::u16string_view reasonText(Failure failure)
     return u"";
 }
 
-// File names on this system are bytes, normally UTF-8; anything else shows
-// as U+FFFD.
-void appendUtf8(std::string_view bytes, std::u16string& out)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    while (p != end) {
-        const unsigned lead = *p++;
-        if (lead < 0x80) {
-            out.push_back(static_cast<char16_t>(lead));
-            continue;
-        }
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; cp = lead & 0x1F; min = 0x80; }
-        else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; cp = lead & 0x0F; min = 0x800; }
-        else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; cp = lead & 0x07; min = 0x10000; }
-        else { out.push_back(u'\uFFFD'); continue; }
-        int got = 0;
-        while (got < extra && p != end && (*p & 0xC0) == 0x80) {
-            cp = (cp << 6) | (*p++ & 0x3F);
-            ++got;
-        }
-        if (got < extra || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(u'\uFFFD');
-        } else if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-}
-
-// The one section that stands in for a rules file that could not be read.
-void explainFailure(const std::filesystem::path& path, Failure failure, SectionTable& table)
+std::filesystem::path absolutePath(const std::filesystem::path& path)
 {
     std::error_code ec;
     std::filesystem::path where = std::filesystem::absolute(path, ec);
-    if (ec)
-        where = path;
-    std::string name = path.filename().native();
+    return ec ? path : where.lexically_normal();
+}
+
+// The one section that stands in for a rules file that could not be read:
+// the file's name, why, and every place where it was looked for.
+void explainFailure(std::initializer_list<std::filesystem::path> places, Failure failure, SectionTable& table)
+{
+    const std::filesystem::path& first = *places.begin();
+    std::string name = first.filename().native();
     if (name.empty())
         name = std::string(RulesFileName);
 
     std::u16string title = u" ルールファイル「";
-    appendUtf8(name, title);
+    appendShownPath(name, title);
     title += u"」を読み込めませんでした";
 
     std::u16string text = title;
@@ -146,9 +172,13 @@ void explainFailure(const std::filesystem::path& path, Failure failure, SectionT
     text += kLineBreak;
     text += u"理由：";
     text += reasonText(failure);
-    text += kLineBreak;
-    text += u"場所：";
-    appendUtf8(where.native(), text);
+    std::u16string_view label = u"場所：";
+    for (const std::filesystem::path& place : places) {
+        text += kLineBreak;
+        text += label;
+        appendShownPath(absolutePath(place).native(), text);
+        label = u"\u3000\u3000\u3000"; // as wide as the label, in the fixed-width face
+    }
     text += kLineBreak;
     text += kLineBreak;
     text += u"ゲームはこのまま遊べます。";
@@ -190,23 +220,49 @@ Failure openFailure(int error)
     }
 }
 
-// Reads the whole regular file at path into bytes, at most MaxRulesFileBytes.
-Failure loadFile(const std::filesystem::path& path, std::string& bytes)
+// What kind of file info describes: only a regular file within the size
+// limit may be read.
+Failure kindFailure(const struct stat& info)
 {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0)
-        return openFailure(errno);
-
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return Failure::ReadFailed;
     if (S_ISDIR(info.st_mode))
         return Failure::Directory;
     if (!S_ISREG(info.st_mode))
         return Failure::NotRegular;
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > MaxRulesFileBytes)
         return Failure::TooLarge;
+    return Failure::None;
+}
+
+// Looks at path without opening it.
+Failure statFile(const std::filesystem::path& path, struct stat& info)
+{
+    if (::stat(path.c_str(), &info) != 0)
+        return openFailure(errno);
+    return kindFailure(info);
+}
+
+// Reads the whole of the regular file at path, which stat described as seen,
+// into bytes, at most MaxRulesFileBytes.
+Failure loadStatedFile(const std::filesystem::path& path, const struct stat& seen, std::string& bytes)
+{
+    // Refused before anything is opened: opening a FIFO or a device already
+    // has effects.
+    if (const Failure failure = kindFailure(seen); failure != Failure::None)
+        return failure;
+
+    // O_NONBLOCK and O_NOCTTY, in case something else was swapped in since:
+    // the opening neither waits for a FIFO's writer nor takes a terminal.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return openFailure(errno);
+
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return Failure::ReadFailed;
+    if (const Failure failure = kindFailure(info); failure != Failure::None)
+        return failure;
+    if (info.st_dev != seen.st_dev || info.st_ino != seen.st_ino)
+        return Failure::OpenFailed; // not the file that was looked at
 
     // One byte beyond the limit is read, so a file that has grown past it
     // since fstat is caught.
@@ -235,61 +291,94 @@ Failure loadFile(const std::filesystem::path& path, std::string& bytes)
 
 } // namespace
 
+DetectedEncoding detectEncoding(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return {Encoding::Utf8, 3};
+    if (bytes.starts_with("\xFF\xFE"))
+        return {Encoding::Utf16LittleEndian, 2};
+    if (bytes.starts_with("\xFE\xFF"))
+        return {Encoding::Utf16BigEndian, 2};
+    if (isUtf8Text(bytes))
+        return {Encoding::Utf8, 0};
+    return {Encoding::Cp932, 0};
+}
+
+std::u16string decodeRulesText(std::string_view bytes)
+{
+    const DetectedEncoding detected = detectEncoding(bytes);
+    bytes.remove_prefix(detected.markBytes);
+    switch (detected.encoding) {
+    case Encoding::Utf8: return decodeUtf8(bytes);
+    case Encoding::Utf16LittleEndian: return decodeUtf16(bytes, ByteOrder::LittleEndian);
+    case Encoding::Utf16BigEndian: return decodeUtf16(bytes, ByteOrder::BigEndian);
+    case Encoding::Cp932: break;
+    }
+    return decodeCp932(bytes);
+}
+
 void readRules(std::string_view bytes, SectionTable& table)
 {
     emptyTable(table);
-
-    // Lines are cut on the bytes and each is decoded straight into its place
-    // in the table. CR and LF are never part of a two-byte character, and a
-    // lead byte in front of one decodes as cut off either way, so this gives
-    // the same characters as decoding the whole file first.
-    // A first, cheap pass over the line ends sizes each section, so that its
-    // text is allocated once instead of being copied as it grows. A line
-    // gives at most one character per byte, plus the CR LF in front of it.
-    std::array<std::size_t, SectionCapacity + 1> room{};
-    {
-        LineSplitter lines(bytes);
-        std::string_view line;
-        int count = 0;
-        while (lines.next(line)) {
-            if (!line.empty() && line.front() == '#' && count < SectionCapacity)
-                ++count;
-            room[static_cast<std::size_t>(count)] += kLineBreak.size() + line.size();
-        }
-    }
-
-    LineSplitter lines(bytes);
-    std::string_view line;
-    int count = 0; // 0 while in the preamble
-    while (lines.next(line)) {
-        const bool heading = !line.empty() && line.front() == '#';
-        if (heading && count < SectionCapacity) {
-            ++count;
-            auto& title = table.SectionTitle[static_cast<std::size_t>(count)];
-            title.assign(1, u' '); // the "#" is one byte and one character
-            appendCp932(line.substr(1), title);
-            auto& text = table.SectionText[static_cast<std::size_t>(count)];
-            text.reserve(room[static_cast<std::size_t>(count)]);
-            text = title;
-        } else if (count > 0) {
-            // A body line, or a heading beyond the tenth: joins section count.
-            auto& text = table.SectionText[static_cast<std::size_t>(count)];
-            text += kLineBreak;
-            appendCp932(line, text);
-        }
-    }
-    table.SectionCount = static_cast<std::int16_t>(std::max(count, 1));
-}
-
-void ReadRulesFile(SectionTable& table, const std::filesystem::path& path)
-{
-    std::string bytes;
-    const Failure failure = loadFile(path, bytes);
-    if (failure != Failure::None) {
-        explainFailure(path, failure, table);
+    const DetectedEncoding detected = detectEncoding(bytes);
+    bytes.remove_prefix(detected.markBytes);
+    switch (detected.encoding) {
+    case Encoding::Cp932:
+        fillTable(bytes, appendCp932, appendCp932Lines, table);
+        return;
+    case Encoding::Utf8:
+        fillTable(bytes, appendUtf8, appendUtf8Lines, table);
+        return;
+    case Encoding::Utf16LittleEndian:
+    case Encoding::Utf16BigEndian: {
+        const std::u16string chars = decodeUtf16(
+            bytes, detected.encoding == Encoding::Utf16BigEndian ? ByteOrder::BigEndian : ByteOrder::LittleEndian);
+        const auto append = [](std::u16string_view line, std::u16string& out) { out += line; };
+        fillTable(std::u16string_view(chars), append, appendLines, table);
         return;
     }
-    readRules(bytes, table);
+    }
+}
+
+void readStatedFile(const std::filesystem::path& path, const struct stat& seen, SectionTable& table)
+{
+    std::string bytes;
+    const Failure failure = loadStatedFile(path, seen, bytes);
+    if (failure != Failure::None)
+        explainFailure({path}, failure, table);
+    else
+        readRules(bytes, table);
+}
+
+std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder)
+{
+    return (programFolder / ".." / "share" / "vorbix").lexically_normal();
+}
+
+void ReadRulesFile(SectionTable& table, const std::filesystem::path& path, const std::filesystem::path& dataFolder)
+{
+    struct stat seen {};
+    const Failure failure = statFile(path, seen);
+    if (failure == Failure::None) {
+        readStatedFile(path, seen, table);
+        return;
+    }
+    // Anything at path, even a dangling symlink or one that cannot be looked
+    // at, is the rules file: only no entry at all lets the copy be read.
+    struct stat entry {};
+    const bool nothingThere = failure == Failure::Missing && ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT;
+    if (!nothingThere || dataFolder.empty()) {
+        explainFailure({path}, failure, table);
+        return;
+    }
+    const std::filesystem::path copy = dataFolder / path.filename();
+    const Failure copyFailure = statFile(copy, seen);
+    if (copyFailure == Failure::None)
+        readStatedFile(copy, seen, table);
+    else if (copyFailure == Failure::Missing)
+        explainFailure({path, copy}, copyFailure, table);
+    else
+        explainFailure({copy}, copyFailure, table);
 }
 
 } // namespace rules

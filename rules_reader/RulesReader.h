@@ -13,14 +13,28 @@
 // SectionCount starts at 1, so a file without any heading gives one section.
 //
 // How this reader settles the cases the file format leaves open:
+//   - Encoding: a file that begins with a byte-order mark is read in the
+//     encoding it names: EF BB BF UTF-8, FF FE UTF-16 little-endian, FE FF
+//     UTF-16 big-endian; the mark is not part of the first line. No text in
+//     code page 932 begins with these bytes (EF BB is no character there,
+//     FF, FE are unassigned single bytes), so no such file changes meaning.
+//     A file without a mark that is well-formed UTF-8 with at least one
+//     character beyond ASCII is read as UTF-8. Japanese text in code page
+//     932 is two-byte characters, most with a lead byte of 0x81-0x9F (kana
+//     are 0x82 and 0x83 pairs), which in UTF-8 may only continue a sequence
+//     that a lead byte of 0xC2-0xF4 began with exactly the right number of
+//     such bytes; real code page 932 text breaks that within its first few
+//     Japanese characters (the shipped rules file at its first), so it stays
+//     on the code page 932 path, and a file saved as UTF-8 by a current
+//     editor loses nothing. Every other file is code page 932.
 //   - Emptying: every reading first empties the whole table, so a file
 //     without any heading line gives one section with an empty title and
 //     an empty text, whatever an earlier reading found.
 //   - Line ends: CR LF, a lone CR and a lone LF each end one line (so a file
 //     edited with a Unix editor still works). A line end at the very end of
 //     the file adds no empty line.
-//   - Bytes that are no character of code page 932 become U+FFFD (see
-//     rules_reader/Cp932.h); NUL is an ordinary character.
+//   - Bytes that are no character become U+FFFD (see rules_reader/Cp932.h
+//     and rules_reader/Unicode.h); NUL is an ordinary character.
 //   - An eleventh and any further heading line opens no section: it and
 //     everything after it are carried, line by line and as they stand ("#"
 //     included), into the text of section 10, so nothing is lost.
@@ -28,19 +42,31 @@
 //     exactly one section whose title and text say, in Japanese, that the
 //     rules file could not be read, why (missing, a folder, not a regular
 //     file, no permission, too large, a read error) and where it was looked
-//     for (the absolute path). The program works on as usual.
-//   - Only regular files are read. The file is opened without blocking (a
-//     FIFO never stalls the reading) and the opened file is checked with
-//     fstat before anything is read, so a FIFO, a device or a symlink to one
-//     (say to /dev/zero) is refused. A symlink to a regular file is followed.
+//     for (the absolute path, or both paths when it is in neither place).
+//     In a path, bidirectional formatting characters are shown as "<U+202E>"
+//     escapes, so that no folder name can turn the message around. The
+//     program works on as usual.
+//   - Only regular files are read, and nothing that is not one is opened:
+//     the path is looked at with stat first, so a FIFO (whose writer would
+//     otherwise get a reader and then a broken pipe), a device or a symlink
+//     to one (say to /dev/zero) is refused untouched. A symlink to a regular
+//     file is followed. The file is then opened without blocking and without
+//     becoming a controlling terminal, and fstat must find the same device
+//     and inode that stat saw: a file swapped in between is refused too.
 //   - A file larger than MaxRulesFileBytes is refused with that reason. At
 //     most MaxRulesFileBytes + 1 bytes are ever read, so a file that grows
 //     while it is read is refused as well.
 //   - The name is matched exactly, upper and lower case as written.
+//   - Where: the working directory first, always. If anything of that name
+//     is there, it is read or refused with its reason, and nothing else is
+//     read. Only when the working directory has no entry of that name at all
+//     is the program's own copy read, from its data folder (see
+//     dataFolderOf).
 //
-// Reading takes time and memory linear in the size of the file: the bytes are
-// cut into lines and each line is decoded once, straight into its section's
-// text, which is sized ahead by a quick pass over the line ends.
+// Reading takes time and memory linear in the size of the file, and about
+// the same per byte whatever the lines are like: the headings are found by
+// their "#", and the body of each section is decoded in one go, its line
+// ends made CR LF on the way.
 
 #include <array>
 #include <cstddef>
@@ -48,6 +74,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace rules {
 
@@ -63,13 +91,39 @@ struct SectionTable {
     std::array<std::u16string, SectionCapacity + 1> SectionText;
 };
 
+enum class Encoding { Cp932, Utf8, Utf16LittleEndian, Utf16BigEndian };
+
+struct DetectedEncoding {
+    Encoding encoding;
+    std::size_t markBytes; // the byte-order mark in front, 0 when none
+};
+
+// The encoding of a rules file's bytes, as described above.
+DetectedEncoding detectEncoding(std::string_view bytes);
+
+// The whole text of a rules file's bytes, in the encoding detectEncoding
+// finds, without the byte-order mark.
+std::u16string decodeRulesText(std::string_view bytes);
+
 // Fills the table from the bytes of a rules file (no size limit here).
 void readRules(std::string_view bytes, SectionTable& table);
 
+// The second half of ReadRulesFile: reads path, provided it is still the
+// regular file that seen (from stat of path) describes; anything else in its
+// place is refused.
+void readStatedFile(const std::filesystem::path& path, const struct stat& seen, SectionTable& table);
+
+// The program's data folder, from the folder that holds its executable:
+// ../share/vorbix beside it. This holds in the build tree (bin/ and
+// share/vorbix/) and in every installation prefix, under any DESTDIR.
+std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder);
+
 // Reads the rules file into the table: RulesFileName in the current working
-// directory, unless another path is given. A file that cannot be read gives
-// the one explanatory section described above. Never throws for a file
-// problem.
-void ReadRulesFile(SectionTable& table, const std::filesystem::path& path = RulesFileName);
+// directory, unless another path is given, or, only when there is no entry
+// at all at that path, the copy of that name in dataFolder (none when
+// empty). A file that cannot be read gives the one explanatory section
+// described above. Never throws for a file problem.
+void ReadRulesFile(SectionTable& table, const std::filesystem::path& path = RulesFileName,
+                   const std::filesystem::path& dataFolder = {});
 
 } // namespace rules

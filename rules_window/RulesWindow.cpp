@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "rules_window/RulesWindow.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -11,39 +15,76 @@ namespace {
 // included) and DEL shows as its symbol from the Control Pictures block
 // (U+2400 to U+241F, U+2421), and the C1 controls (the code page gives U+0080
 // for byte 0x80) as U+FFFD, so that none of them is lost unseen, cuts a text
-// short or upsets the layout. Each such character stays one character.
+// short or upsets the layout. Each such character stays one character. The
+// Japanese fonts have no Control Pictures; Symbola (fonts-symbola) draws
+// each as a dashed box around the control's name (NUL, ESC, DEL, ...), in
+// the colour of the text.
+//
+// Direction: the characters of the file are kept as they are, the
+// bidirectional formatting characters included, but none of them reaches
+// past the end of its line. A line that opens embeddings, overrides or
+// isolates (LRE, RLE, LRO, RLO, LRI, RLI, FSI) gets, at its end, one PDI for
+// each isolate and then one PDF for each embedding or override it opened;
+// the bidirectional algorithm ignores the closers that find nothing open.
+// Without them, a right-to-left override would turn the lines after it in
+// the same paragraph around as well.
 //
 // Lines: the text box lays out a whole paragraph of its document at a time
 // and holds every paragraph as an object of its own, so neither a paragraph
 // nor the number of paragraphs may grow with the file. Consecutive lines are
 // therefore grouped into paragraphs of at most ParagraphChars characters,
-// joined inside a paragraph by U+2028 LINE SEPARATOR: they look and read back
-// exactly as separate lines. A line longer than LongLineChars (which no real
-// rules text has) is shown in pieces of at most that length, each on a line
-// of its own, cut after a blank near the end of the piece when there is one.
-// So a rules file at the size limit opens at once whatever its shape: one
-// line of several megabytes, or millions of empty lines.
+// joined inside a paragraph by U+2028 LINE SEPARATOR and ended by U+2029
+// PARAGRAPH SEPARATOR: they look and read back exactly as separate lines. A
+// line longer than LongLineChars (which no real rules text has) is shown in
+// pieces of at most that length, each on a line of its own, cut after a
+// blank near the end of the piece when there is one. So a rules file at the
+// size limit opens at once whatever its shape: one line of several
+// megabytes, or millions of empty lines. The text is written in one pass
+// into room sized ahead, each separator decided when the line behind it is
+// known.
 constexpr qsizetype ParagraphChars = 1024;
+
 constexpr qsizetype LongLineChars = 4096;
+// A piece of a long line is at least this long (it is cut after a blank
+// only in the last eighth).
+constexpr qsizetype ShortestPiece = LongLineChars - LongLineChars / 8 - 1;
 // The list shows a few dozen characters of a title at most; longer titles are
 // cut there, with "…" at the end, so that drawing the list stays cheap.
 constexpr qsizetype TitleChars = 256;
 
-char16_t shown(char16_t c)
+constexpr char16_t kPdf = u'\u202C';
+constexpr char16_t kPdi = u'\u2069';
+
+// The bidirectional embeddings, overrides and isolates that a line opens.
+struct Openers {
+    qsizetype embeddings = 0;
+    qsizetype isolates = 0;
+};
+
+// Writes chars as shown to dst, counting what they open; gives the new end.
+QChar* writeShown(QChar* dst, std::u16string_view chars, Openers& open)
 {
-    if (c < 0x20 && c != u'\t')
-        return static_cast<char16_t>(0x2400 + c);
-    if (c == 0x7F)
-        return u'\u2421';
-    if (c >= 0x80 && c <= 0x9F)
-        return u'\uFFFD';
-    return c;
+    for (char16_t c : chars) {
+        if (c < 0x20) {
+            if (c != u'\t')
+                c = static_cast<char16_t>(0x2400 + c);
+        } else if (c >= 0x7F) {
+            if (c <= 0x9F)
+                c = c == 0x7F ? u'\u2421' : u'\uFFFD';
+            else if (c == 0x202A || c == 0x202B || c == 0x202D || c == 0x202E)
+                ++open.embeddings;
+            else if (c >= 0x2066 && c <= 0x2068)
+                ++open.isolates;
+        }
+        *dst++ = QChar(c);
+    }
+    return dst;
 }
 
-void appendShown(QString& out, std::u16string_view chars)
+QChar* closeOpeners(QChar* dst, const Openers& open)
 {
-    for (char16_t c : chars)
-        out += QChar(shown(c));
+    dst = std::fill_n(dst, open.isolates, QChar(kPdi));
+    return std::fill_n(dst, open.embeddings, QChar(kPdf));
 }
 
 bool isHighSurrogate(char16_t c)
@@ -52,31 +93,41 @@ bool isHighSurrogate(char16_t c)
 }
 
 // The text for Text1 from a section text (lines joined by CR LF).
-QString displayText(const std::u16string& text)
+QString displayText(std::u16string_view text)
 {
-    QString out;
-    out.reserve(static_cast<qsizetype>(text.size() + text.size() / LongLineChars) + 2);
-    qsizetype paragraphStart = 0;
+    // Room: a character for each one of the text (a CR LF becomes one
+    // separator), at most one closer for each character that opens
+    // something, and a separator in front of each further piece of a line.
+    const auto n = static_cast<qsizetype>(text.size());
+    QString out(2 * n + n / ShortestPiece + 1, Qt::Uninitialized);
+    QChar* const begin = out.data();
+    QChar* dst = begin;
+    QChar* paragraph = begin; // where the paragraph being written begins
     bool first = true;
-    auto addLine = [&](std::u16string_view line) {
-        if (!first) {
-            const qsizetype length = out.size() - paragraphStart;
-            if (length + 1 + static_cast<qsizetype>(line.size()) <= ParagraphChars) {
-                out += QChar::LineSeparator;
-            } else {
-                out += QLatin1String("\r\n");
-                paragraphStart = out.size();
-            }
-        }
+
+    auto putLine = [&](std::u16string_view line) {
+        QChar* const separator = first ? nullptr : dst++;
         first = false;
-        appendShown(out, line);
+        QChar* const start = dst;
+        Openers open;
+        dst = closeOpeners(writeShown(dst, line, open), open);
+        if (separator == nullptr)
+            return;
+        if ((separator - paragraph) + 1 + (dst - start) <= ParagraphChars) {
+            *separator = QChar::LineSeparator;
+        } else {
+            *separator = QChar::ParagraphSeparator;
+            paragraph = start;
+        }
     };
 
-    std::u16string_view rest(text);
+    constexpr auto longLine = static_cast<std::size_t>(LongLineChars);
+    std::size_t pos = 0;
     for (;;) {
-        const std::size_t end = rest.find(u"\r\n");
-        std::u16string_view line = rest.substr(0, end);
-        constexpr auto longLine = static_cast<std::size_t>(LongLineChars);
+        std::size_t end = text.find(u'\r', pos);
+        if (end == std::u16string_view::npos)
+            end = text.size();
+        std::u16string_view line = text.substr(pos, end - pos);
         while (line.size() > longLine) {
             std::size_t cut = longLine;
             const std::size_t blank = line.find_last_of(u" \u3000", longLine - 1);
@@ -84,46 +135,60 @@ QString displayText(const std::u16string& text)
                 cut = blank + 1;
             else if (isHighSurrogate(line[cut - 1]))
                 --cut;
-            addLine(line.substr(0, cut));
+            putLine(line.substr(0, cut));
             line.remove_prefix(cut);
         }
-        addLine(line);
-        if (end == std::u16string_view::npos)
+        putLine(line);
+        if (end == text.size())
             break;
-        rest.remove_prefix(end + 2);
+        pos = end + (end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
     }
+    out.truncate(dst - begin);
     return out;
 }
 
 // The entry for Combo1 from a section title.
-QString displayTitle(const std::u16string& title)
+QString displayTitle(std::u16string_view title)
 {
-    QString out;
-    std::u16string_view chars(title);
     constexpr auto limit = static_cast<std::size_t>(TitleChars);
-    if (chars.size() <= limit) {
-        appendShown(out, chars);
-        return out;
+    std::size_t keep = title.size();
+    if (keep > limit) {
+        keep = limit - 1;
+        if (isHighSurrogate(title[keep - 1]))
+            --keep;
     }
-    std::size_t keep = limit - 1;
-    if (isHighSurrogate(chars[keep - 1]))
-        --keep;
-    appendShown(out, chars.substr(0, keep));
-    out += QChar(u'\u2026');
+    QString out(static_cast<qsizetype>(keep) + 1, Qt::Uninitialized);
+    Openers open;
+    QChar* end = writeShown(out.data(), title.substr(0, keep), open);
+    if (keep < title.size())
+        *end++ = QChar(u'\u2026');
+    out.truncate(end - out.data());
     return out;
 }
 
 }  // namespace
 
+THELP::THELP(forms::Runtime& runtime)
+    : FormOf(Data, runtime),
+      dataFolder_(rules::dataFolderOf(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()))
+{
+}
+
 void THELP::Load()
 {
-    rules::ReadRulesFile(table_);
+    rules::ReadRulesFile(table_, rules::RulesFileName, dataFolder_);
     setText(Ctl::Text1, displayText(table_.SectionText[1]));
+    // Setting the list's position raises its Click, which puts section 1
+    // into Text1 again: the very text just put there, with nothing run in
+    // between. Text1 is left as it is then, which looks the same and spares
+    // laying out a large text twice.
+    showingFirst_ = true;
     clearList(Ctl::Combo1);
     for (int k = 1; k <= table_.SectionCount; ++k)
         addItem(Ctl::Combo1, displayTitle(table_.SectionTitle[static_cast<std::size_t>(k)]));
 
     setPosition(Ctl::Combo1, 0);
+    showingFirst_ = false;
 }
 
 void THELP::Click(Ctl control, int index)
@@ -131,6 +196,8 @@ void THELP::Click(Ctl control, int index)
     switch (control) {
     case Ctl::Combo1: {
         const int p = position(Ctl::Combo1);
+        if (p == 0 && showingFirst_)
+            break;
         if (p >= 0 && p < table_.SectionCount)
             setText(Ctl::Text1, displayText(table_.SectionText[static_cast<std::size_t>(p + 1)]));
         break;

@@ -14,6 +14,9 @@ packages=(
   qt6-wayland
   # Japanese fonts: IPA (Gothic, P Gothic, Mincho, P Mincho) and Noto CJK
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk fontconfig
+  # the Control Pictures (U+2400...), as which the rules window shows control
+  # characters of a rules file; no Japanese font has them
+  fonts-symbola
   # tests under a real X server
   xvfb xauth xdotool x11-utils dbus dbus-x11 imagemagick
   # a small window manager for the end-to-end tests: real frames and title

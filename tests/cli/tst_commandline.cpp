@@ -9,10 +9,9 @@
 #include <QProcessEnvironment>
 #include <QtTest>
 
-namespace {
+#include "tests/support/Watchdog.h"
 
-// A hang guard only: every case ends at once.
-constexpr int kWatchdogMs = 60'000;
+namespace {
 
 const QString tryHelp = QStringLiteral("Try 'vorbix --help' for more information.\n");
 const QString noDesktop =
@@ -99,11 +98,12 @@ private slots:
         for (const QString& setting : environment)
             env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
 
+        const support::Watchdog watchdog;  // every case ends at once; a hang ends the test
         QProcess program;
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(QDir::tempPath());
         program.start(QStringLiteral(VORBIX_PROGRAM), arguments);
-        QVERIFY2(program.waitForFinished(kWatchdogMs), "the program did not end");
+        QVERIFY2(program.waitForFinished(-1), "the program could not be run");
         const QString stdoutText = QString::fromUtf8(program.readAllStandardOutput());
         const QString stderrText = QString::fromUtf8(program.readAllStandardError());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);

@@ -14,6 +14,7 @@
 readonly APP_ID=org.vorbix.Vorbix
 WL_SWAY_PID=
 WL_HOLD_PID=
+WL_RUNTIME=
 
 outer_wayland() {
     local tool
@@ -55,6 +56,7 @@ wayland_cleanup() {
         kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
     cp "$WORK"/*.log "$ARTIFACTS"/ 2>/dev/null
+    [ -n "$WL_RUNTIME" ] && rm -rf "$WL_RUNTIME"
     rm -rf "$WORK"
     exit $rc
 }
@@ -71,17 +73,24 @@ default_floating_border none
 for_window [app_id="^${APP_ID//./\\.}\$"] floating enable, move absolute position 0 0
 CONF
     local runtime=$WORK/sway-runtime as_compositor=()
-    mkdir -m 700 "$runtime"
     if [ "$(id -u)" -eq 0 ]; then
-        # nobody must reach its runtime folder and read the configuration.
-        chmod 711 "$WORK"
-        chmod 644 "$WORK/sway.conf"
+        # nobody's runtime folder, in /tmp (TMPDIR may be closed to it),
+        # with the configuration it reads; removed with WORK.
+        runtime=$(mktemp -d /tmp/vorbix-sway.XXXXXX) || die "no runtime folder for sway"
+        ln -s "$runtime" "$WORK/sway-runtime"
+        cp "$WORK/sway.conf" "$runtime/sway.conf"
+        chmod 644 "$runtime/sway.conf"
+        chmod 700 "$runtime"
         chown 65534:65534 "$runtime"
         as_compositor=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    else
+        mkdir -m 700 "$runtime"
+        cp "$WORK/sway.conf" "$runtime/sway.conf"
     fi
+    WL_RUNTIME=$runtime
     "${as_compositor[@]}" env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-        sway -c "$WORK/sway.conf" </dev/null >"$WORK/sway.log" 2>&1 &
+        sway -c "$runtime/sway.conf" </dev/null >"$WORK/sway.log" 2>&1 &
     WL_SWAY_PID=$!
 
     local i socket= ipc=

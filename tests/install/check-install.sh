@@ -13,7 +13,8 @@
 #
 # The environment names the build (set by tests/install/CMakeLists.txt):
 # VORBIX_CMAKE, VORBIX_CPACK, VORBIX_BUILD, VORBIX_SOURCE_DATA, VORBIX_BUILD_DATADIR, VORBIX_VERSION,
-# VORBIX_BINDIR, VORBIX_DATADIR.
+# VORBIX_BINDIR, VORBIX_DATADIR, VORBIX_HARDENED (ON in a release build with
+# Debian's hardening flags).
 set -euo pipefail
 
 mode=${1:?usage: check-install.sh tree|deb}
@@ -26,6 +27,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 pass() { echo "ok   $*"; }
 fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
+skip() { echo "skip $*"; }
 # check DESCRIPTION COMMAND...: runs the command, its output shown on failure.
 check() {
   local what=$1 out
@@ -106,6 +108,10 @@ case $mode in
           I: | P: | X:)
             if [ -n "${accepted[$tag]:-}" ]; then
               pass "lintian $kind $tag (accepted, see the reason in this script)"
+            elif [ "$VORBIX_HARDENED" != ON ] && [[ $tag == hardening-* ]]; then
+              # A Debug or sanitizer build has no release flags: its package
+              # is only checked, never shipped.
+              skip "lintian $kind $tag: this build is not a hardened release build"
             else
               fail "lintian $kind $tag $rest"
             fi ;;
@@ -115,7 +121,9 @@ case $mode in
       done <"$work/lintian"
       grep -q . "$work/lintian" || pass "lintian reports nothing"
       # The flags that lintian cannot see from the binary alone.
-      if [ -f "$VORBIX_BUILD/compile_commands.json" ]; then
+      if [ "$VORBIX_HARDENED" != ON ]; then
+        skip "hardening flags (not a release build)"
+      elif [ -f "$VORBIX_BUILD/compile_commands.json" ]; then
         grep -q -- "-D_FORTIFY_SOURCE=2 .*-fstack-protector-strong.*main\.cpp" "$VORBIX_BUILD/compile_commands.json" \
           && pass "the program is compiled with fortification and the stack protector" \
           || fail "main.cpp is not compiled with -D_FORTIFY_SOURCE=2 -fstack-protector-strong"

@@ -10,13 +10,17 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QStringEncoder>
 #include <QFile>
 #include <QStringList>
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using rules::SectionTable;
@@ -57,6 +61,19 @@ void compareTable(const SectionTable& table, const QStringList& titles, const QS
 
 const QString& kName = support::kRulesFileName;
 
+// Text saved in a Unicode encoding, as an editor writes it.
+QByteArray encoded(QStringConverter::Encoding encoding, const QString& text)
+{
+    QStringEncoder encoder(encoding);
+    return encoder.encode(text);
+}
+
+// The rules text of the report in its examples: two sections, CR LF, in
+// UTF-16 each with a surrogate pair (𠮷) in the first body line.
+const QString kTwoSections = str(u"#遊び方\r\n本文です𠮷\r\n#二番目\r\n二の本文\r\n");
+const QStringList kTwoTitles{str(u" 遊び方"), str(u" 二番目")};
+const QStringList kTwoTexts{str(u" 遊び方\r\n本文です𠮷"), str(u" 二番目\r\n二の本文")};
+
 } // namespace
 
 class TestRulesReader : public QObject {
@@ -68,6 +85,8 @@ private slots:
     void sectionsFromFile_data() { sections_data(); }
     void sectionsFromFile();
     void tableEmptiedBetweenReadings();
+    void encoding_data();
+    void encoding();
 
     void decode_data();
     void decode();
@@ -81,6 +100,14 @@ private slots:
     void symlinkToRegularFileIsRead();
     void readsFromWorkingDirectory();
     void nameMatchedExactly();
+    void fifoWithWaitingWriterIsLeftAlone();
+    void swappedFile_data();
+    void swappedFile();
+    void bidiControlsInPath();
+    void lookup_data();
+    void lookup();
+    void dataFolder_data();
+    void dataFolder();
 
     void shippedRulesFile();
 };
@@ -133,6 +160,30 @@ void TestRulesReader::sections_data()
     QTest::newRow("broken lead bytes keep their line ends")
         << bytes("#A\x82\r\n\x82\n#B\x82") << QStringList{str(u" A\uFFFD"), str(u" B\uFFFD")}
         << QStringList{str(u" A\uFFFD\r\n\uFFFD"), str(u" B\uFFFD")};
+
+    // Saved by a current editor: with a byte-order mark, which is not part of
+    // the first line, or as UTF-8 without one.
+    QTest::newRow("UTF-8 with BOM")
+        << QByteArray("\xEF\xBB\xBF") + kTwoSections.toUtf8() << kTwoTitles << kTwoTexts;
+    QTest::newRow("UTF-16 LE with BOM")
+        << bytes("\xFF\xFE") + encoded(QStringConverter::Utf16LE, kTwoSections) << kTwoTitles << kTwoTexts;
+    QTest::newRow("UTF-16 BE with BOM")
+        << bytes("\xFE\xFF") + encoded(QStringConverter::Utf16BE, kTwoSections) << kTwoTitles << kTwoTexts;
+    QTest::newRow("UTF-8 without BOM") << kTwoSections.toUtf8() << kTwoTitles << kTwoTexts;
+    QTest::newRow("BOM alone") << bytes("\xEF\xBB\xBF") << blank << blank;
+    QTest::newRow("UTF-16 BOM alone") << bytes("\xFF\xFE") << blank << blank;
+    QTest::newRow("UTF-8 with BOM, broken bytes shown")
+        << bytes("\xEF\xBB\xBF#A\xE3\x81\r\nb\xFF\xC3(\xED\xA0\x80\r\n#C\xE3\x81")
+        << QStringList{str(u" A\uFFFD"), str(u" C\uFFFD")}
+        << QStringList{str(u" A\uFFFD\r\nb\uFFFD\uFFFD(\uFFFD\uFFFD\uFFFD"), str(u" C\uFFFD")};
+    QTest::newRow("UTF-16 LE, lone LF and CR, odd byte at the end")
+        << bytes("\xFF\xFE#\0A\0\n\0a\0\r\0\r\0\n\0#\0B\0\x3D\xD8\n\0\x00\xDEx")
+        << QStringList{" A", str(u" B\uFFFD")} << QStringList{" A\r\na\r\n", str(u" B\uFFFD\r\n\uFFFD\uFFFD")};
+    QTest::newRow("UTF-16 BE, a # behind the BOM heads the first line")
+        << bytes("\xFE\xFF\0#\0T\0\r\0\n\x30\x42") << QStringList{" T"} << QStringList{str(u" T\r\nあ")};
+    QTest::newRow("bidi controls in the file are kept")
+        << str(u"#\u202Eright\r\n\u2067x\u200F\r\n").toUtf8() << QStringList{str(u" \u202Eright")}
+        << QStringList{str(u" \u202Eright\r\n\u2067x\u200F")};
 
     QByteArray ten;
     QStringList titles;
@@ -192,6 +243,43 @@ void TestRulesReader::tableEmptiedBetweenReadings()
     rules::readRules(view(ten), table);
     rules::readRules("#only\r\n", table);
     compareTable(table, {" only"}, {" only"});
+}
+
+void TestRulesReader::encoding_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("markBytes");
+
+    const int cp932 = int(rules::Encoding::Cp932);
+    const int utf8 = int(rules::Encoding::Utf8);
+    QTest::newRow("empty") << QByteArray() << cp932 << 0;
+    QTest::newRow("ASCII") << bytes("#Rules\r\nplay\r\n") << cp932 << 0;
+    QTest::newRow("code page 932 Japanese")
+        << bytes("#\x97\x56\x82\xD1\x95\xFB\r\n\x83\x8B\x81\x5B\x83\x8B") << cp932 << 0;
+    QTest::newRow("code page 932 half-width katakana") << bytes("#\xB1\xB2\xB3") << cp932 << 0;
+    QTest::newRow("UTF-8 BOM") << bytes("\xEF\xBB\xBF#A") << utf8 << 3;
+    QTest::newRow("UTF-16 LE BOM") << bytes("\xFF\xFE#\0") << int(rules::Encoding::Utf16LittleEndian) << 2;
+    QTest::newRow("UTF-16 BE BOM") << bytes("\xFE\xFF\0#") << int(rules::Encoding::Utf16BigEndian) << 2;
+    QTest::newRow("UTF-8 Japanese, no BOM") << str(u"#遊び方").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8 but an overlong form") << bytes("#\xE3\x81\x82\xC0\xAF") << cp932 << 0;
+    QTest::newRow("UTF-8 but a surrogate") << bytes("#\xE3\x81\x82\xED\xA0\x80") << cp932 << 0;
+    QTest::newRow("UTF-8 but above U+10FFFF") << bytes("#\xF4\x90\x80\x80") << cp932 << 0;
+    QTest::newRow("UTF-8 but cut off at the end") << bytes("#\xE3\x81\x82\xE3\x81") << cp932 << 0;
+
+    QFile shipped(VORBIX_SHIPPED_RULES_FILE);
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QTest::newRow("the shipped rules file") << shipped.readAll() << cp932 << 0;
+}
+
+void TestRulesReader::encoding()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, encoding);
+    QFETCH(int, markBytes);
+    const rules::DetectedEncoding detected = rules::detectEncoding(view(file));
+    QCOMPARE(int(detected.encoding), encoding);
+    QCOMPARE(int(detected.markBytes), markBytes);
 }
 
 void TestRulesReader::decode_data()
@@ -387,6 +475,248 @@ void TestRulesReader::nameMatchedExactly()
     const QString text = qs(table.SectionText[1]);
     QVERIFY2(text.contains(str(u"見つかりません")), qPrintable(text));
     QVERIFY2(text.contains(expectedPlace), qPrintable(text));
+}
+
+// The refusal of one file: one section that names it, why and where.
+void checkRefused(const SectionTable& table, const QString& reason, const QStringList& places)
+{
+    QCOMPARE(int(table.SectionCount), 1);
+    const QString title = qs(table.SectionTitle[1]);
+    const QString text = qs(table.SectionText[1]);
+    QCOMPARE(title, str(u" ルールファイル「Vorbix12-HLP.TXT」を読み込めませんでした"));
+    QVERIFY2(text.startsWith(title + "\r\n"), qPrintable(text));
+    QVERIFY2(text.contains(str(u"理由：") + reason), qPrintable(text));
+    QStringList lines = text.split("\r\n");
+    const qsizetype at = lines.indexOf(str(u"場所：") + places.value(0));
+    QVERIFY2(at > 0, qPrintable(text));
+    QCOMPARE(lines.mid(at + 1, places.size() - 1), [&] {
+        QStringList more;
+        for (qsizetype i = 1; i < places.size(); ++i)
+            more << str(u"　　　") + places[i];
+        return more;
+    }());
+    QCOMPARE(lines.value(at + places.size()), QString());
+}
+
+// Whether the process pid sleeps in the opening of a FIFO, waiting for the
+// other end; false when the system does not say.
+bool waitsForPartner(pid_t pid)
+{
+    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+    return wchan.open(QIODevice::ReadOnly) && wchan.readAll().trimmed() == "wait_for_partner";
+}
+
+void TestRulesReader::fifoWithWaitingWriterIsLeftAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray fifo = QFile::encodeName(dir.filePath(kName));
+    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+
+    // A writer waits for a reader, as `echo hi > Vorbix12-HLP.TXT` does. Were
+    // the FIFO opened and closed again, its write would end it by SIGPIPE.
+    const pid_t writer = ::fork();
+    QVERIFY(writer >= 0);
+    if (writer == 0) {
+        ::signal(SIGPIPE, SIG_DFL);
+        const int fd = ::open(fifo.constData(), O_WRONLY);
+        ::_exit(fd >= 0 && ::write(fd, "hi\n", 3) == 3 ? 0 : 1);
+    }
+    const auto reap = qScopeGuard([&] {
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+    });
+    if (!waitFor([&] { return waitsForPartner(writer); }))
+        QSKIP("cannot see the writer wait in its opening (/proc/PID/wchan)");
+
+    SectionTable table = filledTable();
+    rules::ReadRulesFile(table, fifo.toStdString());
+    checkRefused(table, str(u"普通のファイルではありません。"), {dir.filePath(kName)});
+
+    // Undisturbed: still waiting; then it hands its line to a reader and ends well.
+    QVERIFY(waitsForPartner(writer));
+    const int fd = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    pollfd ready{fd, POLLIN, 0};
+    const Watchdog watchdog; // the writer writes at once
+    QCOMPARE(::poll(&ready, 1, -1), 1);
+    char line[8] = {};
+    QCOMPARE(::read(fd, line, sizeof line), ssize_t(3));
+    ::close(fd);
+    QCOMPARE(QByteArray(line), QByteArray("hi\n"));
+    int status = 0;
+    QCOMPARE(::waitpid(writer, &status, 0), writer);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+             qPrintable(WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
+                                            : QStringLiteral("exit %1").arg(WEXITSTATUS(status))));
+}
+
+namespace {
+enum class Swap { Replaced, RewrittenInPlace, Fifo, Folder, Removed };
+}
+
+void TestRulesReader::swappedFile_data()
+{
+    QTest::addColumn<int>("swap");
+    QTest::addColumn<QString>("reason"); // null: read
+
+    QTest::newRow("replaced by another file") << int(Swap::Replaced) << str(u"ファイルを開けませんでした。");
+    QTest::newRow("replaced by a FIFO") << int(Swap::Fifo) << str(u"普通のファイルではありません。");
+    QTest::newRow("replaced by a folder")
+        << int(Swap::Folder) << str(u"同じ名前のフォルダーがあり、ファイルではありません。");
+    QTest::newRow("removed") << int(Swap::Removed) << str(u"ファイルが見つかりません。");
+    QTest::newRow("rewritten in place is the same file") << int(Swap::RewrittenInPlace) << QString();
+}
+
+// Between the look at the file (stat) and its opening, something else takes
+// its place: only the file that was looked at is read.
+void TestRulesReader::swappedFile()
+{
+    QFETCH(int, swap);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(kName);
+    const QByteArray native = QFile::encodeName(path);
+    QVERIFY(writeFile(path, "#Seen\r\n"));
+    struct stat seen {};
+    QVERIFY(::stat(native.constData(), &seen) == 0);
+
+    switch (Swap(swap)) {
+    case Swap::Replaced:
+        QVERIFY(writeFile(dir.filePath("other"), "#Other\r\n"));
+        QVERIFY(::rename(QFile::encodeName(dir.filePath("other")).constData(), native.constData()) == 0);
+        break;
+    case Swap::RewrittenInPlace:
+        QVERIFY(writeFile(path, "#Rewritten\r\n"));
+        break;
+    case Swap::Fifo:
+        QVERIFY(::unlink(native.constData()) == 0 && ::mkfifo(native.constData(), 0600) == 0);
+        break;
+    case Swap::Folder:
+        QVERIFY(::unlink(native.constData()) == 0 && QDir().mkdir(path));
+        break;
+    case Swap::Removed:
+        QVERIFY(::unlink(native.constData()) == 0);
+        break;
+    }
+
+    SectionTable table = filledTable();
+    rules::readStatedFile(native.toStdString(), seen, table);
+    if (reason.isNull())
+        compareTable(table, {" Rewritten"}, {" Rewritten"});
+    else
+        checkRefused(table, reason, {path});
+}
+
+void TestRulesReader::bidiControlsInPath()
+{
+    // A folder named with every bidirectional formatting character, the
+    // right-to-left override of the report first.
+    const ScratchDir dir;
+    const QString folder = str(u"bidi-\u202ETXT.exe \u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069\u200E\u200F\u061C");
+    QVERIFY(QDir(dir.path()).mkdir(folder));
+    QVERIFY(QDir::setCurrent(dir.filePath(folder))); // the scratch folder puts the old one back
+
+    SectionTable table;
+    rules::ReadRulesFile(table);
+    const QString shown = dir.path() + str(u"/bidi-<U+202E>TXT.exe <U+202A><U+202B><U+202C><U+202D><U+2066>"
+                                           u"<U+2067><U+2068><U+2069><U+200E><U+200F><U+061C>/Vorbix12-HLP.TXT");
+    checkRefused(table, str(u"ファイルが見つかりません。"), {shown});
+}
+
+namespace {
+// What lies under the rules file's name in a folder.
+enum class Entry { Nothing, File, Folder, Fifo, DanglingLink };
+
+bool makeEntry(const QString& folder, Entry entry, const QByteArray& content)
+{
+    const QString path = QDir(folder).filePath(kName);
+    const QByteArray native = QFile::encodeName(path);
+    switch (entry) {
+    case Entry::Nothing: return true;
+    case Entry::File: return writeFile(path, content);
+    case Entry::Folder: return QDir().mkdir(path);
+    case Entry::Fifo: return ::mkfifo(native.constData(), 0600) == 0;
+    case Entry::DanglingLink: return ::symlink("nowhere", native.constData()) == 0;
+    }
+    return false;
+}
+} // namespace
+
+void TestRulesReader::lookup_data()
+{
+    QTest::addColumn<int>("here");     // in the working directory
+    QTest::addColumn<int>("copy");     // in the data folder
+    QTest::addColumn<QString>("title"); // the first title when read
+    QTest::addColumn<QString>("reason"); // else the refusal's reason
+    QTest::addColumn<QStringList>("places"); // ... and places: "here", "copy"
+
+    const QString read;
+    const QStringList none;
+    QTest::newRow("here wins") << int(Entry::File) << int(Entry::File) << " Here" << read << none;
+    QTest::newRow("only here") << int(Entry::File) << int(Entry::Nothing) << " Here" << read << none;
+    QTest::newRow("nothing here: the copy") << int(Entry::Nothing) << int(Entry::File) << " Copy" << read << none;
+    QTest::newRow("a folder here, nothing else read")
+        << int(Entry::Folder) << int(Entry::File) << read << str(u"同じ名前のフォルダーがあり、ファイルではありません。")
+        << QStringList{"here"};
+    QTest::newRow("a FIFO here, nothing else read")
+        << int(Entry::Fifo) << int(Entry::File) << read << str(u"普通のファイルではありません。")
+        << QStringList{"here"};
+    QTest::newRow("a dangling link here, nothing else read")
+        << int(Entry::DanglingLink) << int(Entry::File) << read << str(u"ファイルが見つかりません。")
+        << QStringList{"here"};
+    QTest::newRow("neither place: both named")
+        << int(Entry::Nothing) << int(Entry::Nothing) << read << str(u"ファイルが見つかりません。")
+        << QStringList{"here", "copy"};
+    QTest::newRow("the copy is a folder")
+        << int(Entry::Nothing) << int(Entry::Folder) << read << str(u"同じ名前のフォルダーがあり、ファイルではありません。")
+        << QStringList{"copy"};
+}
+
+void TestRulesReader::lookup()
+{
+    QFETCH(int, here);
+    QFETCH(int, copy);
+    QFETCH(QString, title);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, places);
+
+    const ScratchDir work;
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    QVERIFY(makeEntry(work.path(), Entry(here), "#Here\r\n"));
+    QVERIFY(makeEntry(data.path(), Entry(copy), "#Copy\r\n"));
+
+    SectionTable table = filledTable();
+    rules::ReadRulesFile(table, rules::RulesFileName, data.path().toStdString());
+    if (reason.isNull()) {
+        compareTable(table, {title}, {title});
+        return;
+    }
+    for (QString& place : places)
+        place = QDir(place == "here" ? work.path() : data.path()).filePath(kName);
+    checkRefused(table, reason, places);
+}
+
+void TestRulesReader::dataFolder_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("data");
+
+    QTest::newRow("/usr/bin") << "/usr/bin" << "/usr/share/vorbix";
+    QTest::newRow("/usr/games") << "/usr/games" << "/usr/share/vorbix";
+    QTest::newRow("under DESTDIR") << "/tmp/stage/opt/vorbix/bin" << "/tmp/stage/opt/vorbix/share/vorbix";
+    QTest::newRow("build tree") << "/src/build/ci/bin" << "/src/build/ci/share/vorbix";
+    QTest::newRow("trailing slash") << "/usr/local/bin/" << "/usr/local/share/vorbix";
+}
+
+void TestRulesReader::dataFolder()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, data);
+    QCOMPARE(QString::fromStdString(rules::dataFolderOf(program.toStdString()).native()), data);
 }
 
 void TestRulesReader::shippedRulesFile()

@@ -4,10 +4,12 @@
 // table, whatever lies in the working directory under "Vorbix12-HLP.TXT"
 // (an empty or binary file, one at or just over the size limit, a line of
 // megabytes, NUL bytes, broken code page 932, odd line ends, markup, far too
-// many headings, a FIFO, a folder, a link to /dev/zero, nothing at all).
+// many headings, UTF-8 and UTF-16, a right-to-left override, a FIFO, a
+// folder, a link to /dev/zero, nothing at all; tests/support/HostileRules.h).
 // Then a whole game is played beside it and Quit ends the program.
 
 #include "tests/support/EventLoop.h"
+#include "tests/support/HostileRules.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Keys.h"
 #include "tests/support/Literals.h"
@@ -29,10 +31,7 @@
 #include <QComboBox>
 #include <QSignalSpy>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <random>
 
 using namespace support;
 
@@ -42,39 +41,6 @@ namespace {
 constexpr qsizetype kLongestShownLine = 4096;
 // The list shows at most this many characters of a title, "…" included.
 constexpr qsizetype kLongestShownTitle = 256;
-
-constexpr qsizetype kLimit = 8 * 1024 * 1024;
-
-const QString kFileName = QStringLiteral("Vorbix12-HLP.TXT");
-
-// What lies in the working directory under the rules file's name.
-enum class Kind { File, Fifo, Folder, LinkToDevZero, Missing };
-
-// A section "#At the limit" of lines of x, ending in "end", exactly size bytes.
-QByteArray sizedFile(qsizetype size)
-{
-    QByteArray file = "#At the limit\r\n";
-    file.reserve(size);
-    const QByteArray line = QByteArray(98, 'x') + "\r\n";
-    while (file.size() + line.size() + 3 <= size)
-        file += line;
-    file += QByteArray(size - file.size() - 3, 'x') + "end";
-    return file;
-}
-
-// 64 KiB of random bytes, the same on every run.
-QByteArray randomBytes()
-{
-    std::mt19937 gen(20240607u);
-    QByteArray out;
-    out.reserve(64 * 1024);
-    while (out.size() < 64 * 1024) {
-        const std::uint32_t v = gen();
-        for (int shift = 0; shift < 32; shift += 8)
-            out += static_cast<char>((v >> shift) & 0xFF);
-    }
-    return out;
-}
 
 qsizetype longestLine(const QString& text)
 {
@@ -123,17 +89,6 @@ QStringList items(const QComboBox* combo)
     return out;
 }
 
-// 1000 sections "#Hk" with one body line each.
-QByteArray thousandHeadings()
-{
-    QByteArray file;
-    for (int k = 1; k <= 1000; ++k) {
-        const QByteArray n = QByteArray::number(k);
-        file += "#H" + n + "\r\nbody " + n + "\r\n";
-    }
-    return file;
-}
-
 // Section 10 of thousandHeadings(): its own heading and everything after.
 QString thousandHeadingsLast()
 {
@@ -155,8 +110,7 @@ private slots:
 
 void TestHostileRules::hostileRules_data()
 {
-    QTest::addColumn<Kind>("kind");
-    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("name");      // of the hostile file
     QTest::addColumn<bool>("byKey");         // Alt+H and Alt+N, or clicks
     QTest::addColumn<int>("count");          // SectionCount
     QTest::addColumn<QStringList>("titles");  // the list; empty: not known ahead
@@ -167,66 +121,42 @@ void TestHostileRules::hostileRules_data()
     const QString none;
     const QStringList unknown;
 
-    QTest::newRow("empty") << Kind::File << QByteArray() << true << 1 << QStringList{QString()}
+    QTest::newRow("empty") << QStringLiteral("empty") << true << 1 << QStringList{QString()}
                            << QString(QLatin1String("")) << none << none;
 
-    const QByteArray binary = randomBytes();
-    QTest::newRow("64 KiB of random bytes") << Kind::File << binary << false << 2
+    QTest::newRow("64 KiB of random bytes") << QStringLiteral("64 KiB of random bytes") << false << 2
                                             << unknown << none << none << none;
 
-    const QByteArray atLimit = sizedFile(kLimit);
-    QTest::newRow("exactly 8 MiB") << Kind::File << atLimit << true << 1
+    QTest::newRow("exactly 8 MiB") << QStringLiteral("exactly 8 MiB") << true << 1
                                    << QStringList{QStringLiteral(" At the limit")}
                                    << QStringLiteral(" At the limit\r\n")
                                           + (QString(98, u'x') + QStringLiteral("\r\n")).repeated(83885)
                                           + QString(90, u'x') + QStringLiteral("end")
                                    << none << none;
 
-    QTest::newRow("one byte over 8 MiB") << Kind::File << sizedFile(kLimit + 1) << false << 1 << unknown
+    QTest::newRow("one byte over 8 MiB") << QStringLiteral("one byte over 8 MiB") << false << 1 << unknown
                                          << none << none << QStringLiteral("大きすぎます");
 
-    QByteArray longLine = "#One long line\r\n";
-    longLine += QByteArray("0123456789").repeated(500'000);
     const QString longText = QStringLiteral(" One long line\r\n") + QString(QLatin1String("0123456789")).repeated(500'000);
-    longLine += "\r\n#After\r\nend\r\n";
-    QTest::newRow("a line of 5 MB") << Kind::File << longLine << true << 2
+    QTest::newRow("a line of 5 MB") << QStringLiteral("a line of 5 MB") << true << 2
                                     << QStringList{QStringLiteral(" One long line"), QStringLiteral(" After")}
                                     << longText << QStringLiteral(" After\r\nend") << none;
 
-    QTest::newRow("NUL bytes") << Kind::File << bytes("\0#not a heading\r\n#N\0ul\r\n\0\0\0\r\nafter\0end\0")
-                               << false << 1 << QStringList{QStringLiteral(" N␀ul")}
+    QTest::newRow("NUL bytes") << QStringLiteral("NUL bytes") << false << 1 << QStringList{QStringLiteral(" N␀ul")}
                                << QStringLiteral(" N␀ul\r\n␀␀␀\r\nafter␀end␀") << none << none;
 
-    // Lone lead bytes before a byte that is no trail byte, a lead byte with
-    // a trail byte that together are no character, a lead byte before DEL,
-    // one in front of a "#", and a lead byte cut off by the end of the file.
     QTest::newRow("invalid code page 932")
-        << Kind::File
-        << bytes("#Bad\x82\r\n"
-                 "lone\x88 lead\r\n"
-                 "bad\x82\x80trail\r\n"
-                 "del\x81\x7F\r\n"
-                 "\x82#not a heading\r\n"
-                 "ok\x82\xA0\r\n"
-                 "cut\x82")
+        << QStringLiteral("invalid code page 932")
         << true << 1 << QStringList{QStringLiteral(" Bad\uFFFD")}
         << QStringLiteral(" Bad\uFFFD\r\nlone\uFFFD lead\r\nbad\uFFFDtrail\r\ndel\uFFFD␡\r\n"
                           "\uFFFD#not a heading\r\nokあ\r\ncut\uFFFD")
         << none << none;
 
-    // CR, LF and CR LF each end a line; LF CR is two line ends; the LF at
-    // the very end adds no line.
-    QTest::newRow("lone CR and lone LF")
-        << Kind::File << bytes("#A\rline a1\nline a2\r\n\n\r#B\nb1\r\rb2\n") << false << 2
+    QTest::newRow("lone CR and lone LF") << QStringLiteral("lone CR and lone LF") << false << 2
         << QStringList{QStringLiteral(" A"), QStringLiteral(" B")}
         << QStringLiteral(" A\r\nline a1\r\nline a2\r\n\r\n") << QStringLiteral(" B\r\nb1\r\n\r\nb2") << none;
 
-    QTest::newRow("markup and control characters")
-        << Kind::File
-        << bytes("#<b>bold</b> &amp; <i>x\r\n"
-                 "<html><body><h1>Big</h1><script>alert(1)</script>\r\n"
-                 "<br/>&lt;&#35;\x1B[31mred\x1B[0m\x07\x08\x0B\x0C\x7F\ttab\r\n"
-                 "#<img src=x onerror=alert(1)>\x01\r\n")
+    QTest::newRow("markup and control characters") << QStringLiteral("markup and control characters")
         << true << 2
         << QStringList{QStringLiteral(" <b>bold</b> &amp; <i>x"), QStringLiteral(" <img src=x onerror=alert(1)>␁")}
         << QStringLiteral(" <b>bold</b> &amp; <i>x\r\n<html><body><h1>Big</h1><script>alert(1)</script>\r\n"
@@ -236,23 +166,33 @@ void TestHostileRules::hostileRules_data()
     QStringList tenTitles;
     for (int k = 1; k <= 10; ++k)
         tenTitles << QStringLiteral(" H%1").arg(k);
-    QTest::newRow("1000 headings") << Kind::File << thousandHeadings() << false << 10 << tenTitles
+    QTest::newRow("1000 headings") << QStringLiteral("1000 headings") << false << 10 << tenTitles
                                    << QStringLiteral(" H1\r\nbody 1") << thousandHeadingsLast() << none;
 
-    QTest::newRow("a FIFO") << Kind::Fifo << QByteArray() << true << 1 << unknown << none << none
+    const QStringList twoTitles{QStringLiteral(" 遊び方"), QStringLiteral(" 二番目")};
+    const QString firstOfTwo = QStringLiteral(" 遊び方\r\n本文です");
+    const QString lastOfTwo = QStringLiteral(" 二番目\r\n二の本文");
+    for (const char* unicode : {"UTF-8 with BOM", "UTF-16 LE with BOM", "UTF-16 BE with BOM", "UTF-8 without BOM"})
+        QTest::newRow(unicode) << QString::fromLatin1(unicode) << true << 2 << twoTitles << firstOfTwo << lastOfTwo
+                               << none;
+    // Kept, but closed at the end of its line.
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("right-to-left override") << false << 1 << QStringList{QStringLiteral(" RLO")}
+        << QStringLiteral(" RLO\r\n\u202Eabc\u202C\r\ndef") << none << none;
+
+    QTest::newRow("a FIFO") << QStringLiteral("a FIFO") << true << 1 << unknown << none << none
                             << QStringLiteral("普通のファイルではありません");
-    QTest::newRow("a folder") << Kind::Folder << QByteArray() << false << 1 << unknown << none << none
+    QTest::newRow("a folder") << QStringLiteral("a folder") << false << 1 << unknown << none << none
                               << QStringLiteral("フォルダー");
-    QTest::newRow("a symlink to /dev/zero") << Kind::LinkToDevZero << QByteArray() << true << 1 << unknown
+    QTest::newRow("a symlink to /dev/zero") << QStringLiteral("a symlink to /dev/zero") << true << 1 << unknown
                                             << none << none << QStringLiteral("普通のファイルではありません");
-    QTest::newRow("missing") << Kind::Missing << QByteArray() << false << 1 << unknown << none << none
+    QTest::newRow("missing") << QStringLiteral("missing") << false << 1 << unknown << none << none
                              << QStringLiteral("見つかりません");
 }
 
 void TestHostileRules::hostileRules()
 {
-    QFETCH(Kind, kind);
-    QFETCH(QByteArray, file);
+    QFETCH(QString, name);
     QFETCH(bool, byKey);
     QFETCH(int, count);
     QFETCH(QStringList, titles);
@@ -260,32 +200,17 @@ void TestHostileRules::hostileRules()
     QFETCH(QString, lastText);
     QFETCH(QString, reason);
 
-    const QString path = QDir::current().absoluteFilePath(kFileName);
-    switch (kind) {
-    case Kind::File:
-        rules->write(file);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(QFileInfo(path).size(), file.size());
-        break;
-    case Kind::Fifo:
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        break;
-    case Kind::Folder:
-        QVERIFY(QDir::current().mkdir(kFileName));
-        break;
-    case Kind::LinkToDevZero:
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-        break;
-    case Kind::Missing:
-        QVERIFY(!QFileInfo::exists(path));
-        break;
-    }
+    const QString path = QDir::current().absoluteFilePath(hostile::kFileName);
+    const hostile::HostileFile* file = hostile::find(name);
+    QVERIFY2(file, qPrintable(name));
+    QVERIFY(hostile::place(*file, QDir::current()));
 
     // A reading that blocks or runs away never returns to the event loop:
     // the watchdog ends the test then.
     const support::Watchdog watchdog;
     Program& p = *fx.program;
+    // Only the working directory: the program's own copy stays out of it.
+    p.thelp.setDataFolder({});
     QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
     p.start();
     QVERIFY(p.form1.isVisible());
@@ -324,9 +249,9 @@ void TestHostileRules::hostileRules()
     if (!reason.isNull()) {
         // Refused: one section that says so, naming the file, why and where.
         QCOMPARE(list->count(), 1);
-        QVERIFY2(list->itemText(0).contains(kFileName), qPrintable(list->itemText(0)));
+        QVERIFY2(list->itemText(0).contains(hostile::kFileName), qPrintable(list->itemText(0)));
         QVERIFY2(shown.startsWith(list->itemText(0)), qPrintable(shown));
-        QVERIFY2(shown.contains(kFileName), qPrintable(shown));
+        QVERIFY2(shown.contains(hostile::kFileName), qPrintable(shown));
         QVERIFY2(shown.contains(path), qPrintable(shown + QStringLiteral("\nnot naming ") + path));
         QVERIFY2(shown.contains(reason), qPrintable(shown));
     }

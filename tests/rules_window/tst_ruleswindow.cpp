@@ -23,7 +23,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QWindow>
 
 #include <memory>
@@ -148,6 +151,26 @@ int screenLines(const QPlainTextEdit* box)
     return lines;
 }
 
+// Whether the line of the text box that shows `line` runs left to right:
+// each of its characters lies right of the one before.
+bool readsLeftToRight(const QPlainTextEdit* box, const QString& line)
+{
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
+        const qsizetype at = b.text().indexOf(line);
+        if (at < 0)
+            continue;
+        const QTextLine shown = b.layout()->lineForTextPosition(int(at));
+        if (!shown.isValid())
+            return false;
+        for (int i = 1; i < line.size(); ++i) {
+            if (!(shown.cursorToX(int(at) + i - 1) < shown.cursorToX(int(at) + i)))
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 // The client area: the window below its menu bar.
 QSize clientSize(const THELP& form)
 {
@@ -196,6 +219,9 @@ private slots:
     void showWhileOpen();
 
     void controlCharacters();
+    void bidiControls_data();
+    void bidiControls();
+    void bidiControlsInPath();
     void largeFile_data();
     void largeFile();
 
@@ -400,16 +426,21 @@ void TestRulesWindow::load()
 
 void TestRulesWindow::missingFile()
 {
+    // Neither the working directory nor the program's data folder has one.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
     THELP form(*runtime_);
+    form.setDataFolder(data.path().toStdString());
     form.show();
     QVERIFY(form.isVisible());
     const rules::SectionTable& table = form.sections();
     QCOMPARE(table.SectionCount, 1);
     QCOMPARE(items(list(form)), QStringList{qs(table.SectionTitle[1])});
     QCOMPARE(list(form)->currentIndex(), 0);
-    QCOMPARE(form.text(THELPControl::Text1), qs(table.SectionText[1]));
-    QVERIFY(form.text(THELPControl::Text1).contains(QStringLiteral("Vorbix12-HLP.TXT")));
-    QVERIFY(form.text(THELPControl::Text1).contains(dir_->path()));
+    const QString text = form.text(THELPControl::Text1);
+    QCOMPARE(text, qs(table.SectionText[1]));
+    QVERIFY(text.contains(QDir(dir_->path()).filePath("Vorbix12-HLP.TXT")));
+    QVERIFY(text.contains(QDir(data.path()).filePath("Vorbix12-HLP.TXT")));
 }
 
 void TestRulesWindow::pickSection_data()
@@ -636,6 +667,70 @@ void TestRulesWindow::controlCharacters()
     QCOMPARE(form.text(THELPControl::Text1), str(u" A␀B␛\r\nx␀y\r\n␁␂␟|␡|\uFFFD|\tz\r\n␀␀␀end"));
     form.window()->grab();
     QCOMPARE(screenLines(textBox(form)), 4);
+
+    // And each is drawn as what it is: some installed font has its picture
+    // (the Japanese faces have none; fonts-symbola brings them), so none is
+    // an empty box like any other.
+    for (const QChar c : str(u"␀␛␁␂␟␡")) {
+        QTextLayout layout(QString(c), textBox(form)->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(runs.size() == 1 && runs[0].glyphIndexes().size() == 1);
+        QVERIFY2(runs[0].glyphIndexes()[0] != 0 && runs[0].rawFont().supportsCharacter(c),
+                 qPrintable(QStringLiteral("U+%1 in %2").arg(c.unicode(), 4, 16).arg(runs[0].rawFont().familyName())));
+    }
+}
+
+void TestRulesWindow::bidiControls_data()
+{
+    QTest::addColumn<QString>("file"); // saved as UTF-8
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("after"); // a line after the controls
+
+    // A right-to-left override, embedding or isolate ends with its line.
+    QTest::newRow("RLO") << str(u"#T\r\n\u202Eabc\r\ndef") << str(u" T\r\n\u202Eabc\u202C\r\ndef") << "def";
+    QTest::newRow("RLE and RLI")
+        << str(u"#T\r\n\u202Bab\u2067cd\r\nghi") << str(u" T\r\n\u202Bab\u2067cd\u2069\u202C\r\nghi") << "ghi";
+    QTest::newRow("RLO in the heading") << str(u"#\u202ET\r\nbody") << str(u" \u202ET\u202C\r\nbody") << "body";
+    QTest::newRow("balanced stays as it is")
+        << str(u"#T\r\n\u202Ex\u202C y\r\nzz") << str(u" T\r\n\u202Ex\u202C y\u202C\r\nzz") << "zz";
+    QTest::newRow("marks close nothing")
+        << str(u"#T\r\n\u200Fa\u061C\u200E\r\nbc") << str(u" T\r\n\u200Fa\u061C\u200E\r\nbc") << "bc";
+}
+
+void TestRulesWindow::bidiControls()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, shown);
+    QFETCH(QString, after);
+
+    QVERIFY(writeRules(file.toUtf8()));
+    THELP form(*runtime_);
+    form.show();
+    QCOMPARE(form.text(THELPControl::Text1), shown);
+    form.window()->grab();
+    QVERIFY(readsLeftToRight(textBox(form), after));
+}
+
+void TestRulesWindow::bidiControlsInPath()
+{
+    // Started in a folder named with a right-to-left override, without a
+    // rules file: the message names the place escaped, and reads left to
+    // right, the lines after it too.
+    const QString folder = str(u"bidi-\u202ETXT.exe");
+    QVERIFY(QDir::current().mkdir(folder));
+    QVERIFY(QDir::setCurrent(folder));
+    THELP form(*runtime_);
+    form.setDataFolder({});
+    form.show();
+    const QString text = form.text(THELPControl::Text1);
+    QVERIFY2(text.contains(str(u"/bidi-<U+202E>TXT.exe/Vorbix12-HLP.TXT")), qPrintable(text));
+    QVERIFY(!text.contains(QChar(0x202E)));
+    form.window()->grab();
+    QVERIFY(readsLeftToRight(textBox(form), str(u"bidi-<U+202E>TXT.exe")));
+    QVERIFY(readsLeftToRight(textBox(form), str(u"ゲームはこのまま遊べます。")));
 }
 
 void TestRulesWindow::largeFile_data()

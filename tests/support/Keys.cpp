@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/Keys.h"
 
+#include "forms/Runtime.h"
 #include "screens/Program.h"
 #include "tests/support/Watchdog.h"
 
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace support {
@@ -143,6 +145,16 @@ bool postScript(forms::Form& form, const QString& script, How how,
         postPress(button, how);
     }
     return true;
+}
+
+void runScript(forms::Form& form, const QString& script, How how,
+               const std::map<char, forms::ControlId>& buttons, End end)
+{
+    forms::Runtime& runtime = form.runtime();
+    QSignalSpy finished(&runtime, &forms::Runtime::finished);
+    QVERIFY(postScript(form, script, how, buttons));
+    const int rc = deliverQueued(runtime);
+    checkEnd(runtime, rc, int(finished.count()), end);
 }
 
 }  // namespace support

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "forms/Form.h"
+#include "tests/support/EventLoop.h"
 
 #include <QString>
 
@@ -57,6 +58,12 @@ void postTitleBarClose(QWidget* window);
 // when it has closed by the time the press arrives.
 [[nodiscard]] bool postScript(forms::Form& form, const QString& script, How how,
                               const std::map<char, forms::ControlId>& buttons);
+
+// Queues the presses of `script` as postScript() does, delivers them as
+// main()'s loop would, and checks that the run of `form`'s runtime has come
+// to `end` (checkEnd()); the test fails otherwise.
+void runScript(forms::Form& form, const QString& script, How how,
+               const std::map<char, forms::ControlId>& buttons, End end);
 
 }  // namespace support
 

@@ -99,7 +99,6 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(End, end);
         Program& p = *fx.program;
-        QSignalSpy finished(&fx.program->runtime, &forms::Runtime::finished);
         p.start();
         p.random.seed(support::seedDrawing(kItem));
         quiz::Random reference = p.random;
@@ -107,10 +106,7 @@ private slots:
             quiz::DrawItemNo(reference);
         support::FirstSight watch;
 
-        QVERIFY(support::postScript(p.form1, script, how, kTitleButtons));
-        const int rc = support::deliverQueued(fx.program->runtime);
-
-        support::checkEnd(fx.program->runtime, rc, int(finished.count()), end);
+        support::runScript(p.form1, script, how, kTitleButtons, end);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(support::shownWindows(), shown);
@@ -216,7 +212,6 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(End, end);
         Program& p = *fx.program;
-        QSignalSpy finished(&fx.program->runtime, &forms::Runtime::finished);
         p.start();
         if (withRules)
             QVERIFY(support::click(p.form1, Form1Control::Command3));
@@ -226,10 +221,7 @@ private slots:
         const quiz::Random afterTheDraw = p.random;
         support::FirstSight watch;
 
-        QVERIFY(support::postScript(p.form2, script, how, kQuestionButtons));
-        const int rc = support::deliverQueued(fx.program->runtime);
-
-        support::checkEnd(fx.program->runtime, rc, int(finished.count()), end);
+        support::runScript(p.form2, script, how, kQuestionButtons, end);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(support::shownWindows(), shown);
@@ -292,7 +284,6 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(End, end);
         Program& p = *fx.program;
-        QSignalSpy finished(&fx.program->runtime, &forms::Runtime::finished);
         p.start();
         if (withRules)
             QVERIFY(support::click(p.form1, Form1Control::Command3));
@@ -306,10 +297,7 @@ private slots:
             quiz::DrawItemNo(reference);
         support::FirstSight watch;
 
-        QVERIFY(support::postScript(p.form3, script, how, kResultButtons));
-        const int rc = support::deliverQueued(fx.program->runtime);
-
-        support::checkEnd(fx.program->runtime, rc, int(finished.count()), end);
+        support::runScript(p.form3, script, how, kResultButtons, end);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(support::shownWindows(), shown);

@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: MIT
+#include "rules_reader/Unicode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace rules {
+
+bool makeRoomForLoneEnds(std::u16string& out, char16_t*& dst, std::size_t rest)
+{
+    const auto used = static_cast<std::size_t>(dst - out.data());
+    out.resize(used + 2 + 2 * rest);
+    dst = out.data() + used;
+    return true;
+}
+
+namespace {
+
+constexpr char16_t kReplacement = u'\uFFFD';
+
+// Decodes the sequence at p, which begins with a byte of 0x80 or above.
+// Gives true and the character, or false when the sequence is broken; p then
+// stands behind the maximal part that could have begun a character (at least
+// one byte), so that the next byte is decoded afresh.
+bool decodeSequence(const unsigned char*& p, const unsigned char* end, char32_t& c)
+{
+    const unsigned lead = *p++;
+    int more = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2;
+        c = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong form
+        else if (lead == 0xED)
+            high = 0x9F; // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        c = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90; // no overlong form
+        else if (lead == 0xF4)
+            high = 0x8F; // nothing above U+10FFFF
+    } else {
+        return false;
+    }
+    for (; more > 0; --more) {
+        if (p == end || *p < low || *p > high)
+            return false;
+        c = (c << 6) | (*p++ & 0x3Fu);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return true;
+}
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Lines: every line end (CR LF, a lone CR, a lone LF) becomes CR LF.
+template <bool Lines>
+void decodeUtf8Into(std::string_view bytes, std::u16string& out)
+{
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size()); // at most one code unit per byte
+    char16_t* dst = out.data() + start;
+
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    bool roomForLoneEnds = false;
+    while (p != end) {
+        if (*p < 0x80) {
+            const unsigned byte = *p++;
+            if (Lines && (byte == '\r' || byte == '\n')) {
+                if (byte == '\r' && p != end && *p == '\n')
+                    ++p;
+                else if (!roomForLoneEnds)
+                    roomForLoneEnds = makeRoomForLoneEnds(out, dst, static_cast<std::size_t>(end - p));
+                *dst++ = u'\r';
+                *dst++ = u'\n';
+                continue;
+            }
+            *dst++ = static_cast<char16_t>(byte);
+            continue;
+        }
+        char32_t c = 0;
+        if (!decodeSequence(p, end, c)) {
+            *dst++ = kReplacement;
+        } else if (c >= 0x10000) {
+            c -= 0x10000;
+            *dst++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *dst++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            *dst++ = static_cast<char16_t>(c);
+        }
+    }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
+}
+
+} // namespace
+
+void appendUtf8(std::string_view bytes, std::u16string& out)
+{
+    decodeUtf8Into<false>(bytes, out);
+}
+
+void appendUtf8Lines(std::string_view bytes, std::u16string& out)
+{
+    decodeUtf8Into<true>(bytes, out);
+}
+
+void appendLines(std::u16string_view chars, std::u16string& out)
+{
+    const std::size_t start = out.size();
+    out.resize(start + chars.size());
+    char16_t* dst = out.data() + start;
+    const char16_t* p = chars.data();
+    const char16_t* const end = p + chars.size();
+    bool roomForLoneEnds = false;
+    while (p != end) {
+        const char16_t c = *p++;
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && p != end && *p == u'\n')
+                ++p;
+            else if (!roomForLoneEnds)
+                roomForLoneEnds = makeRoomForLoneEnds(out, dst, static_cast<std::size_t>(end - p));
+            *dst++ = u'\r';
+            *dst++ = u'\n';
+            continue;
+        }
+        *dst++ = c;
+    }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
+}
+
+std::u16string decodeUtf8(std::string_view bytes)
+{
+    std::u16string out;
+    appendUtf8(bytes, out);
+    return out;
+}
+
+bool isUtf8Text(std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    bool beyondAscii = false;
+    while (p != end) {
+        // Runs of ASCII, eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080u) != 0)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        char32_t c = 0;
+        if (!decodeSequence(p, end, c))
+            return false;
+        beyondAscii = true;
+    }
+    return beyondAscii;
+}
+
+std::u16string decodeUtf16(std::string_view bytes, ByteOrder order)
+{
+    const std::size_t units = bytes.size() / 2;
+    std::u16string out(units + bytes.size() % 2, u'\0');
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned first = order == ByteOrder::BigEndian ? 8 : 0;
+    const unsigned second = 8 - first;
+    for (std::size_t i = 0; i < units; ++i, p += 2)
+        out[i] = static_cast<char16_t>((unsigned{p[0]} << first) | (unsigned{p[1]} << second));
+    for (std::size_t i = 0; i < units; ++i) {
+        if (isHighSurrogate(out[i]) && i + 1 < units && isLowSurrogate(out[i + 1]))
+            ++i;
+        else if (isHighSurrogate(out[i]) || isLowSurrogate(out[i]))
+            out[i] = kReplacement;
+    }
+    if (bytes.size() % 2 != 0)
+        out.back() = kReplacement;
+    return out;
+}
+
+bool isBidiControl(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
+           c == 0x061C;
+}
+
+void appendShownPath(std::string_view bytes, std::u16string& out)
+{
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    for (const char16_t c : decodeUtf8(bytes)) {
+        if (!isBidiControl(c)) {
+            out.push_back(c);
+            continue;
+        }
+        out += u"<U+";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out.push_back(kHex[(c >> shift) & 0xF]);
+        out.push_back(u'>');
+    }
+}
+
+} // namespace rules
