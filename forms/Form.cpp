@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Form.h"
 
+#include "forms/Accessibility.h"
 #include "forms/Controls.h"
 #include "forms/Runtime.h"
 
@@ -158,6 +159,7 @@ void Form::show()
             continue;
         QWidget* w = control(c->id, c->index);
         if (w && w->isVisibleTo(window_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            accessibility::describeWindow(w, static_cast<FormWindow*>(window_.data())->client());
             w->setFocus(Qt::TabFocusReason);
             break;
         }
@@ -313,6 +315,11 @@ void Form::setHeight(ControlId id, int index, int twips)
 void Form::setVisible(ControlId id, int index, bool visible)
 {
     require(id, index)->setVisible(visible);
+}
+
+void Form::setAccessibleName(ControlId id, int index, const QString& text)
+{
+    require(id, index)->setAccessibleName(text);
 }
 
 void Form::setFocus(ControlId id, int index)

@@ -81,6 +81,8 @@ public:
     void setHeight(ControlId id, int index, int twips);
     void setVisible(ControlId id, int index, bool visible);
     void setFontSize(ControlId id, int index, double points);
+    // The name a screen reader gives the control.
+    void setAccessibleName(ControlId id, int index, const QString& text);
     // Gives the control the keyboard focus (once the window is shown).
     void setFocus(ControlId id, int index = 0);
 

@@ -76,6 +76,7 @@ enum Flag : unsigned {
     AutoSize = 1u << 3,     // label: fits each new caption at once
     Border = 1u << 4,       // label: single border
     Selected = 1u << 5,     // option button: selected in the form
+    ReadWhole = 1u << 6,    // text box: a screen reader reads each paragraph whole
 };
 
 struct Control {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/FormWindow.h"
 
+#include "forms/Accessibility.h"
+
 #include "forms/Controls.h"
 #include "forms/Form.h"
 
@@ -71,6 +73,8 @@ void FormWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && form_)
         form_->windowGeometryChanged();
+    if (event->type() == QEvent::WindowTitleChange)
+        accessibility::nameChanged(this);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event)
@@ -213,6 +217,8 @@ QWidget* makeControl(const Control& c, QWidget* parent, FormWindow* w,
         QWidget* widget = nullptr;
         if (c.flags & MultiLine) {
             auto* e = new QPlainTextEdit(parent);
+            if (c.flags & ReadWhole)
+                accessibility::markReadWhole(e);
             e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
             e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             e->setTabChangesFocus(true);
@@ -288,6 +294,7 @@ void style(QWidget* widget, const Control& c)
 FormWindow* buildWindow(Form* form, const FormData& data, Parts& parts, const BuildHooks& hooks)
 {
     auto* w = new FormWindow(form, data.clientWidth, data.clientHeight);
+    accessibility::markWindow(w);
     w->setObjectName(QString::fromUtf8(data.name));
     w->setWindowTitle(QString::fromUtf8(data.caption));
     if (data.icon)

@@ -39,13 +39,21 @@ void Form2::putUpQuestion()
 {
     const quiz::Question& q = game_.current();
     setText(Ctl::Text1, qs(q.text));
-    for (std::int32_t i = 1; i <= q.optionCount(); ++i)
-        setText(Ctl::Op, i, qs(q.options[static_cast<std::size_t>(i - 1)]));
-    ShowChoices(q.optionCount());
+    // A screen reader names the question box by the question's number and
+    // text, so a new question is spoken whole also in a box that keeps the
+    // focus.
+    setAccessibleName(Ctl::Text1, 0,
+                      QStringLiteral("質問") + QString::number(game_.QuestionNo)
+                          + QStringLiteral("\u3000") + qs(q.text));
     // Every new question starts as the window does, with the focus in the
     // question text: a focus left on an option never picks an answer the
     // player did not move to, and a screen reader reads the new question.
+    // The focus moves before the options change, so that a screen reader
+    // does not read out the new caption of an option that had the focus.
     setFocus(Ctl::Text1);
+    for (std::int32_t i = 1; i <= q.optionCount(); ++i)
+        setText(Ctl::Op, i, qs(q.options[static_cast<std::size_t>(i - 1)]));
+    ShowChoices(q.optionCount());
 }
 
 void Form2::ShowChoices(std::int32_t count)

@@ -11,7 +11,7 @@ using C = Form2Control;
 
 constexpr Control kControls[] = {
     // handle       tab kind                 name        idx left  top   width height caption     font                     colour         flags
-    {C::Text1, 0, Kind::TextBox,       "Text1",    0,  120,  120,  4455, 975,  "Text1",    {"ＭＳ Ｐゴシック", 12}, DefaultColour, MultiLine | Locked, {}, "質問"},
+    {C::Text1, 0, Kind::TextBox,       "Text1",    0,  120,  120,  4455, 975,  "Text1",    {"ＭＳ Ｐゴシック", 12}, DefaultColour, MultiLine | Locked | ReadWhole, {}, "質問"},
     {C::Op, 2, Kind::OptionButton,  "Op",       1,  120,  1200, 4455, 255,  "Option1",  {},                      DefaultColour, Selected},
     {C::Op, 3, Kind::OptionButton,  "Op",       2,  120,  1560, 4455, 255,  "Option1",  {},                      DefaultColour},
     {C::Op, 4, Kind::OptionButton,  "Op",       3,  120,  1920, 4455, 255,  "Option1",  {},                      DefaultColour},

@@ -41,6 +41,14 @@ packages=(
   libx11-dev libxtst-dev libxdamage-dev
   # end-to-end keyboard tests read focus and selection over AT-SPI
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # the screen-reader test: Orca, and a speech-dispatcher that speaks
+  # through its dummy module into Orca's debug log
+  orca speech-dispatcher python3-speechd
+  # a private sound server with a null sink: the dummy speech module needs
+  # an audio output to start
+  pulseaudio
+  # a Japanese locale (ja_JP.UTF-8) to run the screen reader in
+  locales
 )
 
 missing=()
@@ -50,16 +58,31 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "install-deps: installing ${missing[*]}" >&2
 if [ "$(id -u)" -eq 0 ]; then
   SUDO=()
 else
   SUDO=(sudo -n)
 fi
+
+# ja_JP.UTF-8 for the screen-reader test (C.UTF-8 is built in).
+ensure_japanese_locale() {
+  if locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+    return 0
+  fi
+  echo "install-deps: generating the ja_JP.UTF-8 locale" >&2
+  if ! grep -qx 'ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'ja_JP.UTF-8 UTF-8' | "${SUDO[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${SUDO[@]}" locale-gen </dev/null >/dev/null
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  ensure_japanese_locale
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -qq </dev/null
 "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+ensure_japanese_locale

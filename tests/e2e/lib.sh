@@ -69,8 +69,27 @@ outer() {
 
 outer_cleanup() {
     local rc=$?
-    # The inner part runs in a process group of its own: end all of it
-    # (dbus-run-session, its bus, openbox, the program), then the X server.
+    # The inner part runs in a session and a process group of its own: end
+    # all of it (dbus-run-session, its bus, openbox, the program, and what
+    # made a process group of its own in the session, as speech modules
+    # do), then the X server.
+    # ($WORK/sid lists that session, and any other a scenario started.)
+    if [ -s "$WORK/sid" ]; then
+        local sids pids i
+        sids=$(tr -s ' \n' ' ' <"$WORK/sid")
+        session_pids() {
+            ps -eo pid=,sid= | awk -v s=" $sids " 'index(s, " " $2 " ") { print $1 }'
+        }
+        pids=$(session_pids)
+        [ -z "$pids" ] || kill -TERM $pids 2>/dev/null
+        sleep 0.2
+        for i in $(seq 1 50); do
+            pids=$(session_pids)
+            [ -n "$pids" ] || break
+            kill -KILL $pids 2>/dev/null
+            sleep 0.1
+        done
+    fi
     if [ -s "$WORK/pgid" ]; then
         local pgid
         pgid=$(tr -d ' ' <"$WORK/pgid")
@@ -271,6 +290,7 @@ inner_cleanup() {
 
 inner() {
     ps -o pgid= -p $$ >"$WORK/pgid"
+    ps -o sid= -p $$ >"$WORK/sid"
     trap inner_cleanup EXIT
     trap 'exit 1' INT TERM HUP
 

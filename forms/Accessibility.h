@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// What the forms layer tells a screen reader, beyond Qt's own accessibility.
+//
+// Windows of forms are frames named by their caption. A text box marked to be
+// read whole reports each paragraph as one line, so a screen reader speaks a
+// wrapped question in one piece. Name and description changes reach the
+// screen reader with the new text (Qt 6.4 sends the object instead), and a
+// drop-down list that changes its entry by the keyboard reports the entry as
+// its active descendant, so the new entry is spoken. The control that takes
+// the focus when a window opens describes what the window's labels say.
+#pragma once
+
+class QWidget;
+
+namespace forms::accessibility {
+
+// Installs the interfaces and the event handling above, once per process.
+void install();
+
+// Marks a form's top-level window: its accessible role is a frame.
+void markWindow(QWidget* window);
+// Marks a multi-line text box whose paragraphs a screen reader reads whole.
+void markReadWhole(QWidget* textBox);
+
+// Tells a screen reader that the accessible name of `widget` has changed.
+void nameChanged(QWidget* widget);
+
+// Gives `control` the texts that the window's client area `client` shows
+// (labels and frame captions, in reading order) as its accessible
+// description: a screen reader speaks them with the control that takes the
+// focus when the window opens.
+void describeWindow(QWidget* control, const QWidget* client);
+
+}  // namespace forms::accessibility
