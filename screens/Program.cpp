@@ -2,6 +2,7 @@
 #include "screens/Program.h"
 
 #include "forms/Fonts.h"
+#include "rules_window/Warmup.h"
 
 #include <QApplication>
 
@@ -17,7 +18,9 @@ int runProgram()
     int status = 0;
     {
         Program program;
+        RulesWindowWarmup warmup;
         program.start();
+        warmup.startAfterFirstPaint(program.form1.window());
         if (program.runtime.openForms() > 0 && !program.runtime.ended())
             status = QApplication::exec();
     }

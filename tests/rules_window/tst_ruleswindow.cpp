@@ -6,6 +6,7 @@
 
 #include "data/Icons.h"
 #include "rules_window/RulesWindow.h"
+#include "rules_window/Warmup.h"
 #include "forms/Fonts.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Literals.h"
@@ -224,6 +225,8 @@ private slots:
     void bidiControlsInPath();
     void largeFile_data();
     void largeFile();
+
+    void warmup();
 
 private:
     std::unique_ptr<support::ScratchDir> dir_;   // the working directory
@@ -823,6 +826,36 @@ void TestRulesWindow::largeFile()
     bar->setValue(bar->maximum());
     form.window()->grab();
     QVERIFY(check(table.SectionCount));
+}
+
+void TestRulesWindow::warmup()
+{
+    // Readying the rules window in idle time leaves nothing behind, and the
+    // window opened after it shows the very pixels it showed before.
+    QVERIFY(writeRules(kThree));
+    const support::Watchdog watchdog;
+    QImage before;
+    {
+        THELP form(*runtime_);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.window()));
+        before = form.window()->grab().toImage();
+    }
+    support::flushDeletes();
+    const qsizetype widgets = QApplication::allWidgets().size();
+
+    RulesWindowWarmup warm;
+    QVERIFY(!warm.finished());
+    warm.startAfterFirstPaint(nullptr);
+    while (!warm.finished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCOMPARE(QApplication::allWidgets().size(), widgets);
+
+    THELP form(*runtime_);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.window()));
+    QCOMPARE(form.window()->grab().toImage(), before);
+    QCOMPARE(items(list(form)), kThreeTitles);
 }
 
 QTEST_MAIN(TestRulesWindow)

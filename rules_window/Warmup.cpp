@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+#include "rules_window/Warmup.h"
+
+#include "forms/Fonts.h"
+#include "rules_window/RulesWindow.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Characters drawn in one piece of work: a fraction of a millisecond.
+constexpr qsizetype CharsPerPiece = 12;
+
+void appendRange(QString& s, char16_t first, char16_t last)
+{
+    for (char16_t c = first; c <= last; ++c)
+        s.append(QChar(c));
+}
+
+// Some 530 kanji that are frequent in Japanese text, the most frequent
+// first, and then those of the first school year that are not among them.
+constexpr char16_t FrequentKanji[] =
+    u"日一国会人年大十二本中長出三同時政事自行社見月分議後前民生連五発間対上部東者党地"
+    u"合市業内相方四定今回新場金員九入選立開手米力学問高代明実円関決子動京全目表戦経通"
+    u"外最言氏現理調体化田当八六約主題下首意法不来作性的要用制治度務強気小七成期公持野"
+    u"協取都和統以機平総加山思家話世受区領多県続進正安設保改数記院女初北午指権心界支第"
+    u"産結百派点教報済書府活原先共得解名交資予川向際査勝面委告軍文反元重近千考判認画海"
+    u"参売利組知案道信策集在件団別物側任引使求所次水半品昨論計死官増係感特情投示変打男"
+    u"基私各始島直両朝革価式確村提運終挙果西勢減台広容必応演電歳住争談能無再位置企真流"
+    u"格有疑口過局少放税検藤町常校料沢裁状工建語球営空職証土与急止送援供可役構木割聞身"
+    u"費付施切由説転食比難防補車優夫研収断井何南石足違消境神番規術護展態導鮮備宅害配副"
+    u"算視条幹独警宮究育席輸訪楽起万着乗店述残想線率病農州武声質念待試族象銀域助労例衛"
+    u"然早張映限親額監環験追審商葉義伝働形景落欧担好退準賞訴辺造英被株頭技低毎医復仕去"
+    u"姿味負閣韓渡失移差衆個門写評課末守若脳極種美岡影命含福蔵量望松非撃佐核観察整段横"
+    u"融型白深字答夜製票況音申様財港識注呼渉達良響阪帰針専推誘右雨王火花貝休玉犬左糸耳"
+    u"森青夕赤草竹虫天林";
+
+// What Japanese text is mostly made of: ASCII, the Japanese punctuation,
+// hiragana, katakana and full-width forms; with the kanji as well for the
+// text box, the most frequent ones first.
+QString japaneseChars(bool withKanji)
+{
+    QString s;
+    appendRange(s, 0x21, 0x7E);
+    appendRange(s, 0x3001, 0x3003);  // not U+3004, which the Japanese fonts lack
+    appendRange(s, 0x3005, 0x3015);
+    appendRange(s, 0x3041, 0x3093);
+    appendRange(s, 0x309B, 0x309E);
+    appendRange(s, 0x30A1, 0x30F6);
+    appendRange(s, 0x30FB, 0x30FE);
+    appendRange(s, 0xFF01, 0xFF5E);
+    if (withKanji)
+        s += QString::fromUtf16(FrequentKanji);
+    return s;
+}
+
+QString menuCaptions()
+{
+    QString s;
+    for (const forms::Menu& m : THELP::Data.menus)
+        s += QString::fromUtf8(m.caption);
+    return s;
+}
+
+// The font of the rules window's first control of this kind.
+QFont fontOf(forms::Kind kind)
+{
+    for (const forms::Control& c : THELP::Data.controls)
+        if (c.kind == kind && c.font.face)
+            return forms::font(c.font);
+    return forms::defaultFont();
+}
+
+// Paints a widget that is never shown into an image.
+void paintUnshown(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_RGB32);
+    widget->render(&image);
+}
+
+// Draws chars in font into an image, so that their glyphs are made.
+void drawChars(const QFont& font, const QString& chars)
+{
+    const QFontMetrics metrics(font);
+    QImage image(metrics.maxWidth() * static_cast<int>(chars.size()) + 8, metrics.height() + 4,
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(2, 2 + metrics.ascent()), chars);
+}
+
+}  // namespace
+
+RulesWindowWarmup::RulesWindowWarmup()
+{
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, &RulesWindowWarmup::runPiece);
+}
+
+RulesWindowWarmup::~RulesWindowWarmup() = default;
+
+void RulesWindowWarmup::plan()
+{
+    // The program's first menu bar costs Qt more than the later ones, the
+    // largest piece (some 4 ms): it comes first, right after the paint.
+    pieces_.push_back([] {
+        QMenuBar bar;
+        bar.setNativeMenuBar(false);
+    });
+    // The fonts, resolved one at a time: the window's default (menus and
+    // button) and its controls' own; the text box's gets the kanji too.
+    faces_.push_back({forms::defaultFont(), menuCaptions()});
+    for (const forms::Control& c : THELP::Data.controls)
+        if (c.font.face)
+            faces_.push_back({forms::font(c.font), japaneseChars(c.kind == forms::Kind::TextBox)});
+    for (const Face& f : faces_)
+        pieces_.push_back([&font = f.font] { QFontMetrics(font).height(); });
+    for (const Face& f : faces_)
+        pieces_.push_back([&font = f.font] { drawChars(font, QStringLiteral("あ")); });
+    for (const Face& f : faces_)
+        pieces_.push_back([&font = f.font] { drawChars(font, QStringLiteral("亜")); });
+
+    pieces_.push_back([] { THELP::Data.icon(); });
+    pieces_.push_back([] {
+        QWidget window;
+        auto* bar = new QMenuBar(&window);
+        bar->setNativeMenuBar(false);
+        QMenu* menu = nullptr;
+        for (const forms::Menu& m : THELP::Data.menus) {
+            const QString caption = QString::fromUtf8(m.caption);
+            if (!m.parent.isSet())
+                menu = bar->addMenu(caption);
+            else if (menu)
+                menu->addAction(caption)->setCheckable(true);
+        }
+        bar->resize(bar->sizeHint());
+        paintUnshown(bar);
+    });
+    // The text box in three pieces: made, given a text, painted.
+    pieces_.push_back([this] {
+        box_ = std::make_unique<QPlainTextEdit>();
+        box_->setFont(fontOf(forms::Kind::TextBox));
+        box_->setReadOnly(true);
+        box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box_->resize(337, 257);
+    });
+    pieces_.push_back([this] { box_->setPlainText(QStringLiteral("あア亜A")); });
+    pieces_.push_back([this] {
+        paintUnshown(box_.get());
+        box_.reset();
+    });
+    pieces_.push_back([] {
+        QWidget window;
+        auto* list = new QComboBox(&window);
+        list->setFont(fontOf(forms::Kind::ComboBox));
+        list->addItem(QStringLiteral("あ"));
+        auto* button = new QPushButton(QStringLiteral("閉じる(&C)"), &window);
+        button->setAutoDefault(false);
+        window.resize(400, 100);
+        list->setGeometry(8, 8, 257, 24);
+        button->setGeometry(272, 8, 73, 25);
+        paintUnshown(&window);
+    });
+    // Then the glyphs, a few at a time: the small sets first.
+    std::vector<const Face*> order;
+    for (const Face& f : faces_)
+        order.push_back(&f);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Face* a, const Face* b) { return a->chars.size() < b->chars.size(); });
+    for (const Face* f : order)
+        for (qsizetype at = 0; at < f->chars.size(); at += CharsPerPiece)
+            pieces_.push_back([f, at] { drawChars(f->font, f->chars.mid(at, CharsPerPiece)); });
+}
+
+void RulesWindowWarmup::startAfterFirstPaint(QWidget* window)
+{
+    if (!window) {
+        start();
+        return;
+    }
+    watched_ = window;
+    window->installEventFilter(this);
+}
+
+bool RulesWindowWarmup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watched_ && event->type() == QEvent::Paint) {
+        watched_->removeEventFilter(this);
+        watched_ = nullptr;
+        start();
+    }
+    return false;
+}
+
+void RulesWindowWarmup::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    plan();
+    timer_.start();
+}
+
+void RulesWindowWarmup::runPiece()
+{
+    pieces_[next_++]();
+    if (next_ == pieces_.size())
+        timer_.stop();
+}
