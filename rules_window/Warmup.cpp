@@ -17,7 +17,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <string>
+#include <utility>
 
 namespace {
 
@@ -49,9 +49,9 @@ constexpr char16_t FrequentKanji[] =
     u"森青夕赤草竹虫天林";
 
 // What Japanese text is mostly made of: ASCII, the Japanese punctuation,
-// hiragana, katakana and full-width forms; with the kanji as well for the
-// text box, the most frequent ones first.
-QString japaneseChars(bool withKanji)
+// hiragana, katakana and full-width forms; for the text box also the
+// characters of the program's own texts and the frequent kanji.
+QString japaneseChars(bool forText, const QString& ownTexts)
 {
     QString s;
     appendRange(s, 0x21, 0x7E);
@@ -62,8 +62,12 @@ QString japaneseChars(bool withKanji)
     appendRange(s, 0x30A1, 0x30F6);
     appendRange(s, 0x30FB, 0x30FE);
     appendRange(s, 0xFF01, 0xFF5E);
-    if (withKanji)
-        s += QString::fromUtf16(FrequentKanji);
+    if (!forText)
+        return s;
+    for (const QString& more : {ownTexts, QString::fromUtf16(FrequentKanji)})
+        for (QChar c : more)
+            if (!c.isSurrogate() && c.unicode() > 0x20 && !s.contains(c))
+                s.append(c);
     return s;
 }
 
@@ -106,7 +110,7 @@ void drawChars(const QFont& font, const QString& chars)
 
 }  // namespace
 
-RulesWindowWarmup::RulesWindowWarmup()
+RulesWindowWarmup::RulesWindowWarmup(QString ownTexts) : ownTexts_(std::move(ownTexts))
 {
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &RulesWindowWarmup::runPiece);
@@ -127,7 +131,7 @@ void RulesWindowWarmup::plan()
     faces_.push_back({forms::defaultFont(), menuCaptions()});
     for (const forms::Control& c : THELP::Data.controls)
         if (c.font.face)
-            faces_.push_back({forms::font(c.font), japaneseChars(c.kind == forms::Kind::TextBox)});
+            faces_.push_back({forms::font(c.font), japaneseChars(c.kind == forms::Kind::TextBox, ownTexts_)});
     for (const Face& f : faces_)
         pieces_.push_back([&font = f.font] { QFontMetrics(font).height(); });
     for (const Face& f : faces_)

@@ -20,7 +20,9 @@ class QWidget;
 
 class RulesWindowWarmup final : public QObject {
 public:
-    RulesWindowWarmup();
+    // ownTexts: the texts of the program's own windows, which a rules text
+    // talks about; their characters are drawn in the text box's font too.
+    explicit RulesWindowWarmup(QString ownTexts = {});
     ~RulesWindowWarmup() override;
 
     // Starts once `window` has been painted for the first time (at once when
@@ -44,6 +46,7 @@ private:
         QString chars;  // the characters to draw in it
     };
 
+    QString ownTexts_;
     QTimer timer_;
     QPointer<QWidget> watched_;
     std::vector<Face> faces_;  // kept, so that their resolved fonts stay cached

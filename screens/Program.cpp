@@ -13,12 +13,31 @@ void prepareApplication()
     forms::installDefaultFont();
 }
 
+namespace {
+
+// The captions of the program's windows, their controls and menus.
+QString ownTexts()
+{
+    QString s;
+    for (const forms::FormData* data : {&Form1::Data, &Form2::Data, &Form3::Data, &THELP::Data}) {
+        s += QString::fromUtf8(data->caption);
+        for (const forms::Control& c : data->controls)
+            if (c.caption)
+                s += QString::fromUtf8(c.caption);
+        for (const forms::Menu& m : data->menus)
+            s += QString::fromUtf8(m.caption);
+    }
+    return s;
+}
+
+}  // namespace
+
 int runProgram()
 {
     int status = 0;
     {
         Program program;
-        RulesWindowWarmup warmup;
+        RulesWindowWarmup warmup(ownTexts());
         program.start();
         warmup.startAfterFirstPaint(program.form1.window());
         if (program.runtime.openForms() > 0 && !program.runtime.ended())
