@@ -76,10 +76,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps adds the libraries the program links (the Qt 6 core, GUI and
 # widgets libraries, the C and C++ runtimes) with their versions. The rest is
-# loaded at run time: the display plugins for X11 and Wayland, and Japanese
-# fonts (Gothic and Mincho faces).
+# loaded at run time: the display plugins for X11 and Wayland, Japanese
+# fonts (Gothic and Mincho faces), and Symbola, which draws the control
+# characters of a rules file as their Control Pictures symbols.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, qt6-wayland, fonts-ipafont-gothic | fonts-noto-cjk, fonts-ipafont-mincho")
+  "qt6-qpa-plugins, qt6-wayland, fonts-ipafont-gothic | fonts-noto-cjk, fonts-ipafont-mincho, fonts-symbola")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 include(CPack)

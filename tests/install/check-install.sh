@@ -63,7 +63,7 @@ case $mode in
     # Depends: what the program loads at run time, and each library it links
     # once, with the version dpkg-shlibdeps found.
     depends=$(field Depends)
-    for dep in qt6-qpa-plugins qt6-wayland 'fonts-ipafont-gothic | fonts-noto-cjk' fonts-ipafont-mincho; do
+    for dep in qt6-qpa-plugins qt6-wayland 'fonts-ipafont-gothic | fonts-noto-cjk' fonts-ipafont-mincho fonts-symbola; do
       case ", $depends," in
         *", $dep,"*) pass "depends on $dep" ;;
         *) fail "depends on $dep: Depends is '$depends'" ;;
