@@ -10,6 +10,8 @@
 # DISPATCHER: Speaking"). Every wait polls the log under lib.sh's HANG.
 
 readonly MAX_GAMES=60     # games played at most to hear every option count
+readonly ORCA_TURNS=10    # starts of Orca at most, while other runs have one
+readonly ORCA_WAIT=600    # seconds: the longest wait for another run's Orca to end
 readonly SP=$'\u3000'     # the ideographic space between spoken pieces
 ORCA_LOG=
 MARK=0
@@ -71,16 +73,6 @@ start_screen_reader() {
         command -v "$tool" >/dev/null 2>&1 ||
             die "$tool is missing (scripts/install-deps.sh installs it)"
     done
-    # Orca starts only where no other Orca of this user runs (one of an
-    # earlier run may still be going away).
-    local i
-    for i in $(seq 1 $((HANG * 10))); do
-        pgrep -u "$(id -u)" -x orca >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    if pgrep -u "$(id -u)" -x orca >/dev/null 2>&1; then
-        die "another Orca runs for this user (pid $(pgrep -u "$(id -u)" -x orca | tr '\n' ' ')); the test starts its own"
-    fi
     locale -a 2>/dev/null | grep -qix "${loc/UTF-8/utf8}" ||
         die "the locale $loc is missing (scripts/install-deps.sh generates it)"
     export LANG=$loc LC_ALL=$loc LANGUAGE=
@@ -121,13 +113,29 @@ start_screen_reader() {
     # Orca writes its debug log through a file it opens itself, which Python
     # buffers by the block unless the file is a terminal. It gets a
     # pseudo-terminal (script(1)), whose lines reach the log as they are
-    # written.
+    # written. Orca starts only where no other Orca of this user runs, and
+    # other test runs may have one going: it is started again once theirs
+    # has gone, up to ORCA_TURNS times.
     ORCA_LOG=$WORK/orca-debug.log
-    script --quiet --flush --return --command \
-        "exec orca --debug-file /dev/tty --user-prefs '$WORK/orca-prefs' 2>'$WORK/orca.log'" \
-        "$ORCA_LOG" </dev/null >/dev/null 2>&1 &
-    ORCA_SCRIPT_PID=$!
-    wait_for "Orca's first words" first_words
+    local turn
+    for turn in $(seq 1 $ORCA_TURNS); do
+        # Another run's Orca lasts a few minutes at most.
+        local i
+        for i in $(seq 1 $((ORCA_WAIT * 10))); do
+            no_other_orca && break
+            sleep 0.1
+        done
+        no_other_orca || die "another Orca of this user still runs after $ORCA_WAIT s (pid $(pgrep -u "$(id -u)" -x orca | tr '\n' ' '))"
+        script --quiet --flush --return --command \
+            "exec orca --debug-file /dev/tty --user-prefs '$WORK/orca-prefs' 2>'$WORK/orca.log'" \
+            "$ORCA_LOG" </dev/null >/dev/null 2>&1 &
+        ORCA_SCRIPT_PID=$!
+        wait_for "Orca's first words" orca_spoke_or_gave_up
+        first_words && break
+        log "Orca did not start beside another Orca of this user; turn $turn of $ORCA_TURNS"
+        wait "$ORCA_SCRIPT_PID" 2>/dev/null
+    done
+    first_words || heard_fail "Orca never started: another Orca of this user kept running"
     # Orca runs in the session of its terminal: the run's end ends that
     # session too (lib.sh).
     pgrep -P "$ORCA_SCRIPT_PID" | while read -r pid; do ps -o sid= -p "$pid"; done >>"$WORK/sid"
@@ -152,6 +160,15 @@ heard_fail() {
         heard_since "$MARK" | sed 's/^/  /'
     } >&2
     fail "$*"
+}
+
+no_other_orca() {
+    ! pgrep -u "$(id -u)" -x orca >/dev/null 2>&1
+}
+
+# Orca spoke, or ended (it ends at once beside another Orca of this user).
+orca_spoke_or_gave_up() {
+    first_words || ! kill -0 "$ORCA_SCRIPT_PID" 2>/dev/null
 }
 
 first_words() {

@@ -234,7 +234,7 @@ start_xvfb() {
         Xvfb ":$n" -screen 0 1280x800x24 -noreset -nolisten tcp \
             >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
-        for i in $(seq 1 100); do
+        for i in $(seq 1 $((HANG * 10))); do
             if ! kill -0 "$XVFB_PID" 2>/dev/null; then
                 break    # lost the display to someone else: try another
             fi

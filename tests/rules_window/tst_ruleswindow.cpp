@@ -140,7 +140,7 @@ bool resizeOuter(THELP& form, int w, int h)
     QWidget* window = form.window();
     const QSize frame = window->frameGeometry().size() - window->size();
     window->resize(toPixels(w) - frame.width(), toPixels(h) - frame.height());
-    return QTest::qWaitFor([&] { return form.outerWidth() == w && form.outerHeight() == h; });
+    return support::waitFor([&] { return form.outerWidth() == w && form.outerHeight() == h; });
 }
 
 // The lines that the text box shows, as laid out for the last painting.
@@ -600,10 +600,10 @@ void TestRulesWindow::close()
     if (how == "button") {
         QTest::mouseClick(form.control(THELPControl::ButtonClose), Qt::LeftButton);
     } else if (how == "alt") {
-        QVERIFY(QTest::qWaitForWindowActive(form.window()));
+        QVERIFY(QTest::qWaitForWindowActive(form.window(), support::kWaitMs));
         // The button and the menu command share the key; either closes.
         QTest::keyClick(form.window(), Qt::Key_C, Qt::AltModifier);
-        QTRY_VERIFY(!form.isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isOpen(), support::kWaitMs);
     } else if (how == "menu") {
         form.menuAction(THELPControl::MenuClose)->trigger();
     } else {
@@ -795,7 +795,7 @@ void TestRulesWindow::largeFile()
     THELP form(*runtime_);
     const support::Watchdog watchdog;  // an opening that never ends fails here
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.window()));
+    QVERIFY(QTest::qWaitForWindowExposed(form.window(), support::kWaitMs));
     // Painting lays out what is on screen, the list's current title included.
     const QPixmap shot = form.window()->grab();
     QVERIFY(!shot.isNull());

@@ -46,7 +46,7 @@ bool activate(forms::Form& form)
     if (!w)
         return false;
     w->activateWindow();
-    return QTest::qWaitForWindowActive(w, static_cast<int>(std::chrono::milliseconds(kWatchdogLimit).count()));
+    return QTest::qWaitForWindowActive(w, kWaitMs);
 }
 
 bool pressAlt(forms::Form& form, Qt::Key key)

@@ -12,6 +12,11 @@ namespace support {
 
 // How long a test may wait on the program before it counts as hung.
 inline constexpr std::chrono::seconds kWatchdogLimit{60};
+// The same limit in milliseconds, for Qt Test's own waits (QTRY_*_WITH_TIMEOUT,
+// qWaitForWindowExposed, qWaitForWindowActive), whose default of five
+// seconds a slow machine can miss.
+inline constexpr int kWaitMs =
+    static_cast<int>(std::chrono::milliseconds(kWatchdogLimit).count());
 
 // While it lives, a thread watches over the test: still alive after `limit`,
 // whether the event loop never returned or a call blocked (a reading that
@@ -39,5 +44,5 @@ template <class Predicate>
 template <class Predicate>
 bool support::waitFor(Predicate done)
 {
-    return QTest::qWaitFor(done, static_cast<int>(std::chrono::milliseconds(kWatchdogLimit).count()));
+    return QTest::qWaitFor(done, kWaitMs);
 }
