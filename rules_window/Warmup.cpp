@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,10 +65,15 @@ QString japaneseChars(bool forText, const QString& ownTexts)
     appendRange(s, 0xFF01, 0xFF5E);
     if (!forText)
         return s;
+    std::vector<bool> taken(0x10000, false);
+    for (QChar c : s)
+        taken[c.unicode()] = true;
     for (const QString& more : {ownTexts, QString::fromUtf16(FrequentKanji)})
         for (QChar c : more)
-            if (!c.isSurrogate() && c.unicode() > 0x20 && !s.contains(c))
+            if (!c.isSurrogate() && c.unicode() > 0x20 && !taken[c.unicode()]) {
+                taken[c.unicode()] = true;
                 s.append(c);
+            }
     return s;
 }
 
@@ -110,7 +116,7 @@ void drawChars(const QFont& font, const QString& chars)
 
 }  // namespace
 
-RulesWindowWarmup::RulesWindowWarmup(QString ownTexts) : ownTexts_(std::move(ownTexts))
+RulesWindowWarmup::RulesWindowWarmup(std::function<QString()> ownTexts) : ownTexts_(std::move(ownTexts))
 {
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &RulesWindowWarmup::runPiece);
@@ -128,10 +134,11 @@ void RulesWindowWarmup::plan()
     });
     // The fonts, resolved one at a time: the window's default (menus and
     // button) and its controls' own; the text box's gets the kanji too.
+    const QString ownTexts = ownTexts_ ? ownTexts_() : QString();
     faces_.push_back({forms::defaultFont(), menuCaptions()});
     for (const forms::Control& c : THELP::Data.controls)
         if (c.font.face)
-            faces_.push_back({forms::font(c.font), japaneseChars(c.kind == forms::Kind::TextBox, ownTexts_)});
+            faces_.push_back({forms::font(c.font), japaneseChars(c.kind == forms::Kind::TextBox, ownTexts)});
     for (const Face& f : faces_)
         pieces_.push_back([&font = f.font] { QFontMetrics(font).height(); });
     for (const Face& f : faces_)
@@ -217,12 +224,16 @@ void RulesWindowWarmup::start()
     if (started_)
         return;
     started_ = true;
-    plan();
     timer_.start();
 }
 
 void RulesWindowWarmup::runPiece()
 {
+    if (!planned_) {
+        planned_ = true;
+        plan();  // a piece of its own, after the paint that started the work
+        return;
+    }
     pieces_[next_++]();
     if (next_ == pieces_.size())
         timer_.stop();

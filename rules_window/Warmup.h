@@ -20,9 +20,10 @@ class QWidget;
 
 class RulesWindowWarmup final : public QObject {
 public:
-    // ownTexts: the texts of the program's own windows, which a rules text
-    // talks about; their characters are drawn in the text box's font too.
-    explicit RulesWindowWarmup(QString ownTexts = {});
+    // ownTexts gives the texts of the program's own windows, which a rules
+    // text talks about; their characters are drawn in the text box's font
+    // too. It is called when the work starts.
+    explicit RulesWindowWarmup(std::function<QString()> ownTexts = {});
     ~RulesWindowWarmup() override;
 
     // Starts once `window` has been painted for the first time (at once when
@@ -31,14 +32,14 @@ public:
     // waits for at most one piece.
     void startAfterFirstPaint(QWidget* window);
 
-    bool finished() const { return started_ && next_ == pieces_.size(); }
+    bool finished() const { return planned_ && next_ == pieces_.size(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void start();
-    void plan();  // the pieces of work, made when it starts
+    void plan();  // makes the pieces of work: the first piece
     void runPiece();
 
     struct Face {
@@ -46,12 +47,13 @@ private:
         QString chars;  // the characters to draw in it
     };
 
-    QString ownTexts_;
+    std::function<QString()> ownTexts_;
     QTimer timer_;
     QPointer<QWidget> watched_;
     std::vector<Face> faces_;  // kept, so that their resolved fonts stay cached
     std::vector<std::function<void()>> pieces_;
     std::size_t next_ = 0;     // the piece to do next
     bool started_ = false;
+    bool planned_ = false;
     std::unique_ptr<QPlainTextEdit> box_;  // while the text box is warmed
 };

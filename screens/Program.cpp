@@ -37,7 +37,7 @@ int runProgram()
     int status = 0;
     {
         Program program;
-        RulesWindowWarmup warmup(ownTexts());
+        RulesWindowWarmup warmup(ownTexts);
         program.start();
         warmup.startAfterFirstPaint(program.form1.window());
         if (program.runtime.openForms() > 0 && !program.runtime.ended())
