@@ -130,7 +130,10 @@ start_screen_reader() {
             "exec orca --debug-file /dev/tty --user-prefs '$WORK/orca-prefs' 2>'$WORK/orca.log'" \
             "$ORCA_LOG" </dev/null >/dev/null 2>&1 &
         ORCA_SCRIPT_PID=$!
-        wait_for "Orca's first words" orca_spoke_or_gave_up
+        # Orca's start (Python, its modules, the first AT-SPI walk of the
+        # desktop) is the slowest step on a loaded machine: it gets three
+        # times the hang guard.
+        WAIT_LIMIT=$((HANG * 3)) wait_for "Orca's first words" orca_spoke_or_gave_up
         first_words && break
         log "Orca did not start beside another Orca of this user; turn $turn of $ORCA_TURNS"
         wait "$ORCA_SCRIPT_PID" 2>/dev/null
@@ -142,15 +145,16 @@ start_screen_reader() {
     MARK=0
 }
 
-# wait_for WHAT COMMAND...: polls COMMAND until it succeeds.
+# wait_for WHAT COMMAND...: polls COMMAND until it succeeds, for HANG
+# seconds or WAIT_LIMIT when that is set.
 wait_for() {
-    local what=$1 i
+    local what=$1 limit=${WAIT_LIMIT:-$HANG} i
     shift
-    for i in $(seq 1 $((HANG * 10))); do
+    for i in $(seq 1 $((limit * 10))); do
         "$@" && return 0
         sleep 0.1
     done
-    heard_fail "$what did not happen within $HANG s"
+    heard_fail "$what did not happen within $limit s"
 }
 
 # heard_fail MESSAGE: fails the run, with what was heard since the mark.
