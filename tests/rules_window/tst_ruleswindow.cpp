@@ -793,7 +793,10 @@ void TestRulesWindow::largeFile()
     QVERIFY(writeRules(file));
 
     THELP form(*runtime_);
-    const support::Watchdog watchdog;  // an opening that never ends fails here
+    // An opening that never ends fails here. A file at the size limit, shown
+    // at two text sizes, takes the better part of a minute under the
+    // sanitizers on two slow cores, so the guard is ten minutes.
+    const support::Watchdog watchdog{std::chrono::minutes(10)};
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(form.window(), support::kWaitMs));
     // Painting lays out what is on screen, the list's current title included.
