@@ -548,18 +548,18 @@ void TstForms::resizeEvents()
     int resizesInLoad = -1;
     f.onLoad = [&] { resizesInLoad = f.resizes; };
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.window(), support::kWaitMs));
+    QVERIFY(support::waitExposed(f.window()));
     QCOMPARE(resizesInLoad, 0);
     QCOMPARE(f.resizes, 1);
 
     const QSize size = f.window()->size();
     f.window()->resize(size + QSize(30, 20));
-    QTRY_COMPARE_WITH_TIMEOUT(f.resizes, 2, support::kWaitMs);
+    QVERIFY(support::waitFor([&] { return f.resizes == 2; }));
     f.window()->resize(size + QSize(30, 20));
     QTest::qWait(20);
     QCOMPARE(f.resizes, 2);
     f.window()->resize(size);
-    QTRY_COMPARE_WITH_TIMEOUT(f.resizes, 3, support::kWaitMs);
+    QVERIFY(support::waitFor([&] { return f.resizes == 3; }));
 
     f.close();
     f.show();
@@ -743,7 +743,7 @@ void TstForms::accessKeys()
     TestForm f(rt());
     f.show();
     QApplication::setActiveWindow(f.window());
-    QVERIFY(QTest::qWaitForWindowActive(f.window(), support::kWaitMs));
+    QVERIFY(support::waitActive(f.window()));
     auto* text = f.control(Fx::Text2);
     text->setFocus(Qt::TabFocusReason);
     // The button is clicked within the key press, and only once; the focus
@@ -764,7 +764,7 @@ void TstForms::sharedAccessKey()
     TestForm f(rt(), kSharedKeyData);
     f.show();
     QApplication::setActiveWindow(f.window());
-    QVERIFY(QTest::qWaitForWindowActive(f.window(), support::kWaitMs));
+    QVERIFY(support::waitActive(f.window()));
     for (int press = 1; press <= 3; ++press) {
         f.control(Fx::Text1)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(f.window(), Qt::Key_C, Qt::AltModifier);
@@ -810,7 +810,7 @@ void TstForms::buttonKeys()
     TestForm f(rt());
     f.show();
     QApplication::setActiveWindow(f.window());
-    QVERIFY(QTest::qWaitForWindowActive(f.window(), support::kWaitMs));
+    QVERIFY(support::waitActive(f.window()));
     QWidget* target = named(f, focus);
     target->setFocus(Qt::TabFocusReason);
     QVERIFY(target->hasFocus());
@@ -873,7 +873,7 @@ void TstForms::hiddenOptionCannotBePicked()
     TestForm f(rt());
     f.show();
     QApplication::setActiveWindow(f.window());
-    QVERIFY(QTest::qWaitForWindowActive(f.window(), support::kWaitMs));
+    QVERIFY(support::waitActive(f.window()));
     f.setVisible(Fx::Op, 2, false);
     auto* op1 = f.control<QRadioButton>(Fx::Op, 1);
     auto* op2 = f.control<QRadioButton>(Fx::Op, 2);
@@ -953,7 +953,7 @@ void TstForms::optionGroupKeys()
     TestForm f(rt());
     f.show();
     QApplication::setActiveWindow(f.window());
-    QVERIFY(QTest::qWaitForWindowActive(f.window(), support::kWaitMs));
+    QVERIFY(support::waitActive(f.window()));
     const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{
         {"Tab", {Qt::Key_Tab, Qt::NoModifier}},   {"Backtab", {Qt::Key_Tab, Qt::ShiftModifier}},
         {"Up", {Qt::Key_Up, Qt::NoModifier}},     {"Down", {Qt::Key_Down, Qt::NoModifier}},
@@ -969,7 +969,7 @@ void TstForms::optionGroupKeys()
             QTest::keyClick(f.window()->focusWidget(), key, modifiers);
         } else if (verb == QLatin1String("deactivate")) {
             QApplication::setActiveWindow(nullptr);
-            QTRY_VERIFY_WITH_TIMEOUT(!f.window()->isActiveWindow(), support::kWaitMs);
+            QVERIFY(support::waitFor([&] { return !f.window()->isActiveWindow(); }));
         } else {
             const auto [id, index] = handleOf(what);
             if (verb == QLatin1String("select"))
@@ -1073,7 +1073,7 @@ void TstForms::lockedTextBox()
     TestForm f(rt());
     f.show();
     QApplication::setActiveWindow(f.window());
-    QVERIFY(QTest::qWaitForWindowActive(f.window(), support::kWaitMs));
+    QVERIFY(support::waitActive(f.window()));
     auto* e = f.control<QPlainTextEdit>(Fx::Text1);
     e->setFocus(Qt::TabFocusReason);
     QVERIFY(e->hasFocus());
@@ -1144,7 +1144,7 @@ void TstForms::listUserPick()
     };
     f.show();
     QApplication::setActiveWindow(f.window());
-    QVERIFY(QTest::qWaitForWindowActive(f.window(), support::kWaitMs));
+    QVERIFY(support::waitActive(f.window()));
     auto* cb = f.control<QComboBox>(Fx::Combo1);
     for (const char* item : {"赤", "青", "緑"})
         f.addItem(Fx::Combo1, QString::fromUtf8(item));

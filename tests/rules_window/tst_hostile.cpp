@@ -219,7 +219,7 @@ void TestHostileRules::hostileRules()
     // The press opens the rules window, painted.
     QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));
     QVERIFY(support::waitFor([&] { return p.thelp.isVisible(); }));
-    QVERIFY(QTest::qWaitForWindowExposed(p.thelp.window(), support::kWaitMs));
+    QVERIFY(support::waitExposed(p.thelp.window()));
     QVERIFY(!p.thelp.window()->grab().isNull());
     QVERIFY(p.form1.isVisible());
     QCOMPARE(p.thelp.caption(), QStringLiteral("ルールの説明"));

@@ -600,10 +600,10 @@ void TestRulesWindow::close()
     if (how == "button") {
         QTest::mouseClick(form.control(THELPControl::ButtonClose), Qt::LeftButton);
     } else if (how == "alt") {
-        QVERIFY(QTest::qWaitForWindowActive(form.window(), support::kWaitMs));
+        QVERIFY(support::waitActive(form.window()));
         // The button and the menu command share the key; either closes.
         QTest::keyClick(form.window(), Qt::Key_C, Qt::AltModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(!form.isOpen(), support::kWaitMs);
+        QVERIFY(support::waitFor([&] { return !form.isOpen(); }));
     } else if (how == "menu") {
         form.menuAction(THELPControl::MenuClose)->trigger();
     } else {
@@ -798,7 +798,7 @@ void TestRulesWindow::largeFile()
     // sanitizers on two slow cores, so the guard is ten minutes.
     const support::Watchdog watchdog{std::chrono::minutes(10)};
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.window(), support::kWaitMs));
+    QVERIFY(support::waitExposed(form.window()));
     // Painting lays out what is on screen, the list's current title included.
     const QPixmap shot = form.window()->grab();
     QVERIFY(!shot.isNull());
@@ -841,7 +841,7 @@ void TestRulesWindow::warmup()
     {
         THELP form(*runtime_);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.window()));
+        QVERIFY(support::waitExposed(form.window()));
         before = form.window()->grab().toImage();
     }
     support::flushDeletes();
@@ -856,7 +856,7 @@ void TestRulesWindow::warmup()
 
     THELP form(*runtime_);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.window()));
+    QVERIFY(support::waitExposed(form.window()));
     QCOMPARE(form.window()->grab().toImage(), before);
     QCOMPARE(items(list(form)), kThreeTitles);
 }

@@ -46,7 +46,7 @@ bool activate(forms::Form& form)
     if (!w)
         return false;
     w->activateWindow();
-    return QTest::qWaitForWindowActive(w, kWaitMs);
+    return waitActive(w);
 }
 
 bool pressAlt(forms::Form& form, Qt::Key key)

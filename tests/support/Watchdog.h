@@ -8,15 +8,12 @@
 #include <string>
 #include <thread>
 
+class QWidget;
+
 namespace support {
 
 // How long a test may wait on the program before it counts as hung.
 inline constexpr std::chrono::seconds kWatchdogLimit{60};
-// The same limit in milliseconds, for Qt Test's own waits (QTRY_*_WITH_TIMEOUT,
-// qWaitForWindowExposed, qWaitForWindowActive), whose default of five
-// seconds a slow machine can miss.
-inline constexpr int kWaitMs =
-    static_cast<int>(std::chrono::milliseconds(kWatchdogLimit).count());
 
 // While it lives, a thread watches over the test: still alive after `limit`,
 // whether the event loop never returned or a call blocked (a reading that
@@ -37,12 +34,28 @@ private:
 template <class Predicate>
 [[nodiscard]] bool waitFor(Predicate done);
 
+// Waits in the same way until `window` is exposed on screen, or active.
+[[nodiscard]] bool waitExposed(const QWidget* window);
+[[nodiscard]] bool waitActive(const QWidget* window);
+
 }  // namespace support
 
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 template <class Predicate>
 bool support::waitFor(Predicate done)
 {
-    return QTest::qWaitFor(done, kWaitMs);
+    return QTest::qWaitFor(done, static_cast<int>(std::chrono::milliseconds(kWatchdogLimit).count()));
+}
+
+inline bool support::waitExposed(const QWidget* window)
+{
+    return waitFor([window] { return window->windowHandle() && window->windowHandle()->isExposed(); });
+}
+
+inline bool support::waitActive(const QWidget* window)
+{
+    return waitFor([window] { return window->isActiveWindow(); });
 }

@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(p.thelp.window(), firstWindow.data());
         QCOMPARE(p.thelp.position(THELPControl::Combo1), 1);
         QVERIFY(p.thelp.text(THELPControl::Text1).contains(QLatin1String("second rules")));
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), p.thelp.window(), support::kWaitMs);
+        QVERIFY(support::waitFor([&] { return QApplication::activeWindow() == p.thelp.window(); }));
 
         p.thelp.close();
         QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));
