@@ -20,6 +20,7 @@
 #include <climits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace forms {
 
@@ -49,6 +50,40 @@ void FormWindow::closeFromCode()
     hide();
     closingFromCode_ = false;
     form_ = nullptr;
+}
+
+void FormWindow::setIcon(const QIcon& icon)
+{
+    QIcon small;
+    bool larger = false;
+    for (QSize size : icon.availableSizes()) {
+        if (size.width() > SmallIconMax || size.height() > SmallIconMax)
+            larger = true;
+        else
+            small.addPixmap(icon.pixmap(size, 1.0));
+    }
+    if (!larger || small.isNull()) {
+        setWindowIcon(icon);
+        fullIcon_ = QIcon();
+        return;
+    }
+    setWindowIcon(small);
+    fullIcon_ = icon;
+}
+
+void FormWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (fullIcon_.isNull())
+        return;
+    // After this paint has been put on the screen; dropped with the window.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!fullIcon_.isNull())
+                setWindowIcon(std::exchange(fullIcon_, QIcon()));
+        },
+        Qt::QueuedConnection);
 }
 
 void FormWindow::resizeEvent(QResizeEvent* event)
@@ -298,7 +333,7 @@ FormWindow* buildWindow(Form* form, const FormData& data, Parts& parts, const Bu
     w->setObjectName(QString::fromUtf8(data.name));
     w->setWindowTitle(QString::fromUtf8(data.caption));
     if (data.icon)
-        w->setWindowIcon(data.icon());
+        w->setIcon(data.icon());
     buildMenus(data, w, parts, hooks);
 
     std::map<int, QWidget*> frames;

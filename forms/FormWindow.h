@@ -5,6 +5,7 @@
 
 #include "forms/FormData.h"
 
+#include <QIcon>
 #include <QSize>
 #include <QWidget>
 
@@ -45,11 +46,19 @@ public:
     // Hides the window for good: it no longer reports to its form.
     void closeFromCode();
 
+    // The window icon. The window system gets the icon's sizes up to
+    // SmallIconMax at once and the larger ones (HiDPI task bars) once the
+    // window's first picture is painted: handing 128 and 256 px over takes a
+    // few ms, which a window opened by a key would otherwise show later.
+    void setIcon(const QIcon& icon);
+    static constexpr int SmallIconMax = 64;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void layoutParts();
@@ -58,6 +67,7 @@ private:
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QSize clientSize_;
+    QIcon fullIcon_;  // set after the first paint, when it has larger sizes
     bool closingFromCode_ = false;
 };
 

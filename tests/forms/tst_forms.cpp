@@ -121,6 +121,31 @@ const FormData kSharedKeyData{
     .menus = kSharedKeyMenus,
 };
 
+// Window icons of one plain colour each at the sizes they are made at.
+QIcon iconOfSizes(std::initializer_list<int> sizes)
+{
+    QIcon icon;
+    for (int size : sizes) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::darkCyan);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+QIcon smallAndLargeIcon() { return iconOfSizes({16, 32, 64, 128, 256}); }
+QIcon smallIcon() { return iconOfSizes({16, 48}); }
+QIcon largeOnlyIcon() { return iconOfSizes({128}); }
+
+using IconMaker = QIcon (*)();
+
+QList<QSize> squares(std::initializer_list<int> sizes)
+{
+    QList<QSize> list;
+    for (int size : sizes)
+        list.append(QSize(size, size));
+    return list;
+}
+
 // A form whose handlers a test sets, counting what ran.
 class TestForm : public FormOf<Fx> {
 public:
@@ -195,6 +220,8 @@ bool isJapaneseFamily(const QString& family)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(IconMaker)
+
 class TstForms : public QObject {
     Q_OBJECT
 
@@ -222,6 +249,8 @@ private slots:
     void closeClosedDoesNothing();
     void titleBarClose();
     void resizeEvents();
+    void iconSizes_data();
+    void iconSizes();
 
     void closeInsideHandler_data();
     void closeInsideHandler();
@@ -540,6 +569,36 @@ void TstForms::titleBarClose()
     f.show();
     QCOMPARE(f.loads, 2);
     QVERIFY(f.isVisible());
+}
+
+// A window shows with its icon's sizes up to 64 px; the larger ones follow
+// its first paint. An icon with nothing small is set whole at once.
+void TstForms::iconSizes_data()
+{
+    QTest::addColumn<IconMaker>("icon");
+    QTest::addColumn<QList<QSize>>("atOnce");
+    QTest::addColumn<QList<QSize>>("painted");
+    QTest::newRow("16 to 256") << &smallAndLargeIcon << squares({16, 32, 64})
+                               << squares({16, 32, 64, 128, 256});
+    QTest::newRow("only small") << &smallIcon << squares({16, 48}) << squares({16, 48});
+    QTest::newRow("only large") << &largeOnlyIcon << squares({128}) << squares({128});
+}
+
+void TstForms::iconSizes()
+{
+    QFETCH(IconMaker, icon);
+    QFETCH(QList<QSize>, atOnce);
+    QFETCH(QList<QSize>, painted);
+    FormData data = kOtherData;
+    data.icon = icon;
+    TestForm f(rt(), data);
+    bool paintedAlready = true;
+    f.onLoad = [&] { paintedAlready = f.window()->windowHandle() && f.window()->windowHandle()->isExposed(); };
+    f.show();
+    QVERIFY(!paintedAlready);
+    QCOMPARE(f.window()->windowIcon().availableSizes(), atOnce);
+    QVERIFY(support::waitExposed(f.window()));
+    QVERIFY(support::waitFor([&] { return f.window()->windowIcon().availableSizes() == painted; }));
 }
 
 void TstForms::resizeEvents()

@@ -24,9 +24,14 @@ scenario_deb() {
     class=$(desktop_key "$INST_ENTRY" StartupWMClass)
     [ -n "$class" ] && [ "$wmclass" = "$class" ] ||
         fail "the window's WM_CLASS class is '$wmclass', the entry's StartupWMClass '$class'"
-    icons=$(xprop -len 100000000 -id "$t" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
-    [ "$icons" = "Icon (16 x 16) Icon (24 x 24) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) Icon (256 x 256) " ] ||
-        fail "the window offers the icon sizes [$icons], not 16 to 256 px"
+    # The sizes over 64 px follow the window's first paint.
+    local all="Icon (16 x 16) Icon (24 x 24) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) Icon (256 x 256) "
+    for _ in $(seq 1 $((HANG * 5))); do
+        icons=$(xprop -len 100000000 -id "$t" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+        [ "$icons" = "$all" ] && break
+        sleep 0.2
+    done
+    [ "$icons" = "$all" ] || fail "the window offers the icon sizes [$icons], not 16 to 256 px"
     log "WM_CLASS class $wmclass = StartupWMClass; icon sizes $icons"
 
     activate "$t"
