@@ -2,15 +2,13 @@
 #include "rules_window/Warmup.h"
 
 #include "forms/Fonts.h"
+#include "forms/IdleWork.h"
 #include "rules_window/RulesWindow.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFontMetrics>
-#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -21,9 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Characters drawn in one piece of work: a fraction of a millisecond.
-constexpr qsizetype CharsPerPiece = 12;
 
 void appendRange(QString& s, char16_t first, char16_t last)
 {
@@ -94,147 +89,82 @@ QFont fontOf(forms::Kind kind)
     return forms::defaultFont();
 }
 
-// Paints a widget that is never shown into an image.
-void paintUnshown(QWidget* widget)
-{
-    QImage image(widget->size(), QImage::Format_RGB32);
-    widget->render(&image);
-}
-
-// Draws chars in font into an image, so that their glyphs are made.
-void drawChars(const QFont& font, const QString& chars)
-{
-    const QFontMetrics metrics(font);
-    QImage image(metrics.maxWidth() * static_cast<int>(chars.size()) + 8, metrics.height() + 4,
-                 QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(QPointF(2, 2 + metrics.ascent()), chars);
-}
-
 }  // namespace
 
-RulesWindowWarmup::RulesWindowWarmup(std::function<QString()> ownTexts) : ownTexts_(std::move(ownTexts))
+void addRulesWindowWarmup(forms::IdleWork& work, std::function<QString()> ownTexts)
 {
-    timer_.setInterval(0);
-    connect(&timer_, &QTimer::timeout, this, &RulesWindowWarmup::runPiece);
-}
+    work.addPlan([ownTexts = std::move(ownTexts)](forms::IdleWork& w) {
+        // The program's first menu bar costs Qt more than the later ones, the
+        // largest piece (some 4 ms): it comes first, right after the paint.
+        w.add([] {
+            QMenuBar bar;
+            bar.setNativeMenuBar(false);
+        });
+        // The fonts, resolved one at a time: the window's default (menus and
+        // button) and its controls' own; the text box's gets the kanji too.
+        const QString own = ownTexts ? ownTexts() : QString();
+        struct Face {
+            const QFont* font;
+            QString chars;  // the characters to draw in it
+        };
+        std::vector<Face> faces{{&w.keep(forms::defaultFont()), menuCaptions()}};
+        for (const forms::Control& c : THELP::Data.controls)
+            if (c.font.face)
+                faces.push_back({&w.keep(forms::font(c.font)), japaneseChars(c.kind == forms::Kind::TextBox, own)});
+        for (const Face& f : faces)
+            w.add([font = f.font] { QFontMetrics(*font).height(); });
+        for (const Face& f : faces)
+            w.add([font = f.font] { forms::drawGlyphs(*font, QStringLiteral("あ")); });
+        for (const Face& f : faces)
+            w.add([font = f.font] { forms::drawGlyphs(*font, QStringLiteral("亜")); });
 
-RulesWindowWarmup::~RulesWindowWarmup() = default;
-
-void RulesWindowWarmup::plan()
-{
-    // The program's first menu bar costs Qt more than the later ones, the
-    // largest piece (some 4 ms): it comes first, right after the paint.
-    pieces_.push_back([] {
-        QMenuBar bar;
-        bar.setNativeMenuBar(false);
+        w.add([] { THELP::Data.icon(); });
+        w.add([] {
+            QWidget window;
+            auto* bar = new QMenuBar(&window);
+            bar->setNativeMenuBar(false);
+            QMenu* menu = nullptr;
+            for (const forms::Menu& m : THELP::Data.menus) {
+                const QString caption = QString::fromUtf8(m.caption);
+                if (!m.parent.isSet())
+                    menu = bar->addMenu(caption);
+                else if (menu)
+                    menu->addAction(caption)->setCheckable(true);
+            }
+            bar->resize(bar->sizeHint());
+            forms::paintUnshown(bar);
+        });
+        // The text box in three pieces: made, given a text, painted.
+        auto box = std::make_shared<std::unique_ptr<QPlainTextEdit>>();
+        w.add([box] {
+            *box = std::make_unique<QPlainTextEdit>();
+            (*box)->setFont(fontOf(forms::Kind::TextBox));
+            (*box)->setReadOnly(true);
+            (*box)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            (*box)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            (*box)->resize(337, 257);
+        });
+        w.add([box] { (*box)->setPlainText(QStringLiteral("あア亜A")); });
+        w.add([box] {
+            forms::paintUnshown(box->get());
+            box->reset();
+        });
+        w.add([] {
+            QWidget window;
+            auto* list = new QComboBox(&window);
+            list->setFont(fontOf(forms::Kind::ComboBox));
+            list->addItem(QStringLiteral("あ"));
+            auto* button = new QPushButton(QStringLiteral("閉じる(&C)"), &window);
+            button->setAutoDefault(false);
+            window.resize(400, 100);
+            list->setGeometry(8, 8, 257, 24);
+            button->setGeometry(272, 8, 73, 25);
+            forms::paintUnshown(&window);
+        });
+        // Then the glyphs, a few at a time: the small sets first.
+        std::stable_sort(faces.begin(), faces.end(),
+                         [](const Face& a, const Face& b) { return a.chars.size() < b.chars.size(); });
+        for (const Face& f : faces)
+            w.addGlyphs(*f.font, f.chars);
     });
-    // The fonts, resolved one at a time: the window's default (menus and
-    // button) and its controls' own; the text box's gets the kanji too.
-    const QString ownTexts = ownTexts_ ? ownTexts_() : QString();
-    faces_.push_back({forms::defaultFont(), menuCaptions()});
-    for (const forms::Control& c : THELP::Data.controls)
-        if (c.font.face)
-            faces_.push_back({forms::font(c.font), japaneseChars(c.kind == forms::Kind::TextBox, ownTexts)});
-    for (const Face& f : faces_)
-        pieces_.push_back([&font = f.font] { QFontMetrics(font).height(); });
-    for (const Face& f : faces_)
-        pieces_.push_back([&font = f.font] { drawChars(font, QStringLiteral("あ")); });
-    for (const Face& f : faces_)
-        pieces_.push_back([&font = f.font] { drawChars(font, QStringLiteral("亜")); });
-
-    pieces_.push_back([] { THELP::Data.icon(); });
-    pieces_.push_back([] {
-        QWidget window;
-        auto* bar = new QMenuBar(&window);
-        bar->setNativeMenuBar(false);
-        QMenu* menu = nullptr;
-        for (const forms::Menu& m : THELP::Data.menus) {
-            const QString caption = QString::fromUtf8(m.caption);
-            if (!m.parent.isSet())
-                menu = bar->addMenu(caption);
-            else if (menu)
-                menu->addAction(caption)->setCheckable(true);
-        }
-        bar->resize(bar->sizeHint());
-        paintUnshown(bar);
-    });
-    // The text box in three pieces: made, given a text, painted.
-    pieces_.push_back([this] {
-        box_ = std::make_unique<QPlainTextEdit>();
-        box_->setFont(fontOf(forms::Kind::TextBox));
-        box_->setReadOnly(true);
-        box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        box_->resize(337, 257);
-    });
-    pieces_.push_back([this] { box_->setPlainText(QStringLiteral("あア亜A")); });
-    pieces_.push_back([this] {
-        paintUnshown(box_.get());
-        box_.reset();
-    });
-    pieces_.push_back([] {
-        QWidget window;
-        auto* list = new QComboBox(&window);
-        list->setFont(fontOf(forms::Kind::ComboBox));
-        list->addItem(QStringLiteral("あ"));
-        auto* button = new QPushButton(QStringLiteral("閉じる(&C)"), &window);
-        button->setAutoDefault(false);
-        window.resize(400, 100);
-        list->setGeometry(8, 8, 257, 24);
-        button->setGeometry(272, 8, 73, 25);
-        paintUnshown(&window);
-    });
-    // Then the glyphs, a few at a time: the small sets first.
-    std::vector<const Face*> order;
-    for (const Face& f : faces_)
-        order.push_back(&f);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Face* a, const Face* b) { return a->chars.size() < b->chars.size(); });
-    for (const Face* f : order)
-        for (qsizetype at = 0; at < f->chars.size(); at += CharsPerPiece)
-            pieces_.push_back([f, at] { drawChars(f->font, f->chars.mid(at, CharsPerPiece)); });
-}
-
-void RulesWindowWarmup::startAfterFirstPaint(QWidget* window)
-{
-    if (!window) {
-        start();
-        return;
-    }
-    watched_ = window;
-    window->installEventFilter(this);
-}
-
-bool RulesWindowWarmup::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == watched_ && event->type() == QEvent::Paint) {
-        watched_->removeEventFilter(this);
-        watched_ = nullptr;
-        start();
-    }
-    return false;
-}
-
-void RulesWindowWarmup::start()
-{
-    if (started_)
-        return;
-    started_ = true;
-    timer_.start();
-}
-
-void RulesWindowWarmup::runPiece()
-{
-    if (!planned_) {
-        planned_ = true;
-        plan();  // a piece of its own, after the paint that started the work
-        return;
-    }
-    pieces_[next_++]();
-    if (next_ == pieces_.size())
-        timer_.stop();
 }

@@ -2,7 +2,9 @@
 #include "screens/Program.h"
 
 #include "forms/Fonts.h"
+#include "forms/IdleWork.h"
 #include "rules_window/Warmup.h"
+#include "screens/Warmup.h"
 
 #include <QApplication>
 
@@ -37,7 +39,11 @@ int runProgram()
     int status = 0;
     {
         Program program;
-        RulesWindowWarmup warmup(ownTexts);
+        // Once the title window is on the screen, idle time readies the
+        // windows that a key opens.
+        forms::IdleWork warmup;
+        addRulesWindowWarmup(warmup, ownTexts);
+        addGameWindowsWarmup(warmup);
         program.start();
         warmup.startAfterFirstPaint(program.form1.window());
         if (program.runtime.openForms() > 0 && !program.runtime.ended())

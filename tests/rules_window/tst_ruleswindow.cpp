@@ -6,6 +6,7 @@
 
 #include "data/Icons.h"
 #include "rules_window/RulesWindow.h"
+#include "forms/IdleWork.h"
 #include "rules_window/Warmup.h"
 #include "forms/Fonts.h"
 #include "tests/support/Fixtures.h"
@@ -847,7 +848,8 @@ void TestRulesWindow::warmup()
     support::flushDeletes();
     const qsizetype widgets = QApplication::allWidgets().size();
 
-    RulesWindowWarmup warm;
+    forms::IdleWork warm;
+    addRulesWindowWarmup(warm);
     QVERIFY(!warm.finished());
     warm.startAfterFirstPaint(nullptr);
     while (!warm.finished())

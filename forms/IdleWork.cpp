@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+#include "forms/IdleWork.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <utility>
+
+namespace forms {
+
+void drawGlyphs(const QFont& font, const QString& chars)
+{
+    const QFontMetrics metrics(font);
+    QImage image(metrics.maxWidth() * static_cast<int>(chars.size()) + 8, metrics.height() + 4,
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(2, 2 + metrics.ascent()), chars);
+}
+
+void paintUnshown(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_RGB32);
+    widget->render(&image);
+}
+
+IdleWork::IdleWork()
+{
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, &IdleWork::runPiece);
+}
+
+IdleWork::~IdleWork() = default;
+
+void IdleWork::addPlan(Plan plan)
+{
+    plans_.push_back(std::move(plan));
+}
+
+void IdleWork::add(Piece piece)
+{
+    pieces_.push_back(std::move(piece));
+}
+
+const QFont& IdleWork::keep(const QFont& font)
+{
+    return fonts_.emplace_back(font);
+}
+
+void IdleWork::addGlyphs(const QFont& font, const QString& chars)
+{
+    const QFont& kept = keep(font);
+    for (qsizetype at = 0; at < chars.size(); at += CharsPerPiece)
+        add([&kept, part = chars.mid(at, CharsPerPiece)] { drawGlyphs(kept, part); });
+}
+
+void IdleWork::startAfterFirstPaint(QWidget* window)
+{
+    if (!window) {
+        start();
+        return;
+    }
+    watched_ = window;
+    window->installEventFilter(this);
+}
+
+bool IdleWork::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watched_ && event->type() == QEvent::Paint) {
+        watched_->removeEventFilter(this);
+        watched_ = nullptr;
+        start();
+    }
+    return false;
+}
+
+void IdleWork::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    if (!finished())
+        timer_.start();
+}
+
+void IdleWork::runPiece()
+{
+    if (!pieces_.empty()) {
+        const Piece piece = std::move(pieces_.front());
+        pieces_.pop_front();
+        piece();
+    } else if (!plans_.empty()) {
+        const Plan plan = std::move(plans_.front());
+        plans_.pop_front();
+        plan(*this);
+    }
+    if (finished())
+        timer_.stop();
+}
+
+}  // namespace forms

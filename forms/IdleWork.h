@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// Work done in idle time, so that a window's first opening does not pay for
+// what Qt does only once: resolving fonts, making glyphs, the first use of a
+// kind of widget. Nothing is shown.
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+class QWidget;
+
+namespace forms {
+
+// Draws chars in font into an image that is never shown, so that their
+// glyphs are made and cached.
+void drawGlyphs(const QFont& font, const QString& chars);
+
+// Paints a widget that is never shown into an image.
+void paintUnshown(QWidget* widget);
+
+// Runs its pieces of work one at a time whenever the event loop has nothing
+// else to do, so that a key pressed meanwhile waits for at most one piece.
+class IdleWork final : public QObject {
+public:
+    using Piece = std::function<void()>;
+    using Plan = std::function<void(IdleWork&)>;
+
+    // Characters drawn in one piece of glyph work: a fraction of a millisecond.
+    static constexpr qsizetype CharsPerPiece = 12;
+
+    IdleWork();
+    ~IdleWork() override;
+
+    // Plans run in the order they were added, each as a piece of its own
+    // once the pieces of the plans before it are done; a plan adds pieces.
+    void addPlan(Plan plan);
+    void add(Piece piece);
+
+    // Keeps a copy of font for as long as the work lives, so that it stays
+    // resolved and cached, and returns it.
+    const QFont& keep(const QFont& font);
+
+    // Pieces that draw chars in font, CharsPerPiece at a time.
+    void addGlyphs(const QFont& font, const QString& chars);
+
+    // Starts once `window` has been painted for the first time (at once when
+    // it is null).
+    void startAfterFirstPaint(QWidget* window);
+
+    bool finished() const { return started_ && plans_.empty() && pieces_.empty(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void start();
+    void runPiece();
+
+    QTimer timer_;
+    QPointer<QWidget> watched_;
+    std::deque<Plan> plans_;
+    std::deque<Piece> pieces_;
+    std::deque<QFont> fonts_;  // a deque: references to its fonts stay valid
+    bool started_ = false;
+};
+
+}  // namespace forms
