@@ -8,6 +8,8 @@
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
 #include "forms/Fonts.h"
+#include "forms/IdleWork.h"
+#include "screens/Warmup.h"
 #include "quiz/Catalogue.h"
 
 #include <QAbstractButton>
@@ -289,6 +291,44 @@ private slots:
             const QString item = support::qs(quiz::itemName(fx.program->form2.game().ItemNo));
             QVERIFY2(first.texts.contains(item), qPrintable(item));
         }
+    }
+
+    // Readying the game windows in idle time leaves no widget behind, and
+    // the windows opened after it show the very pixels they showed before.
+    void warmup_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("questions") << int(Questions);
+        QTest::newRow("result") << int(Result);
+    }
+    void warmup()
+    {
+        QFETCH(int, window);
+        Program& p = *fx.program;
+        p.thelp.show();  // keeps the program running while the window closes
+        p.Module1.ResultItem = "シャープペンシル";
+        for (std::size_t j = 1; j <= 5; ++j)
+            p.Module1.AnswerTexts[j] = "食べたことがある";
+        forms::Form& form = formOf(p, window);
+        const auto shot = [&] {
+            form.show();
+            if (!support::waitExposed(form.window()))
+                return QImage();
+            const QImage image = form.window()->grab().toImage();
+            form.close();
+            support::flushDeletes();
+            return image;
+        };
+        const QImage before = shot();
+        QVERIFY(!before.isNull());
+        const qsizetype widgets = QApplication::allWidgets().size();
+
+        forms::IdleWork work;
+        addGameWindowsWarmup(work);
+        work.startAfterFirstPaint(nullptr);
+        QVERIFY(support::waitFor([&] { return work.finished(); }));
+        QCOMPARE(QApplication::allWidgets().size(), widgets);
+        QCOMPARE(shot(), before);
     }
 };
 
