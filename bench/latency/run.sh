@@ -7,6 +7,7 @@
 # Usage: bench/latency/run.sh <build-dir>     GAMES=n (default 20, at least 10)
 # Exit status 0 goals met, 1 a goal missed, 2 the benchmark could not run.
 set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
 
 build=${1:?usage: run.sh <build-dir>}
 build=$(cd "$build" && pwd)
@@ -31,23 +32,12 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export LC_ALL=C.UTF-8
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_STYLE_OVERRIDE
 
-display=90
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -noreset -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
 cleanup() {
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-    [[ -e /tmp/.X11-unix/X$display ]] && break
-    sleep 0.05
-done
-[[ -e /tmp/.X11-unix/X$display ]] || { echo "Xvfb :$display did not start" >&2; exit 2; }
+start_xvfb "$work/xvfb.log"
 
 cd "$build/share/vorbix"
 DISPLAY=":$display" "$bin/bench_latency" --games "$games" \

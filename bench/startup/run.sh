@@ -14,6 +14,7 @@
 #   callgrind files and logs there)
 # Exit status 1 when a goal is missed, 2 on a setup error.
 set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
 
 build=${1:?usage: run.sh <build-dir>}
 build=$(cd "$build" && pwd)
@@ -40,24 +41,13 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 log=$work/stderr.log
 : > "$log"
 
-# One Xvfb for the whole run, on a free display.
-display=90
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -noreset -nolisten tcp -screen 0 1280x1024x24 >>"$log" 2>&1 &
-xvfb_pid=$!
 cleanup() {
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
+    stop_xvfb
     [[ -n ${KEEP:-} ]] || rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-    [[ -e /tmp/.X11-unix/X$display ]] && break
-    sleep 0.05
-done
-[[ -e /tmp/.X11-unix/X$display ]] || { echo "Xvfb :$display did not start" >&2; exit 2; }
+# One Xvfb for the whole run, on a free display.
+start_xvfb "$log"
 
 # run <platform> <program> [command prefix...]: one start-up, status checked.
 run() {
