@@ -92,7 +92,7 @@ irs() {  # irs <platform> <program>: total Ir to the first paint, in millions
     run "$1" "$2" valgrind --tool=callgrind --callgrind-out-file="$out" >/dev/null
     awk '/^(summary|totals):/ { printf "%.2f", $2 / 1e6; exit }' "$out"
 }
-declare -A variants
+declare -A variants=()
 if [[ -z ${SKIP_CALLGRIND:-} ]]; then
     command -v valgrind >/dev/null || { echo "missing valgrind" >&2; exit 2; }
     for platform in offscreen xvfb; do
