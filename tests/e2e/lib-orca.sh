@@ -214,14 +214,12 @@ spoken() {
 
 # hear TEXT...: waits until each TEXT has been spoken since the mark.
 hear() {
-    local t i
+    local t rc
     for t in "$@"; do
-        for i in $(seq 1 $((HANG * 5))); do
-            spoken "$t" && continue 2
-            kill -0 "$VX_PID" 2>/dev/null || heard_fail "the program ended while waiting to hear \"$t\""
-            sleep 0.2
-        done
-        heard_fail "Orca did not speak \"$t\" within $HANG s"
+        rc=0
+        eventually spoken "$t" || rc=$?
+        [ "$rc" -ne 2 ] || heard_fail "the program ended while waiting to hear \"$t\""
+        [ "$rc" -eq 0 ] || heard_fail "Orca did not speak \"$t\" within $HANG s"
     done
 }
 

@@ -119,12 +119,10 @@ wl_windows() {
 
 # wl_wait TITLE: waits for the program's window TITLE to have the focus.
 wl_wait() {
-    local i
-    for i in $(seq 1 $((HANG * 10))); do
-        wl_focused "$1" && return 0
-        kill -0 "$VX_PID" 2>/dev/null || fail "the program ended while waiting for \"$1\""
-        sleep 0.1
-    done
+    local rc=0
+    eventually wl_focused "$1" || rc=$?
+    [ "$rc" -eq 0 ] && return 0
+    [ "$rc" -ne 2 ] || fail "the program ended while waiting for \"$1\""
     fail "no focused window \"$1\" with app id $APP_ID within $HANG s; windows: $(wl_windows | tr '\n' ' ')"
 }
 
@@ -155,12 +153,8 @@ wl_shoot() {
 # wl_expect_exit: the program ends by itself with status 0 and leaves no
 # window.
 wl_expect_exit() {
-    local i rc
-    for i in $(seq 1 $((HANG * 10))); do
-        kill -0 "$VX_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$VX_PID" 2>/dev/null && fail "the program is still running $HANG s after it should have ended"
+    local rc
+    eventually program_ended || fail "the program is still running $HANG s after it should have ended"
     wait "$VX_PID"
     rc=$?
     VX_PID=

@@ -337,16 +337,26 @@ start_program() {
     log "run $VX_RUN: started ${command[*]} (pid $VX_PID) in $dir"
 }
 
+# eventually COMMAND [ARG...]: runs COMMAND every 0.2 s until it succeeds,
+# for at most HANG s, and returns its last status; 2 at once when the program
+# started last has ended meanwhile.
+eventually() {
+    local i
+    for i in $(seq 1 $((HANG * 5))); do
+        "$@" && return 0
+        if [ -n "${VX_PID:-}" ] && ! kill -0 "$VX_PID" 2>/dev/null; then
+            return 2
+        fi
+        sleep 0.2
+    done
+    "$@"
+}
+
+program_ended() { ! kill -0 "$VX_PID" 2>/dev/null; }
+
 # expect_exit: the program ends by itself with status 0 and leaves no window.
 expect_exit() {
-    local i
-    for i in $(seq 1 $((HANG * 10))); do
-        kill -0 "$VX_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$VX_PID" 2>/dev/null; then
-        fail "the program is still running $HANG s after it should have ended"
-    fi
+    eventually program_ended || fail "the program is still running $HANG s after it should have ended"
     wait "$VX_PID"
     local rc=$?
     VX_PID=
@@ -422,17 +432,22 @@ wait_window() {
     fail "no window \"$1\" appeared within $HANG s"
 }
 
+# no_window CAPTION: no visible window has CAPTION.
+no_window() { [ -z "$(windows_with_caption "$1")" ]; }
+
+# caption_is ID CAPTION: the window's caption is CAPTION.
+caption_is() { [ "$(caption_of "$1")" = "$2" ]; }
+
+# screen_shows SORTED: the captions on screen, sorted one a line, are SORTED.
+screen_shows() { [ "$(captions_on_screen)" = "$1" ]; }
+
 # expect_screen CAPTION...: the program's visible windows have exactly these
 # captions (waits for windows to come and go).
 expect_screen() {
-    local want i got
+    local want
     want=$(printf '%s\n' "$@" | sort)
-    for i in $(seq 1 $((HANG * 5))); do
-        got=$(captions_on_screen)
-        [ "$got" = "$want" ] && return 0
-        sleep 0.2
-    done
-    fail "expected the windows [$(echo $want)], found [$(echo $got)]"
+    eventually screen_shows "$want" ||
+        fail "expected the windows [$(echo $want)], found [$(echo $(captions_on_screen))]"
 }
 
 # expect_size ID W H: the window's X size in pixels (15 twips a pixel).
@@ -442,15 +457,16 @@ expect_size() {
     [ "$geo" = "$2x$3" ] || fail "window \"$(caption_of "$1")\" is $geo, expected $2x$3"
 }
 
+# activated ID: asks the window manager to activate the window; succeeds when
+# it is the active window.
+activated() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+
 # activate ID: gives the window the focus through the window manager.
 activate() {
-    local i
-    for i in $(seq 1 $((HANG * 5))); do
-        xdotool windowactivate --sync "$1" >/dev/null 2>&1
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.2
-    done
-    fail "could not activate window \"$(caption_of "$1")\" ($1)"
+    eventually activated "$1" || fail "could not activate window \"$(caption_of "$1")\" ($1)"
 }
 
 # keys ID KEY...: real key presses (XTEST) into the window ID, which must be
@@ -610,12 +626,7 @@ play_game() {
         shoot "$w" "$name-question$q-chosen" >/dev/null
         keys "$w" alt+n
         if [ "$q" -lt 5 ]; then
-            local i
-            for i in $(seq 1 $((HANG * 5))); do
-                [ "$(caption_of "$w")" = "質問$((q + 1))" ] && break
-                sleep 0.2
-            done
-            [ "$(caption_of "$w")" = "質問$((q + 1))" ] ||
+            eventually caption_is "$w" "質問$((q + 1))" ||
                 fail "Alt+N on question $q: caption stays \"$(caption_of "$w")\""
             [ "$(windows_with_caption "$CAP_RESULT")" = "" ] ||
                 fail "a result window appeared during question $((q + 1))"
@@ -633,12 +644,7 @@ play_game() {
     local r
     r=$(wait_window "$CAP_RESULT") || exit 1
     # The question window is gone once the result shows.
-    local i
-    for i in $(seq 1 $((HANG * 5))); do
-        [ -z "$(windows_with_caption "質問5")" ] && break
-        sleep 0.2
-    done
-    [ -z "$(windows_with_caption "質問5")" ] || fail "the question window stays after question 5"
+    eventually no_window "質問5" || fail "the question window stays after question 5"
     echo "$r"
 }
 

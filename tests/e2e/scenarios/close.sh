@@ -75,11 +75,7 @@ scenario_close() {
     activate "$h"
     shoot "$h" close-rules-alone >/dev/null
     keys "$h" alt+c
-    for i in $(seq 1 $((HANG * 5))); do
-        [ -z "$(windows_with_caption "$CAP_RULES")" ] && break
-        sleep 0.2
-    done
-    [ -z "$(windows_with_caption "$CAP_RULES")" ] ||
+    eventually no_window "$CAP_RULES" ||
         fail "Alt+C (閉じる) in the rules window left it open"
     expect_exit
 }

@@ -10,6 +10,12 @@ SCENARIO_INSTALLS=deb
 # class that the entry's StartupWMClass names (task bars group it under the
 # entry) and offers its icon from 16 up to 256 px; Close ends it with status
 # 0. Then dpkg removes the package, and nothing of it is left.
+# icon_sizes ID: the sizes of the window's _NET_WM_ICON, "Icon (W x H) " each.
+icon_sizes() {
+    xprop -len 100000000 -id "$1" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' '
+}
+offers_icons() { [ "$(icon_sizes "$1")" = "$2" ]; }
+
 scenario_deb() {
     local args=() t class wmclass icons
     read -ra args <<<"$INST_ARGS"
@@ -25,13 +31,9 @@ scenario_deb() {
     [ -n "$class" ] && [ "$wmclass" = "$class" ] ||
         fail "the window's WM_CLASS class is '$wmclass', the entry's StartupWMClass '$class'"
     # The sizes over 64 px follow the window's first paint.
-    local all="Icon (16 x 16) Icon (24 x 24) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) Icon (256 x 256) "
-    for _ in $(seq 1 $((HANG * 5))); do
-        icons=$(xprop -len 100000000 -id "$t" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
-        [ "$icons" = "$all" ] && break
-        sleep 0.2
-    done
-    [ "$icons" = "$all" ] || fail "the window offers the icon sizes [$icons], not 16 to 256 px"
+    eventually offers_icons "$t" "Icon (16 x 16) Icon (24 x 24) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) Icon (256 x 256) " ||
+        fail "the window offers the icon sizes [$(icon_sizes "$t")], not 16 to 256 px"
+    icons=$(icon_sizes "$t")
     log "WM_CLASS class $wmclass = StartupWMClass; icon sizes $icons"
 
     activate "$t"
