@@ -208,8 +208,25 @@ bool isBidiControl(char32_t c)
 
 void appendShownPath(std::string_view bytes, std::u16string& out)
 {
+    appendShownPath(decodeUtf8(bytes), out);
+}
+
+void appendShownPath(std::u16string_view chars, std::u16string& out)
+{
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    for (const char16_t c : decodeUtf8(bytes)) {
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const char16_t c = chars[i];
+        const bool high = c >= 0xD800 && c <= 0xDBFF;
+        const bool low = c >= 0xDC00 && c <= 0xDFFF;
+        if (high && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
+            out.push_back(c);
+            out.push_back(chars[++i]);
+            continue;
+        }
+        if (high || low) {
+            out.push_back(u'\uFFFD');
+            continue;
+        }
         if (!isBidiControl(c)) {
             out.push_back(c);
             continue;

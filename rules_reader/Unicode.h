@@ -52,5 +52,8 @@ bool isBidiControl(char32_t c);
 // "<U+202E>", so that a name can neither turn itself nor anything after it
 // around; bytes that are no UTF-8 become U+FFFD.
 void appendShownPath(std::string_view bytes, std::u16string& out);
+// The same for a path in UTF-16 (Windows' own); a surrogate without its
+// partner becomes U+FFFD.
+void appendShownPath(std::u16string_view chars, std::u16string& out);
 
 } // namespace rules

@@ -49,6 +49,9 @@ packages=(
   pulseaudio
   # a Japanese locale (ja_JP.UTF-8) to run the screen reader in
   locales
+  # the Windows build: the MinGW-w64 cross compiler (posix threads, for
+  # std::thread and std::mutex), Wine to run its tests, NSIS for the installer
+  g++-mingw-w64-x86-64-posix wine wine64 nsis
 )
 
 missing=()

@@ -4,7 +4,8 @@
 #   1. the quiz core alone, without Qt;
 #   2. every test under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the rules reader under libFuzzer for about a minute;
-#   4. every test in the CI build (warnings are errors).
+#   4. every test in the CI build (warnings are errors);
+#   5. the Windows build, cross-built with MinGW-w64, its tests under Wine.
 # Every step runs, even when an earlier one failed. At the end the script
 # names the steps that failed and repeats ctest's summary of the CI build,
 # which closes the output; it exits non-zero when any step failed.
@@ -31,6 +32,7 @@ step "quiz core without Qt" cmake --workflow --preset quiz-only
 step "sanitizers (asan)" cmake --workflow --preset asan
 step "fuzzing the rules reader" env FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash scripts/fuzz.sh
 step "CI build" bash -o pipefail -c 'cmake --workflow --preset ci 2>&1 | tee "$1"' _ "$ci_log"
+step "Windows build under Wine" cmake --workflow --preset windows
 
 echo
 if [ ${#failed[@]} -eq 0 ]; then
