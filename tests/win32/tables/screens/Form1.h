@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// The window's handles and table, as the real header declares them, for
+// the Win32 test programs: the real header still includes the Qt forms
+// layer. Keep the handles as they are there.
+#pragma once
+
+#include "forms/FormData.h"
+
+enum class Form1Control { Label1, Label2, Label3, Command1, Command2, Command3 };
+
+struct Form1 {
+    static const forms::FormData Data;
+};
