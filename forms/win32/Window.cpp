@@ -33,7 +33,12 @@ void registerClass(WNDPROC procedure)
         wc.lpfnWndProc = procedure;
         wc.cbWndExtra = DLGWINDOWEXTRA; // a private dialog class
         wc.hInstance = instance();
-        wc.hIcon = ::LoadIconW(instance(), MAKEINTRESOURCEW(1));
+        // The program's icon (resource 1), at the sizes of the system's icons.
+        wc.hIcon = static_cast<HICON>(::LoadImageW(instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
+                                                   ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+        wc.hIconSm = static_cast<HICON>(::LoadImageW(instance(), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                     ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
+                                                     LR_DEFAULTCOLOR));
         wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = kClassName;
@@ -43,7 +48,7 @@ void registerClass(WNDPROC procedure)
         throw std::runtime_error("the window class could not be registered");
 }
 
-constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
 // Where the options of a container are made: together, in the order they
 // are shown (top to bottom, then left to right), at the place of the first
@@ -120,6 +125,9 @@ Window::Window(const FormData& data, Events& events) : data_(data), events_(even
     if (hwnd_ == nullptr)
         throw std::runtime_error("a window could not be made");
     menuBar_ = menu;
+    // Also as the window's own icons, which task bars ask for.
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, static_cast<LPARAM>(::GetClassLongPtrW(hwnd_, GCLP_HICON)));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, static_cast<LPARAM>(::GetClassLongPtrW(hwnd_, GCLP_HICONSM)));
     if (const unsigned actual = ::GetDpiForWindow(hwnd_); actual != 0 && actual != dpi_) {
         dpi_ = actual;
         const RECT r = clientRectFor(dpi_);
@@ -213,7 +221,8 @@ void Window::createControls()
             break;
         case Kind::Label:
             cls = L"STATIC";
-            style |= SS_LEFT | ((c.flags & Border) != 0 ? WS_BORDER : 0);
+            // One line, cut at the width, as on Linux.
+            style |= SS_LEFTNOWORDWRAP | ((c.flags & Border) != 0 ? WS_BORDER : 0);
             break;
         case Kind::TextBox:
             cls = L"EDIT";
@@ -263,12 +272,21 @@ void Window::createControls()
     layout();
 }
 
+void Window::focus(HWND control)
+{
+    ::SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    // The dialog manager selects the whole text of a text box it focuses;
+    // on Linux the text stays unselected, the caret at its start.
+    if (isEditClass(control))
+        ::SendMessageW(control, EM_SETSEL, 0, 0);
+}
+
 bool Window::navigate(const MSG& msg)
 {
     if (msg.message != WM_KEYDOWN || (::GetKeyState(VK_MENU) & 0x8000) != 0 || (::GetKeyState(VK_CONTROL) & 0x8000) != 0)
         return false;
-    HWND focus = ::GetFocus();
-    const auto at = std::find_if(items_.begin(), items_.end(), [focus](const Item& it) { return it.hwnd == focus; });
+    HWND focused = ::GetFocus();
+    const auto at = std::find_if(items_.begin(), items_.end(), [focused](const Item& it) { return it.hwnd == focused; });
     const std::size_t n = items_.size();
     if (msg.wParam == VK_TAB) {
         const bool back = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
@@ -278,7 +296,7 @@ bool Window::navigate(const MSG& msg)
             const Item& next = items_[i];
             if (next.hwnd != nullptr && ::IsWindowVisible(next.hwnd) && ::IsWindowEnabled(next.hwnd)
                 && (::GetWindowLongW(next.hwnd, GWL_STYLE) & WS_TABSTOP) != 0) {
-                ::SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next.hwnd), TRUE);
+                focus(next.hwnd);
                 break;
             }
         }
@@ -301,7 +319,7 @@ bool Window::navigate(const MSG& msg)
     if (count < 2)
         return true;
     Item* next = shown[(here + (forward ? 1 : count - 1)) % count];
-    ::SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next->hwnd), TRUE);
+    focus(next->hwnd);
     const ControlKey key(next->row->id.value, next->row->index);
     setSelected(key, true);
     events_.clicked(key);
@@ -342,6 +360,9 @@ void Window::place(Item& it)
         // The height is the closed list's; the drop-down below it is as
         // high as eight entries.
         ::SetWindowPos(it.hwnd, nullptr, x, y, w, h * 9, SWP_NOZORDER | SWP_NOACTIVATE);
+        // The closed height follows the selection field's: set that so that
+        // the whole is as high as the table says. It never gets lower than
+        // the font's line, which a large font at a small height decides.
         RECT shown {};
         ::GetWindowRect(it.hwnd, &shown);
         const int field = static_cast<int>(::SendMessageW(it.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
@@ -654,7 +675,7 @@ void Window::setVisible(ControlKey key, bool visible)
         if (next == nullptr)
             next = ::GetNextDlgTabItem(hwnd_, it.hwnd, FALSE);
         if (next != nullptr)
-            ::SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+            focus(next);
     }
 }
 
@@ -672,7 +693,7 @@ void Window::setAccessibleName(ControlKey key, std::string_view text)
 
 void Window::setFocus(ControlKey key)
 {
-    ::SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(key).hwnd), TRUE);
+    focus(item(key).hwnd);
 }
 
 bool Window::takesTabFocus(ControlKey key) const
@@ -764,6 +785,12 @@ int runMessageLoop()
                 ::GetClassNameW(msg.hwnd, cls, 16);
                 if (lstrcmpiW(cls, L"ComboBox") != 0 || ::SendMessageW(msg.hwnd, CB_GETDROPPEDSTATE, 0, 0) == FALSE)
                     continue;
+            }
+            // Alt+F4 closes the window whatever has the focus: Wine's
+            // drop-down list keeps it to itself.
+            if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) {
+                ::SendMessageW(window->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+                continue;
             }
             if (window->navigate(msg))
                 continue;

@@ -134,6 +134,7 @@ private:
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
+    void focus(HWND control);
     HMENU createMenus();
     void layout();
     void place(Item& item);
