@@ -128,11 +128,9 @@ Window::Window(const FormData& data, Events& events) : data_(data), events_(even
     // Also as the window's own icons, which task bars ask for.
     ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, static_cast<LPARAM>(::GetClassLongPtrW(hwnd_, GCLP_HICON)));
     ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, static_cast<LPARAM>(::GetClassLongPtrW(hwnd_, GCLP_HICONSM)));
-    if (const unsigned actual = ::GetDpiForWindow(hwnd_); actual != 0 && actual != dpi_) {
+    if (const unsigned actual = ::GetDpiForWindow(hwnd_); actual != 0)
         dpi_ = actual;
-        const RECT r = clientRectFor(dpi_);
-        ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    fitClient(toDevicePixels(data.clientWidth, dpi_), toDevicePixels(data.clientHeight, dpi_));
     createControls();
 }
 
@@ -147,6 +145,22 @@ RECT Window::clientRectFor(unsigned dpi) const
     RECT r {0, 0, toDevicePixels(data_.clientWidth, dpi), toDevicePixels(data_.clientHeight, dpi)};
     ::AdjustWindowRectExForDpi(&r, kWindowStyle, !data_.menus.empty(), 0, dpi);
     return r;
+}
+
+void Window::fitClient(int width, int height)
+{
+    RECT r {0, 0, width, height};
+    ::AdjustWindowRectExForDpi(&r, kWindowStyle, menuBar_ != nullptr, 0, dpi_);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame that Windows draws may differ from the computed one (a menu
+    // bar on two lines, a frame not yet at the screen's DPI): corrected once.
+    RECT client {};
+    ::GetClientRect(hwnd_, &client);
+    if (client.right != width || client.bottom != height) {
+        ::GetWindowRect(hwnd_, &r);
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left + width - client.right,
+                       r.bottom - r.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 HMENU Window::createMenus()
@@ -498,10 +512,15 @@ LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             events_.geometryChanged();
         break;
     case WM_DPICHANGED: {
+        // The client area keeps its size in twips; the frame is the new
+        // screen's. Windows' suggested place gives the top left.
+        RECT client {};
+        ::GetClientRect(hwnd_, &client);
+        const unsigned old = dpi_;
         dpi_ = HIWORD(wParam);
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fitClient(toDevicePixels(toTwipsAt(client.right, old), dpi_), toDevicePixels(toTwipsAt(client.bottom, old), dpi_));
         layout();
         return 0;
     }

@@ -135,6 +135,7 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void focus(HWND control);
+    void fitClient(int width, int height);
     HMENU createMenus();
     void layout();
     void place(Item& item);

@@ -13,7 +13,7 @@ source "$(dirname "$0")/lib-wine.sh"
 # drop-down list's closed height is at least its row's (ComboBox: h is the
 # least), since its font's line may be higher.
 expected() {
-    case $1-$DPI in
+    case $1-${2:-$DPI} in
     Form1-96) cat <<'R'
 client|281,231
 Static|Vorbix|8,8,257,49
@@ -79,21 +79,22 @@ R
     esac
 }
 
-# check_rectangles TITLE FORM: every expected line is in the window's dump.
+# check_rectangles TITLE FORM [AT]: every expected line (at AT DPI, the
+# run's unless given) is in the window's dump.
 check_rectangles() {
-    local title=$1 form=$2 line got
+    local title=$1 form=$2 at=${3:-$DPI} line got
     got=$(dump "$title") || fail "$form: no window titled $title"
     printf '%s\n' "$got" >"$ARTIFACTS/$form-$DPI.controls"
     while IFS= read -r line; do
         if [[ $line == ComboBox\|* ]]; then
             local head=${line%,*} least=${line##*,} h
             h=$(printf '%s\n' "$got" | grep -F -- "$head," | head -1 | cut -d'|' -f3 | cut -d, -f4)
-            [ -n "$h" ] && [ "$h" -ge "$least" ] || fail "$form at $DPI DPI: no control $line (or higher), got:"$'\n'"$got"
+            [ -n "$h" ] && [ "$h" -ge "$least" ] || fail "$form at $at DPI: no control $line (or higher), got:"$'\n'"$got"
         elif ! printf '%s\n' "$got" | grep -qF -- "$line"; then
-            fail "$form at $DPI DPI: no control $line, got:"$'\n'"$got"
+            fail "$form at $at DPI: no control $line, got:"$'\n'"$got"
         fi
-    done < <(expected "$form")
-    log "$form at $DPI DPI: $(expected "$form" | wc -l) rectangles as in the table"
+    done < <(expected "$form" "$at")
+    log "$form at $at DPI: $(expected "$form" "$at" | wc -l) rectangles as in the table"
 }
 
 # show FORM TITLE [ARG...]: the form's window, its rectangles and a screenshot;
@@ -166,4 +167,14 @@ if [ "$DPI" = 96 ]; then
     has_line $T "Edit|Text1" || fail "Escape closed the window"
 fi
 close "Vorbix"
+
+if [ "$DPI" = 96 ]; then
+    # Moved to a screen of 144 DPI, a window lays itself out anew from its
+    # table, fonts included: the rectangles of a 144 DPI system.
+    start_app "$BIN/form_viewer.exe" THELP --item " 遊び方" --dpi 144
+    wait_window "ルールの説明"
+    check_rectangles "ルールの説明" THELP 144
+    shoot THELP-moved-to-144
+    close "ルールの説明"
+fi
 log "passed"

@@ -3,7 +3,9 @@
 // the end-to-end tests under Wine: form_viewer NAME [--options N] [--item
 // TEXT]... NAME is Form1, Form2, Form3 or THELP. --options N hides the
 // question window's options beyond the first N; each --item adds an entry
-// to the rules window's list. What the player does is written to standard
+// to the rules window's list; --dpi D then tells the shown window that it
+// is now on a screen of D DPI, as Windows does when it is moved to one.
+// What the player does is written to standard
 // output, one line each: "click NAME INDEX" and "close"; the title-bar
 // close ends the program with status 0.
 #include "forms/win32/Window.h"
@@ -54,7 +56,7 @@ private:
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: form_viewer Form1|Form2|Form3|THELP [--options N] [--item TEXT]...\n");
+        std::fprintf(stderr, "usage: form_viewer Form1|Form2|Form3|THELP [--options N] [--item TEXT]... [--dpi D]\n");
         return 2;
     }
     const std::wstring name = argv[1];
@@ -82,6 +84,15 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     window.display();
+    for (int i = 2; i + 1 < argc; i += 2)
+        if (std::wstring(argv[i]) == L"--dpi") {
+            const int dpi = std::stoi(argv[i + 1]);
+            RECT r {};
+            ::GetWindowRect(window.handle(), &r);
+            r.right = r.left + ::MulDiv(r.right - r.left, dpi, static_cast<int>(window.dpi()));
+            r.bottom = r.top + ::MulDiv(r.bottom - r.top, dpi, static_cast<int>(window.dpi()));
+            ::SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+        }
     // The first control in tab order that takes the focus, as the forms
     // runtime chooses it.
     const forms::Control* first = nullptr;
