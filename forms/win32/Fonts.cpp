@@ -65,7 +65,8 @@ std::wstring firstJapaneseFace(HDC dc)
 
 } // namespace
 
-std::wstring resolveFace(const char* face)
+std::wstring chooseFace(const char* face, const std::function<bool(const std::wstring&)>& installed,
+                        const std::function<std::wstring()>& anyJapanese)
 {
     if (face == nullptr)
         face = kDefaultFace;
@@ -83,16 +84,17 @@ std::wstring resolveFace(const char* face)
     for (const wchar_t* f : {L"Yu Gothic UI", L"Meiryo", L"MS UI Gothic"})
         order.emplace_back(f);
     order.emplace_back(known != nullptr ? known->ipa : L"IPAPGothic");
-
-    HDC dc = ::GetDC(nullptr);
-    std::wstring chosen;
     for (const std::wstring& f : order)
-        if (installed(dc, f)) {
-            chosen = f;
-            break;
-        }
-    if (chosen.empty())
-        chosen = firstJapaneseFace(dc);
+        if (installed(f))
+            return f;
+    return anyJapanese();
+}
+
+std::wstring resolveFace(const char* face)
+{
+    HDC dc = ::GetDC(nullptr);
+    std::wstring chosen = chooseFace(
+        face, [dc](const std::wstring& f) { return installed(dc, f); }, [dc] { return firstJapaneseFace(dc); });
     ::ReleaseDC(nullptr, dc);
     return chosen;
 }

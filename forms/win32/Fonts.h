@@ -13,6 +13,7 @@
 
 #include "forms/FormData.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -24,6 +25,12 @@ namespace forms::win32 {
 // The installed face that stands in for a table's face (nullptr: the
 // default, ＭＳ Ｐゴシック).
 std::wstring resolveFace(const char* face);
+
+// The same choice, given which faces are installed with character set 128
+// (EnumFontFamiliesExW answers for a face's English and Japanese names
+// alike) and which is the first Japanese face by name.
+std::wstring chooseFace(const char* face, const std::function<bool(const std::wstring&)>& installed,
+                        const std::function<std::wstring()>& anyJapanese);
 
 // The font height for CreateFontW: the point size at dpi, negative (the
 // character height, not the cell's), rounded.
