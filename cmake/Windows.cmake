@@ -20,3 +20,31 @@ endfunction()
 enable_language(RC)
 add_subdirectory(forms/win32)
 add_subdirectory(tests/win32)
+
+# --- The packages: a zip and an installer --------------------------------------
+# `cpack --config build/windows/CPackConfig.cmake` makes both:
+# vorbix-<version>-windows-x64.zip, a folder with the program, the rules file
+# beside it and a short read-me; and vorbix-<version>-windows-x64.exe, an
+# NSIS installer for the current user (cmake/nsis/NSIS.template.in).
+function(vorbix_windows_package)
+  install(TARGETS vorbix RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/Vorbix12-HLP.TXT DESTINATION .)
+  set(VERSION ${PROJECT_VERSION})
+  configure_file(${PROJECT_SOURCE_DIR}/data/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+
+  set(CPACK_PACKAGE_NAME vorbix)
+  set(CPACK_PACKAGE_VENDOR "Vok")
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "party quiz about a secret item")
+  set(CPACK_PACKAGE_FILE_NAME vorbix-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Vorbix)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Vorbix)
+  set(CPACK_GENERATOR ZIP NSIS)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_NSIS_PACKAGE_NAME Vorbix)
+  set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/windows/vorbix.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/windows/vorbix.ico)
+  set(CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/nsis ${CMAKE_MODULE_PATH})
+  include(CPack)
+endfunction()
