@@ -9,6 +9,7 @@
 #include "tests/support/Check.h"
 #include "tests/support/FixedSource.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -21,6 +22,15 @@ using support::expectThrows;
 
 // The source value that draws item n.
 double valueFor(int n) { return (n - 0.5) / quiz::ItemCount; }
+
+// The record holds these five answers and this item.
+void expectRecord(const quiz::ResultRecord& record, const std::array<const char*, 5>& answers,
+                  const char* item, const char* file = __builtin_FILE(), int line = __builtin_LINE())
+{
+    for (std::size_t q = 1; q <= 5; ++q)
+        expect(record.AnswerTexts[q] == answers[q - 1], file, line);
+    expect(record.ResultItem == item, file, line);
+}
 
 void wholeGameOnOptionOne()
 {
@@ -41,12 +51,8 @@ void wholeGameOnOptionOne()
     }
     for (int q = 1; q <= 5; ++q)
         expect(game.Answers[static_cast<std::size_t>(q)] == 1);
-    expect(record.AnswerTexts[1] == "好き");
-    expect(record.AnswerTexts[2] == "実際に見たことがある");
-    expect(record.AnswerTexts[3] == "食べたことがある");
-    expect(record.AnswerTexts[4] == "生で食べた");
-    expect(record.AnswerTexts[5] == "おいしかった");
-    expect(record.ResultItem == "ピーマン");
+    expectRecord(record, {"好き", "実際に見たことがある", "食べたことがある", "生で食べた", "おいしかった"},
+                 "ピーマン");
     expect(!game.underWay());
     expectThrows<std::logic_error>([&] { (void)(game.next(1, record)); });
     expect(record.ResultItem == "ピーマン");
@@ -58,12 +64,8 @@ void wholeGameOnOptionOne()
     const int choice[] = {2, 3, 2, 2, 6};
     for (int q = 1; q <= 5; ++q)
         game.next(choice[q - 1], record);
-    expect(record.AnswerTexts[1] == "嫌い");
-    expect(record.AnswerTexts[2] == "見たことはない");
-    expect(record.AnswerTexts[3] == "食べたことなどない");
-    expect(record.AnswerTexts[4] == "自分には縁遠い");
-    expect(record.AnswerTexts[5] == "殺意を抱いている");
-    expect(record.ResultItem == "右隣の人");
+    expectRecord(record, {"嫌い", "見たことはない", "食べたことなどない", "自分には縁遠い", "殺意を抱いている"},
+                 "右隣の人");
 }
 
 void guards()
