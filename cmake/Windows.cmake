@@ -19,7 +19,9 @@ endfunction()
 
 enable_language(RC)
 add_subdirectory(forms/win32)
-add_subdirectory(tests/win32)
+if(BUILD_TESTING)
+  add_subdirectory(tests/win32)
+endif()
 
 # --- The packages: a zip and an installer --------------------------------------
 # `cpack --config build/windows/CPackConfig.cmake` makes both:
