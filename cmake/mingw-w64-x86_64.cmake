@@ -18,6 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The wide API only: every Windows call names its ...W function.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 
+# -O2, as Debian builds: GCC 12 at -O3 warns of overlapping copies inside
+# std::string (-Wrestrict) that cannot happen.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of the Release build")
+
 # libstdc++, libgcc and winpthread linked in. A program that takes arguments
 # starts at wmain or wWinMain (-municode on its target), so that none passes
 # through the ANSI code page.
