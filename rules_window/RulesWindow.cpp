@@ -3,6 +3,7 @@
 
 #include "forms/Backend.h"
 #include "forms/Runtime.h"
+#include "rules_reader/Unicode.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -94,37 +95,6 @@ bool isHighSurrogate(char16_t c)
     return c >= 0xD800 && c <= 0xDBFF;
 }
 
-// UTF-8 of well-formed UTF-16 (the writers below never cut a surrogate
-// pair).
-std::string utf8(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (isHighSurrogate(text[i]) && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // The text for Text1 from a section text (lines joined by CR LF).
 std::string displayText(std::u16string_view text)
 {
@@ -177,7 +147,7 @@ std::string displayText(std::u16string_view text)
         pos = end + (end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
     }
     out.resize(static_cast<std::size_t>(dst - begin));
-    return utf8(out);
+    return rules::encodeUtf8(out);
 }
 
 // The entry for Combo1 from a section title.
@@ -196,7 +166,7 @@ std::string displayTitle(std::u16string_view title)
     if (keep < title.size())
         *end++ = u'\u2026';
     out.resize(static_cast<std::size_t>(end - out.data()));
-    return utf8(out);
+    return rules::encodeUtf8(out);
 }
 
 }  // namespace
