@@ -43,7 +43,8 @@ QtBackend::QtBackend(const char* applicationName, const char* desktopFileName)
 
 QtBackend::~QtBackend()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void QtBackend::warmUpAfterFirstPaint(ShownTexts shown)
