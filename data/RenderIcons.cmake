@@ -5,8 +5,7 @@
 # icons/window_icons.inc in the source tree; commit that file with the SVG.
 # Not part of the ordinary build, which needs no SVG rendering.
 add_executable(vorbix_render_icons EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/tools/render_icons.cpp)
-target_link_libraries(vorbix_render_icons PRIVATE Qt6::Gui)
-vorbix_warnings(vorbix_render_icons)
+target_link_libraries(vorbix_render_icons PRIVATE Qt6::Gui vorbix_warnings)
 # It also renders the program's icon into the PNG files of the desktop icon
 # theme, icons/png/<size>.png, installed beside the SVG file.
 add_custom_target(vorbix_update_icons

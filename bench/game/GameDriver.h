@@ -11,6 +11,10 @@
 
 class Program;
 
+namespace fixtures {
+class PaintCounter;
+}
+
 namespace bench {
 
 // Makes the offscreen platform the default (QT_QPA_PLATFORM still wins) and
@@ -28,6 +32,7 @@ private:
     static QApplication* make(int& argc, char** argv);
     QApplication* app_;
     forms::QtBackend* backend_;
+    fixtures::PaintCounter* paints_;
 };
 
 // Answers the question on screen of program.form2 with one of its visible
