@@ -17,12 +17,6 @@ function(vorbix_windows_resources target name description)
   set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${VORBIX_ICO} ${VORBIX_MANIFEST})
 endfunction()
 
-enable_language(RC)
-add_subdirectory(forms/win32)
-if(BUILD_TESTING)
-  add_subdirectory(tests/win32)
-endif()
-
 # --- The packages: a zip and an installer --------------------------------------
 # `cpack --config build/windows/CPackConfig.cmake` makes both:
 # vorbix-<version>-windows-x64.zip, a folder with the program, the rules file
@@ -50,3 +44,24 @@ function(vorbix_windows_package)
   set(CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/nsis ${CMAKE_MODULE_PATH})
   include(CPack)
 endfunction()
+
+enable_language(RC)
+add_subdirectory(forms/win32)
+
+# The program: the windows over the Win32 backend, a GUI program (no
+# console), the rules file beside it in the build tree as in the zip.
+add_executable(vorbix WIN32 ${PROJECT_SOURCE_DIR}/main_windows.cpp)
+target_link_libraries(vorbix PRIVATE vorbix_screens vorbix_forms_win32 vorbix_warnings)
+target_link_options(vorbix PRIVATE -municode)
+target_compile_definitions(vorbix PRIVATE VORBIX_VERSION="${PROJECT_VERSION}")
+vorbix_windows_resources(vorbix vorbix "Vorbix")
+add_custom_command(TARGET vorbix POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/Vorbix12-HLP.TXT $<TARGET_FILE_DIR:vorbix>
+  VERBATIM)
+vorbix_windows_package()
+if(BUILD_TESTING)
+  add_subdirectory(tests/win32)
+endif()
+if(VORBIX_BENCH)
+  add_subdirectory(bench/win32)
+endif()

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include <commctrl.h>
+#include <initguid.h> // the GUIDs of oleacc.h defined here
+#include <oleacc.h>
 
 namespace forms::win32 {
 namespace {
@@ -95,11 +97,87 @@ COLORREF colourOf(const Colour& c)
     return RGB(c.r, c.g, c.b);
 }
 
+// Shown in its window, whether or not the window itself is shown yet.
+bool shownInWindow(HWND control)
+{
+    return (::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 bool isEditClass(HWND hwnd)
 {
     wchar_t name[16] {};
     ::GetClassNameW(hwnd, name, 16);
     return lstrcmpiW(name, L"Edit") == 0;
+}
+
+// The name a screen reader gives a control (Narrator, NVDA): set through
+// Windows' accessibility property service, with the name-change event that
+// makes a screen reader say the new name of the focused control.
+void setAccessibleNameOf(HWND control, const std::wstring& name)
+{
+    static IAccPropServices* const services = [] {
+        void* got = nullptr;
+        if (FAILED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices, &got)))
+            return static_cast<IAccPropServices*>(nullptr);
+        return static_cast<IAccPropServices*>(got);
+    }();
+    if (services == nullptr)
+        return;
+    services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
+    ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// The table's icon at size px: its smallest image at least that large (else
+// its largest), scaled by Windows. The images are premultiplied; an icon's
+// bitmap takes plain alpha.
+HICON iconOf(const Icon& icon, int size)
+{
+    if (icon.images.empty())
+        return nullptr;
+    const IconImage* chosen = &icon.images.back();
+    for (const IconImage& image : icon.images)
+        if (image.size >= size) {
+            chosen = &image;
+            break;
+        }
+    BITMAPV5HEADER header {};
+    header.bV5Size = sizeof(header);
+    header.bV5Width = chosen->size;
+    header.bV5Height = -chosen->size; // top row first
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    void* bits = nullptr;
+    HDC dc = ::GetDC(nullptr);
+    HBITMAP colour = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ::ReleaseDC(nullptr, dc);
+    if (colour == nullptr)
+        return nullptr;
+    auto* out = static_cast<std::uint32_t*>(bits);
+    const int count = chosen->size * chosen->size;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t p = chosen->pixels[i];
+        const std::uint32_t a = p >> 24;
+        if (a == 0) {
+            out[i] = 0;
+            continue;
+        }
+        const auto plain = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        out[i] = (a << 24) | (plain((p >> 16) & 0xFF) << 16) | (plain((p >> 8) & 0xFF) << 8) | plain(p & 0xFF);
+    }
+    HBITMAP mask = ::CreateBitmap(chosen->size, chosen->size, 1, 1, nullptr);
+    ICONINFO info {};
+    info.fIcon = TRUE;
+    info.hbmColor = colour;
+    info.hbmMask = mask;
+    HICON made = ::CreateIconIndirect(&info);
+    ::DeleteObject(colour);
+    ::DeleteObject(mask);
+    return made;
 }
 
 } // namespace
@@ -114,7 +192,7 @@ int toTwipsAt(int pixels, unsigned dpi)
     return ::MulDiv(pixels, 1440, static_cast<int>(dpi));
 }
 
-Window::Window(const FormData& data, Events& events) : data_(data), events_(events)
+Window::Window(const FormData& data, WindowEvents& events) : data_(data), events_(events)
 {
     registerClass(procedure);
     dpi_ = ::GetDpiForSystem();
@@ -125,19 +203,37 @@ Window::Window(const FormData& data, Events& events) : data_(data), events_(even
     if (hwnd_ == nullptr)
         throw std::runtime_error("a window could not be made");
     menuBar_ = menu;
-    // Also as the window's own icons, which task bars ask for.
-    ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, static_cast<LPARAM>(::GetClassLongPtrW(hwnd_, GCLP_HICON)));
-    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, static_cast<LPARAM>(::GetClassLongPtrW(hwnd_, GCLP_HICONSM)));
+    // The table's icon, else the program's; also as the window's own
+    // icons, which task bars ask for.
+    if (data.icon != nullptr) {
+        bigIcon_ = iconOf(*data.icon, ::GetSystemMetricsForDpi(SM_CXICON, ::GetDpiForWindow(hwnd_)));
+        smallIcon_ = iconOf(*data.icon, ::GetSystemMetricsForDpi(SM_CXSMICON, ::GetDpiForWindow(hwnd_)));
+    }
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG,
+                   reinterpret_cast<LPARAM>(bigIcon_ != nullptr ? bigIcon_ : reinterpret_cast<HICON>(::GetClassLongPtrW(hwnd_, GCLP_HICON))));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(smallIcon_ != nullptr ? smallIcon_ : reinterpret_cast<HICON>(::GetClassLongPtrW(hwnd_, GCLP_HICONSM))));
     if (const unsigned actual = ::GetDpiForWindow(hwnd_); actual != 0)
         dpi_ = actual;
     fitClient(toDevicePixels(data.clientWidth, dpi_), toDevicePixels(data.clientHeight, dpi_));
-    createControls();
+    try {
+        createControls();
+    } catch (...) {
+        closeFromCode(); // a table that names an unknown frame, or a control twice
+        for (HICON icon : {bigIcon_, smallIcon_})
+            if (icon != nullptr)
+                ::DestroyIcon(icon);
+        throw;
+    }
 }
 
 Window::~Window()
 {
     if (hwnd_ != nullptr)
         closeFromCode();
+    for (HICON icon : {bigIcon_, smallIcon_})
+        if (icon != nullptr)
+            ::DestroyIcon(icon);
 }
 
 RECT Window::clientRectFor(unsigned dpi) const
@@ -264,8 +360,10 @@ void Window::createControls()
                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(controlId)), instance(), nullptr);
         if (it.hwnd == nullptr)
             throw std::runtime_error(std::string("form ") + data_.name + ": control " + c.name + " could not be made");
-        if (c.accessibleName != nullptr)
+        if (c.accessibleName != nullptr) {
             it.accessibleName = widen(c.accessibleName);
+            setAccessibleNameOf(it.hwnd, it.accessibleName);
+        }
         if (c.kind == Kind::OptionButton && (c.flags & Selected) != 0)
             ::SendMessageW(it.hwnd, BM_SETCHECK, BST_CHECKED, 0);
         previous = &c;
@@ -410,13 +508,12 @@ void Window::fixTabStop(ControlId container)
 {
     Item* stop = nullptr;
     for (Item& it : items_)
-        if (it.row->kind == Kind::OptionButton && it.row->container == container && ::IsWindowVisible(it.hwnd) == TRUE
+        if (it.row->kind == Kind::OptionButton && it.row->container == container && shownInWindow(it.hwnd)
             && ::SendMessageW(it.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED)
             stop = &it;
     if (stop == nullptr)
         for (Item& it : items_)
-            if (it.row->kind == Kind::OptionButton && it.row->container == container
-                && (::GetWindowLongW(it.hwnd, GWL_STYLE) & WS_VISIBLE) != 0) {
+            if (it.row->kind == Kind::OptionButton && it.row->container == container && shownInWindow(it.hwnd)) {
                 stop = &it;
                 break;
             }
@@ -657,7 +754,22 @@ std::string Window::text(ControlKey key) const
 void Window::setText(ControlKey key, std::string_view text)
 {
     Item& it = item(key);
-    ::SetWindowTextW(it.hwnd, widen(text).c_str());
+    std::wstring wide = widen(text);
+    if (it.row->kind == Kind::TextBox) {
+        // A text box breaks lines only at CR LF: the line and paragraph
+        // separators (U+2028, U+2029) that the rules window breaks its
+        // lines with become CR LF.
+        std::wstring lines;
+        lines.reserve(wide.size());
+        for (const wchar_t c : wide) {
+            if (c == L'\u2028' || c == L'\u2029')
+                lines += L"\r\n";
+            else
+                lines += c;
+        }
+        wide = std::move(lines);
+    }
+    ::SetWindowTextW(it.hwnd, wide.c_str());
     if (it.row->kind == Kind::Label && (it.row->flags & AutoSize) != 0)
         fitLabel(it);
 }
@@ -707,7 +819,9 @@ void Window::setFontSize(ControlKey key, double points)
 
 void Window::setAccessibleName(ControlKey key, std::string_view text)
 {
-    item(key).accessibleName = widen(text);
+    Item& it = item(key);
+    it.accessibleName = widen(text);
+    setAccessibleNameOf(it.hwnd, it.accessibleName);
 }
 
 void Window::setFocus(ControlKey key)
@@ -718,7 +832,7 @@ void Window::setFocus(ControlKey key)
 bool Window::takesTabFocus(ControlKey key) const
 {
     const Item& it = item(key);
-    return it.hwnd != nullptr && ::IsWindowVisible(it.hwnd) && ::IsWindowEnabled(it.hwnd)
+    return it.hwnd != nullptr && shownInWindow(it.hwnd) && ::IsWindowEnabled(it.hwnd)
         && (::GetWindowLongW(it.hwnd, GWL_STYLE) & WS_TABSTOP) != 0;
 }
 
@@ -786,43 +900,32 @@ void Window::setChecked(ControlKey menu, bool checked)
     ::CheckMenuItem(m.owner, m.id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-int runMessageLoop()
+bool preTranslate(MSG& msg)
 {
-    MSG msg;
-    for (;;) {
-        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0)
-            return static_cast<int>(msg.wParam);
-        if (got < 0)
-            return 1;
-        Window* window = Window::of(msg.hwnd);
-        if (window != nullptr) {
-            const bool key = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR;
-            // Escape presses nothing; it only closes an open drop-down list.
-            if (key && msg.wParam == VK_ESCAPE) {
-                wchar_t cls[16] {};
-                ::GetClassNameW(msg.hwnd, cls, 16);
-                if (lstrcmpiW(cls, L"ComboBox") != 0 || ::SendMessageW(msg.hwnd, CB_GETDROPPEDSTATE, 0, 0) == FALSE)
-                    continue;
-            }
-            // Alt+F4 closes the window whatever has the focus: Wine's
-            // drop-down list keeps it to itself.
-            if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) {
-                ::SendMessageW(window->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-                continue;
-            }
-            if (window->navigate(msg))
-                continue;
-            if (msg.message == WM_CHAR && msg.wParam == L'\t')
-                continue; // the Tab that navigate took
-            // A letter without Alt is no access key.
-            const bool plainLetter = msg.message == WM_CHAR && msg.wParam > L' ' && msg.wParam != 0x7F;
-            if (!plainLetter && ::IsDialogMessageW(window->handle(), &msg))
-                continue;
-        }
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
+    Window* window = Window::of(msg.hwnd);
+    if (window == nullptr)
+        return false;
+    const bool key = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR;
+    // Escape presses nothing; it only closes an open drop-down list.
+    if (key && msg.wParam == VK_ESCAPE) {
+        wchar_t cls[16] {};
+        ::GetClassNameW(msg.hwnd, cls, 16);
+        if (lstrcmpiW(cls, L"ComboBox") != 0 || ::SendMessageW(msg.hwnd, CB_GETDROPPEDSTATE, 0, 0) == FALSE)
+            return true;
     }
+    // Alt+F4 closes the window whatever has the focus: Wine's drop-down
+    // list keeps it to itself.
+    if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) {
+        ::SendMessageW(window->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    }
+    if (window->navigate(msg))
+        return true;
+    if (msg.message == WM_CHAR && msg.wParam == L'\t')
+        return true; // the Tab that navigate took
+    // A letter without Alt is no access key.
+    const bool plainLetter = msg.message == WM_CHAR && msg.wParam > L' ' && msg.wParam != 0x7F;
+    return !plainLetter && ::IsDialogMessageW(window->handle(), &msg);
 }
 
 } // namespace forms::win32

@@ -24,6 +24,7 @@
 //   - an access key needs Alt, as on Linux; Windows' dialog manager also
 //     takes the letter alone when the focus is on a button.
 
+#include "forms/Backend.h"
 #include "forms/FormData.h"
 #include "forms/win32/Fonts.h"
 
@@ -37,77 +38,56 @@
 
 namespace forms::win32 {
 
-// A control or menu item of one window: its handle's value and array index.
-using ControlKey = std::pair<int, int>;
-
-// A control's place and size in twips, from its window's client area or its
-// frame.
-struct Bounds {
-    int left = 0, top = 0, width = 0, height = 0;
-    friend bool operator==(const Bounds&, const Bounds&) = default;
-};
-
-// What a window reports. A closed window reports nothing.
-class Events {
-public:
-    virtual void clicked(ControlKey key) = 0;
-    virtual void geometryChanged() = 0;
-    virtual void closedByUser() = 0;
-
-protected:
-    ~Events() = default;
-};
-
 // Pixels of twips at dpi.
 int toDevicePixels(int twips, unsigned dpi);
 int toTwipsAt(int pixels, unsigned dpi);
 
-class Window {
+class Window final : public forms::Window {
 public:
     // Builds the window hidden, at its table's size for the system's DPI.
-    Window(const FormData& data, Events& events);
+    Window(const FormData& data, WindowEvents& events);
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
-    ~Window();
+    ~Window() override;
 
     HWND handle() const { return hwnd_; }
     unsigned dpi() const { return dpi_; }
 
-    void display();
-    void bringToFront();
-    void activate();
-    void closeFromCode();
-    bool isVisible() const;
+    void display() override;
+    void bringToFront() override;
+    void activate() override;
+    void closeFromCode() override;
+    bool isVisible() const override;
 
-    std::string caption() const;
-    void setCaption(std::string_view text);
-    int outerWidth() const;
-    int outerHeight() const;
+    std::string caption() const override;
+    void setCaption(std::string_view text) override;
+    int outerWidth() const override;
+    int outerHeight() const override;
 
-    std::string text(ControlKey key) const;
-    void setText(ControlKey key, std::string_view text);
-    Bounds bounds(ControlKey key) const;
-    void setBounds(ControlKey key, Bounds twips);
-    void setVisible(ControlKey key, bool visible);
-    void setFontSize(ControlKey key, double points);
-    void setAccessibleName(ControlKey key, std::string_view text);
-    void setFocus(ControlKey key);
-    bool takesTabFocus(ControlKey key) const;
-    void setOpeningFocus(ControlKey key);
+    std::string text(ControlKey key) const override;
+    void setText(ControlKey key, std::string_view text) override;
+    Bounds bounds(ControlKey key) const override;
+    void setBounds(ControlKey key, Bounds twips) override;
+    void setVisible(ControlKey key, bool visible) override;
+    void setFontSize(ControlKey key, double points) override;
+    void setAccessibleName(ControlKey key, std::string_view text) override;
+    void setFocus(ControlKey key) override;
+    bool takesTabFocus(ControlKey key) const override;
+    void setOpeningFocus(ControlKey key) override;
 
-    bool selected(ControlKey key) const;
-    void setSelected(ControlKey key, bool selected);
+    bool selected(ControlKey key) const override;
+    void setSelected(ControlKey key, bool selected) override;
 
-    void clearList(ControlKey key);
-    void addItem(ControlKey key, std::string_view item);
-    int listCount(ControlKey key) const;
-    int listPosition(ControlKey key) const;
-    void setListPosition(ControlKey key, int position);
+    void clearList(ControlKey key) override;
+    void addItem(ControlKey key, std::string_view item) override;
+    int listCount(ControlKey key) const override;
+    int listPosition(ControlKey key) const override;
+    void setListPosition(ControlKey key, int position) override;
 
-    void setLineX2(ControlKey key, int twips);
+    void setLineX2(ControlKey key, int twips) override;
 
-    bool checked(ControlKey menu) const;
-    void setChecked(ControlKey menu, bool checked);
+    bool checked(ControlKey menu) const override;
+    void setChecked(ControlKey menu, bool checked) override;
 
     // The native control of a row (nullptr for the line); for tests.
     HWND control(ControlKey key) const;
@@ -149,9 +129,10 @@ private:
     RECT clientRectFor(unsigned dpi) const;
 
     const FormData& data_;
-    Events& events_;
+    WindowEvents& events_;
     HWND hwnd_ = nullptr;
     HMENU menuBar_ = nullptr;
+    HICON bigIcon_ = nullptr, smallIcon_ = nullptr; // the table's, made for this window
     unsigned dpi_ = 96;
     FontCache fonts_;
     std::vector<Item> items_;
@@ -160,9 +141,9 @@ private:
     std::map<ControlKey, std::size_t> menuByKey_;
 };
 
-// Runs the message loop of the program's windows until PostQuitMessage;
-// returns its status. Keys for our windows go through IsDialogMessageW, as
-// described above.
-int runMessageLoop();
+// What the message loop does with a message before dispatching it: keys
+// for our windows go through IsDialogMessageW and the window's own Tab and
+// arrows, as described above. True when the message is done with.
+bool preTranslate(MSG& msg);
 
 } // namespace forms::win32

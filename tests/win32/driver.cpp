@@ -5,10 +5,13 @@
 //   driver dump TITLE       the window's client size and every control, one
 //                           line each: CLASS|TEXT|x,y,w,h|flags, where the
 //                           rectangle is in pixels of the client area and
-//                           flags are checked, hidden, focus, tabstop
+//                           flags are checked, hidden, focus, tabstop; then
+//                           |name=NAME, the name a screen reader gives it
 //   driver keys TITLE KEY...  brings the window to the front and types:
 //                           tab, shift+tab, up, down, left, right, enter,
 //                           escape, space, f4, alt+LETTER, alt+f4 or a letter
+//   driver wait TITLE       waits, a minute at most, until a window of that
+//                           title is shown (looking every 5 ms)
 //   driver windows          the titles of the shown top-level windows
 // Status 0 when done, 1 when no shown window has that title, 2 for usage.
 #include "forms/win32/Text.h"
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include <windows.h>
+#include <oleacc.h>
 
 namespace {
 
@@ -78,6 +82,26 @@ std::wstring comboText(HWND hwnd)
     return text;
 }
 
+// The control's accessible name (MSAA), as a screen reader asks for it.
+std::wstring accessibleName(HWND hwnd)
+{
+    IAccessible* acc = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                            reinterpret_cast<void**>(&acc)))
+        || acc == nullptr)
+        return L"?";
+    VARIANT self {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring out;
+    if (SUCCEEDED(acc->get_accName(self, &name)) && name != nullptr)
+        out = name;
+    ::SysFreeString(name);
+    acc->Release();
+    return out;
+}
+
 struct DumpState {
     HWND top;
     HWND focus;
@@ -110,8 +134,12 @@ BOOL CALLBACK dumpChild(HWND hwnd, LPARAM param)
         flags += " focus";
     if ((style & WS_TABSTOP) != 0)
         flags += " tabstop";
-    std::printf("%s|%s|%ld,%ld,%ld,%ld|%s\n", narrow(klass).c_str(), narrow(text).c_str(), r.left, r.top,
-                r.right - r.left, r.bottom - r.top, flags.empty() ? "" : flags.c_str() + 1);
+    std::wstring name = accessibleName(hwnd);
+    for (wchar_t& c : name)
+        if (c == L'\r' || c == L'\n' || c == L'|')
+            c = c == L'|' ? L'/' : L'~';
+    std::printf("%s|%s|%ld,%ld,%ld,%ld|%s|name=%s\n", narrow(klass).c_str(), narrow(text).c_str(), r.left, r.top,
+                r.right - r.left, r.bottom - r.top, flags.empty() ? "" : flags.c_str() + 1, narrow(name).c_str());
     return TRUE;
 }
 
@@ -192,14 +220,23 @@ int keys(HWND top, int count, wchar_t** names)
 
 int wmain(int argc, wchar_t** argv)
 {
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const std::wstring verb = argc > 1 ? argv[1] : L"";
     if (verb == L"windows") {
         ::EnumWindows(printTitle, 0);
         return 0;
     }
-    if (argc < 3 || (verb != L"dump" && verb != L"keys")) {
-        std::fprintf(stderr, "usage: driver dump TITLE | keys TITLE KEY... | windows\n");
+    if (argc < 3 || (verb != L"dump" && verb != L"keys" && verb != L"wait")) {
+        std::fprintf(stderr, "usage: driver dump TITLE | keys TITLE KEY... | wait TITLE | windows\n");
         return 2;
+    }
+    if (verb == L"wait") {
+        for (int i = 0; i < 12000; ++i) {
+            if (findWindow(argv[2]) != nullptr)
+                return 0;
+            ::Sleep(5);
+        }
+        return 1;
     }
     HWND top = findWindow(argv[2]);
     if (top == nullptr) {

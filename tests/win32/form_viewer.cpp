@@ -8,6 +8,7 @@
 // What the player does is written to standard
 // output, one line each: "click NAME INDEX" and "close"; the title-bar
 // close ends the program with status 0.
+#include "forms/win32/Win32Backend.h"
 #include "forms/win32/Window.h"
 #include "rules_window/RulesWindow.h"
 #include "screens/Form1.h"
@@ -22,11 +23,11 @@
 
 namespace {
 
-using forms::win32::ControlKey;
+using forms::ControlKey;
 
-class Printer final : public forms::win32::Events {
+class Printer final : public forms::WindowEvents {
 public:
-    explicit Printer(const forms::FormData& data) : data_(data) {}
+    Printer(const forms::FormData& data, forms::Backend& backend) : data_(data), backend_(backend) {}
     void clicked(ControlKey key) override
     {
         const char* name = "?";
@@ -44,11 +45,12 @@ public:
     {
         std::printf("close\n");
         std::fflush(stdout);
-        ::PostQuitMessage(0);
+        backend_.quit(0);
     }
 
 private:
     const forms::FormData& data_;
+    forms::Backend& backend_;
 };
 
 } // namespace
@@ -69,7 +71,8 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "form_viewer: no form of that name\n");
         return 2;
     }
-    Printer printer(*data);
+    forms::win32::Win32Backend backend;
+    Printer printer(*data, backend);
     forms::win32::Window window(*data, printer);
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::wstring option = argv[i];
@@ -102,5 +105,5 @@ int wmain(int argc, wchar_t** argv)
             first = &c;
     if (first != nullptr)
         window.setOpeningFocus(ControlKey(first->id.value, first->index));
-    return forms::win32::runMessageLoop();
+    return backend.run();
 }

@@ -66,7 +66,8 @@ wine_setup() {
 # The Windows path of a Unix path (drive Z: is the Unix root).
 winepath_of() { printf 'Z:%s' "${1//\//\\}"; }
 
-driver() { "$WINE" "$BIN/driver.exe" "$@" 2>/dev/null; }
+# (The console turns line ends into CR LF.)
+driver() { "$WINE" "$BIN/driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
 # start_app PROGRAM.exe [ARG...]: starts a Windows program in the
 # background, its output in APP_OUT, and waits for nothing.
@@ -97,7 +98,7 @@ expect_app_exit() {
 dump() { driver dump "$1"; }
 
 # wait_window TITLE: until a window of that title is shown.
-wait_window() { eventually driver dump "$1" >/dev/null || fail "no window titled $1"; }
+wait_window() { driver wait "$1" || fail "no window titled $1"; }
 
 # has_line TITLE LINE: the window's dump has a line that begins with LINE.
 has_line() { dump "$1" | grep -qF -- "$2"; }
