@@ -96,29 +96,13 @@ Failure loadStatedFile(const std::filesystem::path& path, const struct stat& see
     if (info.st_dev != seen.st_dev || info.st_ino != seen.st_ino)
         return Failure::OpenFailed; // not the file that was looked at
 
-    // One byte beyond the limit is read, so a file that has grown past it
-    // since fstat is caught.
-    constexpr std::size_t hardCap = MaxRulesFileBytes + 1;
-    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (bytes.size() == hardCap)
-                break;
-            bytes.resize(std::min(hardCap, bytes.size() * 2));
+    return detail::readAtMostLimit(static_cast<std::size_t>(info.st_size), bytes, [&fd](char* buffer, std::size_t room) {
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buffer, room);
+            if (n >= 0 || errno != EINTR)
+                return n;
         }
-        const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return Failure::ReadFailed;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return got > MaxRulesFileBytes ? Failure::TooLarge : Failure::None;
+    });
 }
 
 } // namespace

@@ -86,26 +86,12 @@ Failure loadFile(const std::filesystem::path& path, std::string& bytes)
     if (size > MaxRulesFileBytes)
         return Failure::TooLarge;
 
-    // One byte beyond the limit is read, so a file that has grown past it
-    // since is caught.
-    constexpr std::size_t hardCap = MaxRulesFileBytes + 1;
-    bytes.resize(static_cast<std::size_t>(size) + 1);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (bytes.size() == hardCap)
-                break;
-            bytes.resize(std::min(hardCap, bytes.size() * 2));
-        }
+    return detail::readAtMostLimit(static_cast<std::size_t>(size), bytes, [&file](char* buffer, std::size_t room) {
         DWORD n = 0;
-        if (!::ReadFile(file.get(), bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr))
-            return Failure::ReadFailed;
-        if (n == 0)
-            break;
-        got += n;
-    }
-    bytes.resize(got);
-    return got > MaxRulesFileBytes ? Failure::TooLarge : Failure::None;
+        if (!::ReadFile(file.get(), buffer, static_cast<DWORD>(room), &n, nullptr))
+            return -1LL;
+        return static_cast<long long>(n);
+    });
 }
 
 // Reads path, which was looked at and found to be a file.
