@@ -54,8 +54,6 @@ packages=(
   # the Windows build: the MinGW-w64 cross compiler (posix threads, for
   # std::thread and std::mutex), Wine to run its tests, NSIS for the installer
   g++-mingw-w64-x86-64-posix wine wine64 nsis
-  # Wine's own fonts (Marlett draws the title bars' buttons)
-  fonts-wine
 )
 
 missing=()
