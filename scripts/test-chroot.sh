@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the CI build and its tests (`cmake --workflow --preset ci`) on Debian
-# 13 as well: in a chroot that this script makes with mmdebstrap, with the
-# repository's own scripts/install-deps.sh run inside it first.
+# Runs the CI build and its tests (`cmake --workflow --preset ci`) on the
+# other supported Debian release as well: in a chroot that this script makes
+# with mmdebstrap (`--variant=apt`), with the repository's own
+# scripts/install-deps.sh run inside it first. On Debian 12 the chroot is
+# Debian 13 (trixie), on Debian 13 it is Debian 12 (bookworm); SUITE chooses
+# another.
 #
-# The chroot is kept in build/debian13/ (VORBIX_CHROOT to put it elsewhere),
-# and so is its build folder, so a second run installs nothing and rebuilds
-# only what changed. The source is copied in, not shared, so the chroot's
-# build never mixes with the host's build/ci. The host's /tmp is shared with
-# the chroot: the end-to-end tests pick free X displays by the lock files
-# there, and the displays' sockets are the host's in any case.
+# The chroot is kept in build/chroot-SUITE/ (VORBIX_CHROOT to put it
+# elsewhere), and so is its build folder, so a second run installs nothing
+# new and rebuilds only what changed. The source is copied in, not shared,
+# so the chroot's build never mixes with the host's. The host's /tmp is
+# shared with the chroot: the end-to-end tests pick free X displays by the
+# lock files there, and the displays' sockets are the host's in any case.
 #
 # Needs root (uses sudo when not root) and the network to make the chroot.
 set -euo pipefail
@@ -17,12 +20,16 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo -n -E bash "$repo/scripts/test-debian13.sh" "$@"
+    exec sudo -n -E bash "$repo/scripts/test-chroot.sh" "$@"
 fi
 
-suite=trixie
-root=${VORBIX_CHROOT:-$repo/build/debian13/root}
-say() { echo "debian13: $*"; }
+host=$(. /etc/os-release && echo "${VERSION_ID:-}")
+case ${SUITE:-} in
+    "") [ "$host" = 13 ] && suite=bookworm || suite=trixie ;;
+    *) suite=$SUITE ;;
+esac
+root=${VORBIX_CHROOT:-$repo/build/chroot-$suite}
+say() { echo "chroot-$suite: $*"; }
 
 # Every mount made below, in the order made; undone in reverse on exit,
 # whatever the outcome.
@@ -31,7 +38,7 @@ unmount_all() {
     local i
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
         umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" ||
-            echo "debian13: could not unmount ${mounted[i]}" >&2
+            echo "chroot-$suite: could not unmount ${mounted[i]}" >&2
     done
     mounted=()
 }
@@ -51,7 +58,7 @@ remove_root() {
     local left
     left=$(mounts_under "$root")
     if [ -n "$left" ]; then
-        echo "debian13: still mounted in $root, not removing it:" >&2
+        echo "chroot-$suite: still mounted in $root, not removing it:" >&2
         echo "$left" >&2
         exit 1
     fi
