@@ -95,10 +95,30 @@ bind /tmp /tmp
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
 # The source as it is in the working tree, build folders left out; the
-# chroot's own build/ is kept between runs.
-mkdir -p "$root/src"
-find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf {} +
-tar -C "$repo" --exclude=./build --exclude=./.git -cf - . | tar -C "$root/src" -xf -
+# chroot's own build/ is kept between runs. Only a file whose content changed
+# is written, and it gets the time of the copy: its time in the working tree
+# may be older than the chroot's build of the content it had before.
+stage=$root/src.new
+rm -rf "$stage"
+mkdir -p "$stage" "$root/src"
+tar -C "$repo" --exclude=./build --exclude=./.git -cf - . | tar -C "$stage" -xf -
+(
+    cd "$stage"
+    find . \( -type f -o -type l \) -print0 | while IFS= read -r -d '' f; do
+        if [ -L "$f" ] || [ -L "$root/src/$f" ] || ! cmp -s "$f" "$root/src/$f"; then
+            mkdir -p "$root/src/$(dirname "$f")"
+            rm -f "$root/src/$f"
+            cp -P --preserve=mode "$f" "$root/src/$f"
+        fi
+    done
+)
+(
+    cd "$root/src"
+    find . -path ./build -prune -o \( -type f -o -type l \) -print0 | while IFS= read -r -d '' f; do
+        [ -e "$stage/$f" ] || [ -L "$stage/$f" ] || rm -f "$f"
+    done
+)
+rm -rf "$stage"
 
 say "install-deps.sh and cmake --workflow --preset ci inside the chroot"
 chroot "$root" /usr/bin/env -i \

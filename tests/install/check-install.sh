@@ -104,20 +104,27 @@ case $mode in
       printf '%s\n' "$out" >&2
     fi
 
-    # Debian's policy checker. No error and no warning; an info or pedantic
-    # tag only when it is one of these, each with the reason it stays.
+    # Debian's policy checker. No error; a warning, info or pedantic tag only
+    # when it is one of these, each with the reason it stays.
     # (What the package itself accepts, with its reasons, is in its lintian
     # overrides: data/debian/lintian-overrides.)
-    declare -A accepted=()
+    declare -A accepted=(
+      # Debian 13's lintian runs AppStream 1.0's validator, which warns that
+      # the metainfo names no home page (the metainfo checks below accept
+      # that warning, and only that, with the reason). It cannot be overridden
+      # in the package: Debian 12's lintian does not know the tag and calls
+      # an override of it an error.
+      [appstream-metadata-validation-failed]=1
+    )
     if command -v lintian >/dev/null 2>&1; then
-      lintian -I --pedantic --no-tag-display-limit "$deb" >"$work/lintian" 2>"$work/lintian.err"
-      status=$?
+      status=0
+      lintian -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian" 2>"$work/lintian.err" || status=$?
       sed 's/^/  lintian: /' "$work/lintian"
       [ $status -le 1 ] || { fail "lintian did not run (status $status)"; cat "$work/lintian.err" >&2; }
       while read -r kind package tag rest; do
         case $kind in
-          E: | W:) fail "lintian $kind $tag $rest" ;;
-          I: | P: | X:)
+          E:) fail "lintian $kind $tag $rest" ;;
+          W: | I: | P: | X:)
             if [ -n "${accepted[$tag]:-}" ]; then
               pass "lintian $kind $tag (accepted, see the reason in this script)"
             elif [ "$VORBIX_HARDENED" != ON ] && [[ $tag == hardening-* ]]; then
