@@ -20,6 +20,10 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 
 if [ "$(id -u)" -ne 0 ]; then
+    sudo -n true 2>/dev/null || {
+        echo "test-chroot.sh: making and entering the chroot needs root, or sudo without a password" >&2
+        exit 1
+    }
     exec sudo -n -E bash "$repo/scripts/test-chroot.sh" "$@"
 fi
 
@@ -75,7 +79,7 @@ if [ ! -e "$root/.made" ]; then
     say "making a $suite chroot in $root (mmdebstrap --variant=apt)"
     remove_root
     mkdir -p "$(dirname "$root")"
-    mmdebstrap --variant=apt --include=ca-certificates "$suite" "$root" </dev/null
+    mmdebstrap --variant=apt "$suite" "$root" </dev/null
     touch "$root/.made"
 fi
 
