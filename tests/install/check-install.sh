@@ -95,6 +95,10 @@ case $mode in
         fail "$owner is named without a version in Depends '$depends'"
       fi
     done
+    case $depends in
+      *libqt6svg6*) fail "Depends names libqt6svg6, which the program does not link: '$depends'" ;;
+      *) pass "no dependency on libqt6svg6" ;;
+    esac
     # Every dependency can be met on this system (a dry run: nothing changes).
     if out=$(apt-get install --simulate --no-install-recommends "$deb" 2>&1) \
         && printf '%s\n' "$out" | grep -q "^Inst vorbix "; then
@@ -246,8 +250,8 @@ fi
 
 # --- AppStream metainfo ----------------------------------------------------
 if [ -f "$metainfo" ]; then
-  # No error and no warning; an info or pedantic hint only when it is one of
-  # these, each with the reason it stays. The validators of AppStream 0.16
+  # No error; a warning, info or pedantic hint only when it is one of these,
+  # each with the reason it stays. The validators of AppStream 0.16
   # (Debian 12) and 1.0 (Debian 13) differ in what they report.
   declare -A appstream_accepted=(
     # The id has capitals, which it shares with the desktop entry, the icons
