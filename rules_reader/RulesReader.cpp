@@ -123,6 +123,11 @@ void fillTable(Text text, Decode decode, DecodeLines decodeLines, SectionTable& 
             sectionText = title;
             sectionText += kLineBreak;
             decodeLines(body, sectionText);
+            // The room was sized by bytes; text of two- and three-byte
+            // characters fills a half or a third of it, and the table is
+            // kept until the next reading.
+            if (sectionText.capacity() - sectionText.size() > sectionText.size() / 4 + 4096)
+                sectionText.shrink_to_fit();
         }
         heading = next;
     }

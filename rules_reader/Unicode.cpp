@@ -200,6 +200,11 @@ std::u16string decodeUtf16(std::string_view bytes, ByteOrder order)
     return out;
 }
 
+bool isParagraphBreak(char32_t c)
+{
+    return c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
+
 bool isBidiControl(char32_t c)
 {
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||

@@ -42,6 +42,15 @@ bool isUtf8Text(std::string_view bytes);
 enum class ByteOrder { LittleEndian, BigEndian };
 std::u16string decodeUtf16(std::string_view bytes, ByteOrder order);
 
+// The characters that a text box's document takes as the end of a paragraph,
+// besides CR and LF (which end lines): U+2029 PARAGRAPH SEPARATOR, and the
+// noncharacters U+FDD0 and U+FDD1, with which Qt's text document marks where
+// a frame begins and ends. Every one of them starts a block of its own there,
+// so a text that passed them through would have as many blocks as the file
+// has such characters. U+2028 LINE SEPARATOR only breaks a line inside its
+// paragraph.
+bool isParagraphBreak(char32_t c);
+
 // The explicit bidirectional formatting characters: LRE, RLE, PDF, LRO, RLO
 // (U+202A-U+202E), LRI, RLI, FSI, PDI (U+2066-U+2069), LRM, RLM (U+200E,
 // U+200F) and ALM (U+061C).

@@ -10,6 +10,7 @@
 #include "rules_window/Warmup.h"
 #include "forms/Fonts.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HostileRules.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
 
@@ -29,6 +30,7 @@
 #include <QRawFont>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QStringEncoder>
 #include <QWindow>
 
 #include <memory>
@@ -173,6 +175,13 @@ bool readsLeftToRight(const QPlainTextEdit* box, const QString& line)
     return false;
 }
 
+// Text saved by an editor in encoding, with a byte-order mark.
+QByteArray withMark(QStringConverter::Encoding encoding, const QString& text)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
 // The client area: the window below its menu bar.
 QSize clientSize(const THELP& form)
 {
@@ -221,6 +230,9 @@ private slots:
     void showWhileOpen();
 
     void controlCharacters();
+    void paragraphBreaks_data();
+    void paragraphBreaks();
+    void everyCharacterOnALineOfItsOwn();
     void bidiControls_data();
     void bidiControls();
     void bidiControlsInPath();
@@ -687,6 +699,85 @@ void TestRulesWindow::controlCharacters()
     }
 }
 
+void TestRulesWindow::paragraphBreaks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("screenLines");
+
+    // What the text box takes as the end of a paragraph shows as U+FFFD, in
+    // whichever encoding it comes, and breaks no line.
+    QTest::newRow("U+2029 in UTF-8")
+        << str(u"#T\r\na\u2029b\r\nc").toUtf8() << str(u" T") << str(u" T\r\na\uFFFDb\r\nc") << 3;
+    QTest::newRow("U+2029 alone on a line, UTF-16 LE")
+        << withMark(QStringConverter::Utf16LE, str(u"#T\r\n\u2029\r\nc")) << str(u" T")
+        << str(u" T\r\n\uFFFD\r\nc") << 3;
+    QTest::newRow("U+FDD0 in UTF-16 BE")
+        << withMark(QStringConverter::Utf16BE, str(u"#T\r\nx\uFDD0\uFDD0y")) << str(u" T")
+        << str(u" T\r\nx\uFFFD\uFFFDy") << 2;
+    QTest::newRow("U+FDD1 in UTF-8 with BOM")
+        << withMark(QStringConverter::Utf8, str(u"#T\r\n\uFDD1end")) << str(u" T") << str(u" T\r\n\uFFFDend")
+        << 2;
+    QTest::newRow("in the heading")
+        << str(u"#\u2029A\uFDD0B\uFDD1\r\nbody").toUtf8() << str(u" \uFFFDA\uFFFDB\uFFFD")
+        << str(u" \uFFFDA\uFFFDB\uFFFD\r\nbody") << 2;
+    // U+2028 is a line break inside its paragraph, as the file means it.
+    QTest::newRow("U+2028 stays a line break")
+        << str(u"#T\r\na\u2028b").toUtf8() << str(u" T") << str(u" T\r\na\u2028b") << 3;
+}
+
+void TestRulesWindow::paragraphBreaks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    QFETCH(int, screenLines);
+
+    QVERIFY(writeRules(file));
+    THELP form(*runtime_);
+    form.show();
+    QCOMPARE(items(list(form)), QStringList{title});
+    QCOMPARE(textBox(form)->toPlainText(), QString(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                               .replace(QChar::LineSeparator, QLatin1Char('\n')));
+    QCOMPARE(form.text(THELPControl::Text1), QString(shown).replace(QChar::LineSeparator, QStringLiteral("\r\n")));
+    form.window()->grab();
+    QCOMPARE(::screenLines(textBox(form)), screenLines);
+    QCOMPARE(textBox(form)->document()->blockCount(), 1);
+}
+
+void TestRulesWindow::everyCharacterOnALineOfItsOwn()
+{
+    // Every character of the Basic Multilingual Plane but the surrogates, CR,
+    // LF, U+2028 and "#" (which would head a section), one a line: 63,484
+    // lines below the heading. Each shows
+    // on a screen line of its own, and no character starts a paragraph of
+    // the text box: the lines are grouped into paragraphs of up to 1024
+    // characters (about 500 of these lines), some 130 in all.
+    QString text = QStringLiteral("#T");
+    int lines = 0;
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || c == u'\r' || c == u'\n' || c == 0x2028 || c == u'#')
+            continue;
+        text += QStringLiteral("\r\n") + QChar(char16_t(c));
+        ++lines;
+    }
+    QCOMPARE(lines, 63484);
+    QVERIFY(writeRules(withMark(QStringConverter::Utf16LE, text)));
+    THELP form(*runtime_);
+    const support::Watchdog watchdog;
+    form.show();
+    // The text box lays out only what it shows, so the lines are counted in
+    // its paragraphs: each one's lines joined by U+2028.
+    int shownLines = 0;
+    const QTextDocument* document = textBox(form)->document();
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        shownLines += int(b.text().count(QChar::LineSeparator)) + 1;
+    QCOMPARE(shownLines, 1 + 63484);
+    const int blocks = document->blockCount();
+    QVERIFY2(blocks >= 100 && blocks <= 160, qPrintable(QString::number(blocks)));
+}
+
 void TestRulesWindow::bidiControls_data()
 {
     QTest::addColumn<QString>("file"); // saved as UTF-8
@@ -782,6 +873,13 @@ void TestRulesWindow::largeFile_data()
     QTest::newRow("8 MiB of empty lines")
         << empty + QByteArray("\r\n").repeated((limit - empty.size()) / 2);
 
+    // What the text box would take as paragraph breaks, each character its
+    // own paragraph were it passed through, at the size limit.
+    for (const char* name : {"8 MiB of U+2029", "8 MiB of U+2029 in UTF-16", "8 MiB of U+FDD0"})
+        QTest::newRow(name) << hostile::find(QString::fromLatin1(name))->bytes;
+    QTest::newRow("8 MiB of U+FDD1, CR LF between")
+        << "#A\r\nx" + (QString(QChar(0xFDD1)).toUtf8() + "\r\n").repeated((limit - 5) / 5);
+
     QByteArray lfs;
     for (int k = 1; k <= 10; ++k)
         lfs += "#S" + QByteArray::number(k) + "\n";
@@ -811,6 +909,8 @@ void TestRulesWindow::largeFile()
     auto check = [&](int k) {
         QString expected = qs(table.SectionText[static_cast<std::size_t>(k)]);
         expected.replace(QChar(0), QChar(0x2400));
+        for (const char16_t c : {u'\u2029', u'\uFDD0', u'\uFDD1'})
+            expected.replace(QChar(c), QChar(0xFFFD));
         QString shown = form.text(THELPControl::Text1);
         const bool inPieces = shown.size() != expected.size();
         if (inPieces) {
@@ -821,6 +921,11 @@ void TestRulesWindow::largeFile()
     };
     QVERIFY(check(1));
     QVERIFY(list(form)->itemText(0).size() <= 256);
+    // The text box's paragraphs do not follow the lines or the characters:
+    // at most 1024 characters of short lines, or a line of up to 4096.
+    const qsizetype shownChars = textBox(form)->document()->characterCount();
+    const int blocks = textBox(form)->document()->blockCount();
+    QVERIFY2(blocks <= shownChars / 512 + 2, qPrintable(QStringLiteral("%1 blocks").arg(blocks)));
 
     form.setPosition(THELPControl::Combo1, table.SectionCount - 1);
     form.window()->grab();

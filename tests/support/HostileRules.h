@@ -93,6 +93,16 @@ inline QByteArray withMark(QStringConverter::Encoding encoding, const QString& t
     return encoder.encode(text);
 }
 
+// "#A", then "x" and as many of c as fill the size limit, in UTF-8 (c of
+// three bytes: exactly the limit) or in UTF-16 LE with a byte-order mark.
+inline QByteArray filledWith(char16_t c, QStringConverter::Encoding encoding)
+{
+    const QString head = QStringLiteral("#A\r\nx");
+    if (encoding == QStringConverter::Utf8)
+        return head.toUtf8() + QString(QChar(c)).toUtf8().repeated((kLimit - head.size()) / 3);
+    return withMark(encoding, head + QString((kLimit - 2) / 2 - head.size(), QChar(c)));
+}
+
 // Every hostile file, made once.
 inline const std::vector<HostileFile>& files()
 {
@@ -129,6 +139,12 @@ inline const std::vector<HostileFile>& files()
         {QStringLiteral("UTF-16 LE with BOM"), Kind::File, withMark(QStringConverter::Utf16LE, twoSections())},
         {QStringLiteral("UTF-16 BE with BOM"), Kind::File, withMark(QStringConverter::Utf16BE, twoSections())},
         {QStringLiteral("UTF-8 without BOM"), Kind::File, twoSections().toUtf8()},
+        // What the text box takes as paragraph breaks: were each passed
+        // through, it would become a paragraph of its own.
+        {QStringLiteral("8 MiB of U+2029"), Kind::File, filledWith(u'\u2029', QStringConverter::Utf8)},
+        {QStringLiteral("8 MiB of U+2029 in UTF-16"), Kind::File, filledWith(u'\u2029', QStringConverter::Utf16LE)},
+        {QStringLiteral("8 MiB of U+FDD0"), Kind::File, filledWith(u'\uFDD0', QStringConverter::Utf8)},
+        {QStringLiteral("8 MiB of U+FDD1"), Kind::File, filledWith(u'\uFDD1', QStringConverter::Utf8)},
         // A right-to-left override that its line does not close.
         {QStringLiteral("right-to-left override"), Kind::File, QString::fromUtf8("#RLO\r\n\u202Eabc\r\ndef\r\n").toUtf8()},
         {QStringLiteral("a FIFO"), Kind::Fifo, {}},
