@@ -46,13 +46,15 @@
 //     In a path, bidirectional formatting characters are shown as "<U+202E>"
 //     escapes, so that no folder name can turn the message around. The
 //     program works on as usual.
-//   - Only regular files are read, and nothing that is not one is opened:
-//     the path is looked at with stat first, so a FIFO (whose writer would
-//     otherwise get a reader and then a broken pipe), a device or a symlink
-//     to one (say to /dev/zero) is refused untouched. A symlink to a regular
-//     file is followed. The file is then opened without blocking and without
-//     becoming a controlling terminal, and fstat must find the same device
-//     and inode that stat saw: a file swapped in between is refused too.
+//   - Only regular files are read, and nothing that is not one is opened for
+//     reading: the path is opened with O_PATH, which opens neither a FIFO
+//     (whose waiting writer would otherwise get a reader and then a broken
+//     pipe) nor a device, fstat looks at what it found, and only a regular
+//     file is opened for reading, through /proc/self/fd, so that nothing
+//     swapped in under the name in between can be read instead. A symlink
+//     to a regular file is followed; one to a FIFO or a device (say to
+//     /dev/zero) is refused untouched. Without /proc the file is refused
+//     as one that could not be opened.
 //   - A file larger than MaxRulesFileBytes is refused with that reason. At
 //     most MaxRulesFileBytes + 1 bytes are ever read, so a file that grows
 //     while it is read is refused as well.
@@ -108,9 +110,8 @@ std::u16string decodeRulesText(std::string_view bytes);
 // Fills the table from the bytes of a rules file (no size limit here).
 void readRules(std::string_view bytes, SectionTable& table);
 
-// The second half of ReadRulesFile: reads path, provided it is still the
-// regular file that seen (from stat of path) describes; anything else in its
-// place is refused.
+// Reads path, provided it is still the regular file that seen (from an
+// earlier stat of path) describes; anything else in its place is refused.
 void readStatedFile(const std::filesystem::path& path, const struct stat& seen, SectionTable& table);
 
 // The program's data folder, from the folder that holds its executable:

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -22,6 +23,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <thread>
 
 using rules::SectionTable;
 using namespace support;
@@ -101,6 +104,7 @@ private slots:
     void readsFromWorkingDirectory();
     void nameMatchedExactly();
     void fifoWithWaitingWriterIsLeftAlone();
+    void fifoSwappedInAgainAndAgain();
     void swappedFile_data();
     void swappedFile();
     void bidiControlsInPath();
@@ -506,34 +510,24 @@ bool waitsForPartner(pid_t pid)
     return wchan.open(QIODevice::ReadOnly) && wchan.readAll().trimmed() == "wait_for_partner";
 }
 
-void TestRulesReader::fifoWithWaitingWriterIsLeftAlone()
+// A writer that waits for a reader of fifo, as `echo hi > Vorbix12-HLP.TXT`
+// does: its pid, or -1. Were the FIFO opened and closed again, its write
+// would end it by SIGPIPE.
+pid_t startWaitingWriter(const QByteArray& fifo)
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QByteArray fifo = QFile::encodeName(dir.filePath(kName));
-    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
-
-    // A writer waits for a reader, as `echo hi > Vorbix12-HLP.TXT` does. Were
-    // the FIFO opened and closed again, its write would end it by SIGPIPE.
     const pid_t writer = ::fork();
-    QVERIFY(writer >= 0);
     if (writer == 0) {
         ::signal(SIGPIPE, SIG_DFL);
         const int fd = ::open(fifo.constData(), O_WRONLY);
         ::_exit(fd >= 0 && ::write(fd, "hi\n", 3) == 3 ? 0 : 1);
     }
-    const auto reap = qScopeGuard([&] {
-        ::kill(writer, SIGKILL);
-        ::waitpid(writer, nullptr, 0);
-    });
-    if (!waitFor([&] { return waitsForPartner(writer); }))
-        QSKIP("cannot see the writer wait in its opening (/proc/PID/wchan)");
+    return writer;
+}
 
-    SectionTable table = filledTable();
-    rules::ReadRulesFile(table, fifo.toStdString());
-    checkRefused(table, str(u"普通のファイルではありません。"), {dir.filePath(kName)});
-
-    // Undisturbed: still waiting; then it hands its line to a reader and ends well.
+// The writer is undisturbed: still waiting; then it hands its line to a
+// reader and ends well.
+void checkWriterUndisturbed(const QByteArray& fifo, pid_t writer)
+{
     QVERIFY(waitsForPartner(writer));
     const int fd = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(fd >= 0);
@@ -549,6 +543,92 @@ void TestRulesReader::fifoWithWaitingWriterIsLeftAlone()
     QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
              qPrintable(WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
                                             : QStringLiteral("exit %1").arg(WEXITSTATUS(status))));
+}
+
+void TestRulesReader::fifoWithWaitingWriterIsLeftAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray fifo = QFile::encodeName(dir.filePath(kName));
+    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+
+    const pid_t writer = startWaitingWriter(fifo);
+    QVERIFY(writer >= 0);
+    const auto reap = qScopeGuard([&] {
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+    });
+    if (!waitFor([&] { return waitsForPartner(writer); }))
+        QSKIP("cannot see the writer wait in its opening (/proc/PID/wchan)");
+
+    SectionTable table = filledTable();
+    rules::ReadRulesFile(table, fifo.toStdString());
+    checkRefused(table, str(u"普通のファイルではありません。"), {dir.filePath(kName)});
+    checkWriterUndisturbed(fifo, writer);
+}
+
+void TestRulesReader::fifoSwappedInAgainAndAgain()
+{
+    // The rules file's name is a symlink that another thread turns, again
+    // and again, from a regular file to a FIFO with a waiting writer and
+    // back (each turn one atomic rename). However the readings fall between
+    // the turns, none of them opens the FIFO for reading: the writer still
+    // waits at the end. Each reading finds the one or the other.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
+    const QByteArray entry = QFile::encodeName(dir.filePath(kName));
+    const QByteArray turning = QFile::encodeName(dir.filePath("turning"));
+    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+    QVERIFY(writeFile(dir.filePath("rules"), "#Rules\r\n"));
+    QVERIFY(::symlink("rules", entry.constData()) == 0);
+
+    const pid_t writer = startWaitingWriter(fifo);
+    QVERIFY(writer >= 0);
+    const auto reap = qScopeGuard([&] {
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+    });
+    if (!waitFor([&] { return waitsForPartner(writer); }))
+        QSKIP("cannot see the writer wait in its opening (/proc/PID/wchan)");
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> turns{0};
+    std::thread turner([&] {
+        for (bool toFifo = true; !stop; toFifo = !toFifo) {
+            ::unlink(turning.constData());
+            if (::symlink(toFifo ? "fifo" : "rules", turning.constData()) != 0
+                || ::rename(turning.constData(), entry.constData()) != 0)
+                return;
+            ++turns;
+        }
+    });
+    const auto join = qScopeGuard([&] {
+        stop = true;
+        turner.join();
+    });
+
+    // A bounded number of readings; the watchdog ends one that hangs.
+    const Watchdog watchdog;
+    int read = 0;
+    int refused = 0;
+    int other = 0;
+    for (int i = 0; i < 200'000 && (i < 20'000 || read < 100 || refused < 100); ++i) {
+        SectionTable table;
+        rules::ReadRulesFile(table, entry.toStdString());
+        const std::u16string& text = table.SectionText[1];
+        if (text == u" Rules")
+            ++read;
+        else if (text.find(u"普通のファイルではありません。") != std::u16string::npos)
+            ++refused;
+        else
+            ++other;
+    }
+    stop = true;
+    qInfo("%d readings of the file, %d refusals of the FIFO, %ld turns", read, refused, turns.load());
+    QCOMPARE(other, 0);
+    QVERIFY(read >= 100 && refused >= 100);
+    checkWriterUndisturbed(fifo, writer);
 }
 
 namespace {
