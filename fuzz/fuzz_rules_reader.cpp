@@ -137,8 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkUtf16(bytes, rules::ByteOrder::BigEndian);
     std::u16string path;
     rules::appendShownPath(bytes, path);
-    for (const char16_t c : path)
+    for (const char16_t c : path) {
         require(!rules::isBidiControl(c), "no bidi control in a shown path");
+        require(c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && c != 0x2028 && !rules::isParagraphBreak(c),
+                "no control character or line break in a shown path");
+    }
 
     rules::SectionTable table;
     rules::readRules("#1\r\n#2\r\n#3\r\n#4\r\n#5\r\n#6\r\n#7\r\n#8\r\n#9\r\n#10\r\nleft over", table);

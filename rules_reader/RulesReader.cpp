@@ -137,12 +137,23 @@ void fillTable(Text text, Decode decode, DecodeLines decodeLines, SectionTable& 
 }
 
 // Why a file could not be read.
-enum class Failure { None, Missing, Directory, NotRegular, NoPermission, TooLarge, OpenFailed, ReadFailed };
+enum class Failure {
+    None,
+    Missing,
+    WorkingFolderGone,
+    Directory,
+    NotRegular,
+    NoPermission,
+    TooLarge,
+    OpenFailed,
+    ReadFailed
+};
 
 std::u16string_view reasonText(Failure failure)
 {
     switch (failure) {
     case Failure::Missing: return u"ファイルが見つかりません。";
+    case Failure::WorkingFolderGone: return u"作業フォルダーがもうありません（削除されました）。";
     case Failure::Directory: return u"同じ名前のフォルダーがあり、ファイルではありません。";
     case Failure::NotRegular: return u"普通のファイルではありません。";
     case Failure::NoPermission: return u"ファイルを読む許可がありません。";
@@ -154,11 +165,32 @@ std::u16string_view reasonText(Failure failure)
     return u"";
 }
 
+// Whether the working folder has been deleted since the program went there.
+bool workingFolderGone()
+{
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    return here.empty() && ec == std::errc::no_such_file_or_directory;
+}
+
+// The absolute form of path. In a working folder that has been deleted, a
+// relative path is put under the folder that it was, as the system still
+// names it ("/proc/self/cwd" reads "/old/folder (deleted)"), when it does.
 std::filesystem::path absolutePath(const std::filesystem::path& path)
 {
     std::error_code ec;
-    std::filesystem::path where = std::filesystem::absolute(path, ec);
-    return ec ? path : where.lexically_normal();
+    const std::filesystem::path where = std::filesystem::absolute(path, ec);
+    if (!ec)
+        return where.lexically_normal();
+    if (path.is_relative()) {
+        std::string folder = std::filesystem::read_symlink("/proc/self/cwd", ec).native();
+        constexpr std::string_view kDeleted = " (deleted)";
+        if (!ec && folder.ends_with(kDeleted)) {
+            folder.resize(folder.size() - kDeleted.size());
+            return (std::filesystem::path(folder) / path).lexically_normal();
+        }
+    }
+    return path;
 }
 
 // The one section that stands in for a rules file that could not be read:
@@ -183,7 +215,7 @@ void explainFailure(std::initializer_list<std::filesystem::path> places, Failure
     for (const std::filesystem::path& place : places) {
         text += kLineBreak;
         text += label;
-        appendShownPath(absolutePath(place).native(), text);
+        appendShownPlace(absolutePath(place).native(), text);
         label = u"\u3000\u3000\u3000"; // as wide as the label, in the fixed-width face
     }
     text += kLineBreak;
@@ -383,18 +415,21 @@ void ReadRulesFile(SectionTable& table, const std::filesystem::path& path, const
     const Failure failure = readFile(path, nullptr, table);
     if (failure == Failure::None)
         return;
+    const Failure here = failure == Failure::Missing && path.is_relative() && workingFolderGone()
+                             ? Failure::WorkingFolderGone
+                             : failure;
     // Anything at path, even a dangling symlink or one that cannot be looked
     // at, is the rules file: only no entry at all lets the copy be read.
     struct stat entry {};
     const bool nothingThere = failure == Failure::Missing && ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT;
     if (!nothingThere || dataFolder.empty()) {
-        explainFailure({path}, failure, table);
+        explainFailure({path}, here, table);
         return;
     }
     const std::filesystem::path copy = dataFolder / path.filename();
     const Failure copyFailure = readFile(copy, nullptr, table);
     if (copyFailure == Failure::Missing)
-        explainFailure({path, copy}, copyFailure, table);
+        explainFailure({path, copy}, here, table);
     else if (copyFailure != Failure::None)
         explainFailure({copy}, copyFailure, table);
 }

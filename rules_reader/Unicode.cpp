@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "rules_reader/Unicode.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace rules {
 
@@ -211,11 +213,24 @@ bool isBidiControl(char32_t c)
            c == 0x061C;
 }
 
-void appendShownPath(std::string_view bytes, std::u16string& out)
+bool isRightToLeft(char32_t c)
+{
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+namespace {
+
+bool isShownEscaped(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || isParagraphBreak(c) || isBidiControl(c);
+}
+
+void appendEscaped(std::u16string_view chars, std::u16string& out)
 {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    for (const char16_t c : decodeUtf8(bytes)) {
-        if (!isBidiControl(c)) {
+    for (const char16_t c : chars) {
+        if (!isShownEscaped(c)) {
             out.push_back(c);
             continue;
         }
@@ -224,6 +239,50 @@ void appendShownPath(std::string_view bytes, std::u16string& out)
             out.push_back(kHex[(c >> shift) & 0xF]);
         out.push_back(u'>');
     }
+}
+
+// Whether the UTF-16 text holds a character of a right-to-left script.
+bool holdsRightToLeft(std::u16string_view chars)
+{
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        char32_t c = chars[i];
+        if (isHighSurrogate(chars[i]) && i + 1 < chars.size() && isLowSurrogate(chars[i + 1]))
+            c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
+        if (isRightToLeft(c))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void appendShownPath(std::string_view bytes, std::u16string& out)
+{
+    appendEscaped(decodeUtf8(bytes), out);
+}
+
+void appendShownPlace(std::string_view bytes, std::u16string& out)
+{
+    std::u16string shown;
+    appendShownPath(bytes, shown);
+    const std::u16string_view path(shown);
+    out.push_back(u'\u2066'); // LRI
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t slash = std::min(path.find(u'/', from), path.size());
+        const std::u16string_view name = path.substr(from, slash - from);
+        const bool isolate = holdsRightToLeft(name);
+        if (isolate)
+            out.push_back(u'\u2068'); // FSI
+        out += name;
+        if (isolate)
+            out.push_back(u'\u2069'); // PDI
+        if (slash == path.size())
+            break;
+        out.push_back(u'/');
+        from = slash + 1;
+    }
+    out.push_back(u'\u2069'); // PDI
 }
 
 } // namespace rules

@@ -56,10 +56,26 @@ bool isParagraphBreak(char32_t c);
 // U+200F) and ALM (U+061C).
 bool isBidiControl(char32_t c);
 
-// Appends a file name or path (its bytes, normally UTF-8) as text to show:
-// every bidirectional formatting character becomes the visible escape
-// "<U+202E>", so that a name can neither turn itself nor anything after it
-// around; bytes that are no UTF-8 become U+FFFD.
+// Whether c belongs to a right-to-left script (Hebrew, Arabic, Syriac,
+// Thaana, N'Ko and the others of U+0590-U+08FF, their presentation forms,
+// and the right-to-left blocks beyond the Basic Multilingual Plane).
+bool isRightToLeft(char32_t c);
+
+// Appends a file name or path (its bytes, normally UTF-8) as text to show on
+// one line: every bidirectional formatting character, every control
+// character (C0, DEL, C1: CR, LF, tab, VT, FF, NEL among them) and every
+// character that breaks a line or a paragraph (U+2028, U+2029, U+FDD0,
+// U+FDD1) becomes a visible escape such as "<U+202E>" or "<U+000A>", so that
+// a name can neither turn itself or anything after it around nor begin a
+// line of its own; bytes that are no UTF-8 become U+FFFD.
 void appendShownPath(std::string_view bytes, std::u16string& out);
+
+// Appends a path as appendShownPath does, as one left-to-right isolate
+// (LRI ... PDI), in which each folder or file name that holds a character of
+// a right-to-left script is an isolate of its own direction (FSI ... PDI).
+// The path then reads left to right in its real order, folder after folder,
+// right-to-left names included, and neither it nor the text around it
+// moves the other.
+void appendShownPlace(std::string_view bytes, std::u16string& out);
 
 } // namespace rules

@@ -4,6 +4,7 @@
 
 #include "rules_reader/Cp932.h"
 #include "rules_reader/RulesReader.h"
+#include "rules_reader/Unicode.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QStringEncoder>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
 
@@ -108,6 +110,11 @@ private slots:
     void swappedFile_data();
     void swappedFile();
     void bidiControlsInPath();
+    void shownPlace_data();
+    void shownPlace();
+    void forgedLinesInPath();
+    void workingFolderDeleted_data();
+    void workingFolderDeleted();
     void lookup_data();
     void lookup();
     void dataFolder_data();
@@ -490,13 +497,15 @@ void checkRefused(const SectionTable& table, const QString& reason, const QStrin
     QCOMPARE(title, str(u" ルールファイル「Vorbix12-HLP.TXT」を読み込めませんでした"));
     QVERIFY2(text.startsWith(title + "\r\n"), qPrintable(text));
     QVERIFY2(text.contains(str(u"理由：") + reason), qPrintable(text));
+    // Each place a left-to-right isolate (LRI ... PDI) of its own.
+    const auto isolated = [](const QString& place) { return QChar(0x2066) + place + QChar(0x2069); };
     QStringList lines = text.split("\r\n");
-    const qsizetype at = lines.indexOf(str(u"場所：") + places.value(0));
+    const qsizetype at = lines.indexOf(str(u"場所：") + isolated(places.value(0)));
     QVERIFY2(at > 0, qPrintable(text));
     QCOMPARE(lines.mid(at + 1, places.size() - 1), [&] {
         QStringList more;
         for (qsizetype i = 1; i < places.size(); ++i)
-            more << str(u"　　　") + places[i];
+            more << str(u"　　　") + isolated(places[i]);
         return more;
     }());
     QCOMPARE(lines.value(at + places.size()), QString());
@@ -704,6 +713,94 @@ void TestRulesReader::bidiControlsInPath()
     const QString shown = dir.path() + str(u"/bidi-<U+202E>TXT.exe <U+202A><U+202B><U+202C><U+202D><U+2066>"
                                            u"<U+2067><U+2068><U+2069><U+200E><U+200F><U+061C>/Vorbix12-HLP.TXT");
     checkRefused(table, str(u"ファイルが見つかりません。"), {shown});
+}
+
+void TestRulesReader::shownPlace_data()
+{
+    QTest::addColumn<QByteArray>("path"); // its bytes
+    QTest::addColumn<QString>("shown");
+
+    // One left-to-right isolate (LRI ... PDI) on one line, in its real order.
+    QTest::newRow("plain") << bytes("/tmp/a/Vorbix12-HLP.TXT") << str(u"\u2066/tmp/a/Vorbix12-HLP.TXT\u2069");
+    QTest::newRow("CR LF that would forge lines")
+        << str(u"/tmp/a\r\n理由：偽の理由\r\n場所：x/Vorbix12-HLP.TXT").toUtf8()
+        << str(u"\u2066/tmp/a<U+000D><U+000A>理由：偽の理由<U+000D><U+000A>場所：x/Vorbix12-HLP.TXT\u2069");
+    QTest::newRow("every other line end")
+        << str(u"/a\rb\nc\u000Bd\u000Ce\u0085f\u2028g\u2029h").toUtf8()
+        << str(u"\u2066/a<U+000D>b<U+000A>c<U+000B>d<U+000C>e<U+0085>f<U+2028>g<U+2029>h\u2069");
+    QTest::newRow("tab, NUL-free controls, DEL, noncharacters")
+        << str(u"/a\tb\u0001c\u007Fd\uFDD0e\uFDD1").toUtf8()
+        << str(u"\u2066/a<U+0009>b<U+0001>c<U+007F>d<U+FDD0>e<U+FDD1>\u2069");
+    // A name in a right-to-left script is an isolate of its own (FSI ...
+    // PDI), so the folders around it keep their order.
+    QTest::newRow("Hebrew folders")
+        << str(u"/home/hebrew/אבג/דהו/Vorbix12-HLP.TXT").toUtf8()
+        << str(u"\u2066/home/hebrew/\u2068אבג\u2069/\u2068דהו\u2069/Vorbix12-HLP.TXT\u2069");
+    QTest::newRow("Arabic and Latin in one name")
+        << str(u"/x/abc عربي/y").toUtf8() << str(u"\u2066/x/\u2068abc عربي\u2069/y\u2069");
+    QTest::newRow("an escaped mark is no right-to-left letter")
+        << str(u"/x/a\u061Cb\u202E/y").toUtf8() << str(u"\u2066/x/a<U+061C>b<U+202E>/y\u2069");
+    QTest::newRow("a byte that is no UTF-8") << bytes("/a\xFF" "b/\xD7") << str(u"\u2066/a\uFFFDb/\uFFFD\u2069");
+    QTest::newRow("relative") << bytes("Vorbix12-HLP.TXT") << str(u"\u2066Vorbix12-HLP.TXT\u2069");
+}
+
+void TestRulesReader::shownPlace()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, shown);
+    std::u16string out = u"場所：";
+    rules::appendShownPlace(view(path), out);
+    QCOMPARE(qs(out), str(u"場所：") + shown);
+}
+
+void TestRulesReader::forgedLinesInPath()
+{
+    // A folder whose name holds CR LF and lines that look like the
+    // message's own, with a folder of the rules file's name in it: the
+    // message has one reason and one place, on one line each.
+    const ScratchDir dir;
+    const QString folder = str(u"a\r\n理由：偽の理由\r\n場所：x");
+    QVERIFY(QDir(dir.path()).mkpath(folder + "/" + kName));
+    QVERIFY(QDir::setCurrent(dir.filePath(folder)));
+
+    SectionTable table;
+    rules::ReadRulesFile(table);
+    checkRefused(table, str(u"同じ名前のフォルダーがあり、ファイルではありません。"),
+                 {dir.path() + str(u"/a<U+000D><U+000A>理由：偽の理由<U+000D><U+000A>場所：x/Vorbix12-HLP.TXT")});
+    const QStringList lines = qs(table.SectionText[1]).split("\r\n");
+    QCOMPARE(lines.filter(QRegularExpression(str(u"^理由："))).size(), 1);
+    QCOMPARE(lines.filter(QRegularExpression(str(u"^場所："))).size(), 1);
+}
+
+void TestRulesReader::workingFolderDeleted_data()
+{
+    QTest::addColumn<bool>("copy"); // the data folder holds a copy
+    QTest::newRow("no copy") << false;
+    QTest::newRow("a copy") << true;
+}
+
+void TestRulesReader::workingFolderDeleted()
+{
+    // The working folder is deleted while the program is in it: the message
+    // says so and names the folder that it was; the program's own copy is
+    // read as when the working folder has no rules file.
+    QFETCH(bool, copy);
+    const ScratchDir dir;
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    if (copy)
+        QVERIFY(writeFile(data.filePath(kName), "#Copy\r\n"));
+    QVERIFY(QDir(dir.path()).mkdir("gone"));
+    QVERIFY(QDir::setCurrent(dir.filePath("gone")));
+    QVERIFY(QDir(dir.path()).rmdir("gone"));
+
+    SectionTable table;
+    rules::ReadRulesFile(table, rules::RulesFileName, data.path().toStdString());
+    if (copy)
+        compareTable(table, {" Copy"}, {" Copy"});
+    else
+        checkRefused(table, str(u"作業フォルダーがもうありません（削除されました）。"),
+                     {dir.filePath("gone/Vorbix12-HLP.TXT"), data.filePath(kName)});
 }
 
 namespace {

@@ -182,6 +182,21 @@ QByteArray withMark(QStringConverter::Encoding encoding, const QString& text)
     return encoder.encode(text);
 }
 
+// Where on screen the middle of `text` lies in the text box (the first time
+// it occurs), in pixels: the cursor's place inside it, which belongs to no
+// other run of text; -1 when it is not shown.
+qreal middleOf(const QPlainTextEdit* box, const QString& text)
+{
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
+        const qsizetype at = b.text().indexOf(text);
+        if (at < 0)
+            continue;
+        const QTextLine line = b.layout()->lineForTextPosition(int(at));
+        return line.isValid() ? line.cursorToX(int(at + text.size() / 2)) : -1;
+    }
+    return -1;
+}
+
 // The client area: the window below its menu bar.
 QSize clientSize(const THELP& form)
 {
@@ -236,6 +251,7 @@ private slots:
     void bidiControls_data();
     void bidiControls();
     void bidiControlsInPath();
+    void rightToLeftFoldersInPath();
     void largeFile_data();
     void largeFile();
 
@@ -454,7 +470,10 @@ void TestRulesWindow::missingFile()
     QCOMPARE(items(list(form)), QStringList{qs(table.SectionTitle[1])});
     QCOMPARE(list(form)->currentIndex(), 0);
     const QString text = form.text(THELPControl::Text1);
-    QCOMPARE(text, qs(table.SectionText[1]));
+    // Each place is a left-to-right isolate; the window closes, at the end
+    // of the line, the isolate that the line opened (one PDI more, which
+    // finds nothing open).
+    QCOMPARE(text, qs(table.SectionText[1]).replace(str(u"\u2069\r\n"), str(u"\u2069\u2069\r\n")));
     QVERIFY(text.contains(QDir(dir_->path()).filePath("Vorbix12-HLP.TXT")));
     QVERIFY(text.contains(QDir(data.path()).filePath("Vorbix12-HLP.TXT")));
 }
@@ -826,6 +845,28 @@ void TestRulesWindow::bidiControlsInPath()
     form.window()->grab();
     QVERIFY(readsLeftToRight(textBox(form), str(u"bidi-<U+202E>TXT.exe")));
     QVERIFY(readsLeftToRight(textBox(form), str(u"ゲームはこのまま遊べます。")));
+}
+
+void TestRulesWindow::rightToLeftFoldersInPath()
+{
+    // Started in hebrew/אבג/דהו without a rules file: the place reads left
+    // to right folder after folder, each Hebrew name right to left in
+    // itself.
+    const QString first = str(u"אבג");
+    const QString second = str(u"דהו");
+    QVERIFY(QDir::current().mkpath(QStringLiteral("hebrew/") + first + "/" + second));
+    QVERIFY(QDir::setCurrent(QStringLiteral("hebrew/") + first + "/" + second));
+    THELP form(*runtime_);
+    form.setDataFolder({});
+    form.show();
+    QVERIFY(resizeOuter(form, 15000, 6000));
+    form.window()->grab();
+    const QPlainTextEdit* box = textBox(form);
+    const qreal folders[] = {middleOf(box, QStringLiteral("hebrew")), middleOf(box, first), middleOf(box, second),
+                             middleOf(box, QStringLiteral("/Vorbix12-HLP.TXT"))};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(folders[i] >= 0 && (i == 0 || folders[i - 1] < folders[i]),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(folders[0]).arg(folders[1]).arg(folders[2]).arg(folders[3])));
 }
 
 void TestRulesWindow::largeFile_data()
