@@ -358,7 +358,7 @@ DetectedEncoding detectEncoding(std::string_view bytes)
         return {Encoding::Utf16LittleEndian, 2};
     if (bytes.starts_with("\xFE\xFF"))
         return {Encoding::Utf16BigEndian, 2};
-    if (isUtf8Text(bytes))
+    if (readsAsUtf8(bytes))
         return {Encoding::Utf8, 0};
     return {Encoding::Cp932, 0};
 }

@@ -182,6 +182,42 @@ bool isUtf8Text(std::string_view bytes)
     return beyondAscii;
 }
 
+Utf8Evidence utf8Evidence(std::string_view bytes)
+{
+    Utf8Evidence evidence;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p != end) {
+        while (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080u) != 0)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const auto* const start = p;
+        char32_t c = 0;
+        if (!decodeSequence(p, end, c))
+            ++evidence.broken;
+        else if (p - start >= 3)
+            evidence.continuationBytes += static_cast<std::size_t>(p - start) - 1;
+    }
+    return evidence;
+}
+
+bool readsAsUtf8(std::string_view bytes)
+{
+    const Utf8Evidence evidence = utf8Evidence(bytes);
+    return evidence.continuationBytes >= Utf8MinimumEvidence &&
+           evidence.broken * Utf8EvidencePerBroken <= evidence.continuationBytes;
+}
+
 std::u16string decodeUtf16(std::string_view bytes, ByteOrder order)
 {
     const std::size_t units = bytes.size() / 2;

@@ -14,6 +14,7 @@
 //     surrogate without its partner give one U+FFFD each.
 // Neither gives more UTF-16 code units than there are bytes.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,31 @@ bool makeRoomForLoneEnds(std::u16string& out, char16_t*& dst, std::size_t rest);
 // Whether bytes are well-formed UTF-8 holding at least one character outside
 // ASCII (so plain ASCII is not called UTF-8: it reads the same either way).
 bool isUtf8Text(std::string_view bytes);
+
+// What bytes show of being UTF-8: the bytes that continue its well-formed
+// sequences of three and four bytes (two for each Japanese character), and
+// its broken sequences, counted as decodeUtf8 gives U+FFFD for them.
+// Sequences of two bytes are no evidence: single bytes of half-width
+// katakana in code page 932 (0xA1-0xDF) pair up into them by chance.
+struct Utf8Evidence {
+    std::size_t continuationBytes = 0;
+    std::size_t broken = 0;
+};
+Utf8Evidence utf8Evidence(std::string_view bytes);
+
+// Whether bytes without a byte-order mark are to be read as UTF-8: they hold
+// at least Utf8MinimumEvidence such continuation bytes (three Japanese
+// characters) and at most one broken sequence for every
+// Utf8EvidencePerBroken of them (one in sixteen Japanese characters). So a
+// UTF-8 file with a stray byte or a last character cut off is still read as
+// UTF-8, the bad bytes as U+FFFD, while code page 932 text never passes: its
+// lead bytes 0x81-0x9F are UTF-8 continuation bytes that no sequence began,
+// so it breaks several times for each sequence it happens to complete, and
+// half-width katakana, all below 0xE0, begin no sequence of three bytes.
+// Measured margins: bench/README.md.
+inline constexpr std::size_t Utf8MinimumEvidence = 6;
+inline constexpr std::size_t Utf8EvidencePerBroken = 32;
+bool readsAsUtf8(std::string_view bytes);
 
 enum class ByteOrder { LittleEndian, BigEndian };
 std::u16string decodeUtf16(std::string_view bytes, ByteOrder order);

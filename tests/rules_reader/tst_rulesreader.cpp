@@ -181,6 +181,9 @@ void TestRulesReader::sections_data()
     QTest::newRow("UTF-16 BE with BOM")
         << bytes("\xFE\xFF") + encoded(QStringConverter::Utf16BE, kTwoSections) << kTwoTitles << kTwoTexts;
     QTest::newRow("UTF-8 without BOM") << kTwoSections.toUtf8() << kTwoTitles << kTwoTexts;
+    QTest::newRow("UTF-8 without BOM, a stray byte shown")
+        << str(u"#遊び方\r\n本文").toUtf8() + "\x81" + str(u"です。ここに書きます\r\n#二番目\r\n二の本文\r\n").toUtf8()
+        << kTwoTitles << QStringList{str(u" 遊び方\r\n本文\uFFFDです。ここに書きます"), kTwoTexts[1]};
     QTest::newRow("BOM alone") << bytes("\xEF\xBB\xBF") << blank << blank;
     QTest::newRow("UTF-16 BOM alone") << bytes("\xFF\xFE") << blank << blank;
     QTest::newRow("UTF-8 with BOM, broken bytes shown")
@@ -281,6 +284,34 @@ void TestRulesReader::encoding_data()
     QFile shipped(VORBIX_SHIPPED_RULES_FILE);
     QVERIFY(shipped.open(QIODevice::ReadOnly));
     QTest::newRow("the shipped rules file") << shipped.readAll() << cp932 << 0;
+
+    // Overwhelmingly UTF-8: a broken sequence or two do not make it code
+    // page 932.
+    QFile source(VORBIX_RULES_SOURCE);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray utf8Rules = source.readAll();
+    QTest::newRow("the rules as UTF-8 with a stray 0x81")
+        << QByteArray(utf8Rules).insert(utf8Rules.indexOf("\n#") + 1, '\x81') << utf8 << 0;
+    QTest::newRow("the rules as UTF-8, the last character cut off")
+        << utf8Rules.trimmed().chopped(1) << utf8 << 0;
+    QTest::newRow("UTF-8, 16 Japanese characters and a stray byte")
+        << (str(u"#あいうえおかきくけこさしすせそ") + "\r\n").toUtf8() + "\xFF" + str(u"た").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, 15 Japanese characters and a stray byte")
+        << (str(u"#あいうえおかきくけこさしすせ") + "\r\n").toUtf8() + "\xFF" + str(u"た").toUtf8() << cp932 << 0;
+    // Too little to tell: two Japanese characters.
+    QTest::newRow("UTF-8, two Japanese characters") << str(u"#遊び").toUtf8() << cp932 << 0;
+    // Half-width katakana whose single bytes pair up into two-byte UTF-8
+    // sequences: ﾗｼﾞｵ (D7 BC, DE B5) and ﾈｺ (C8 BA). Whole words of them are
+    // well-formed UTF-8, but only sequences of three bytes and more count.
+    QTest::newRow("half-width katakana that pairs up as UTF-8") << bytes("#\xD7\xBC\xDE\xB5") << cp932 << 0;
+    QTest::newRow("half-width katakana, ten words that pair up")
+        << bytes("#\xD7\xBC\xDE\xB5").repeated(10) << cp932 << 0;
+    QTest::newRow("half-width katakana, three words")
+        << bytes("#\xBD\xC0\xB0\xC4 \xCE\xDE\xC0\xDD \xB9\xDE\xB0\xD1") << cp932 << 0;
+    QTest::newRow("half-width katakana, one word") << bytes("#\xC8\xBA") << cp932 << 0;
+    QTest::newRow("full-width katakana")
+        << bytes("#\x83R\x83\x93\x83s\x83\x85\x81[\x83^\x81[\r\n\x83p\x81[\x83" "e\x83" "B\x81[\x83Q\x81[\x83\x80")
+        << cp932 << 0;
 }
 
 void TestRulesReader::encoding()
