@@ -3,9 +3,6 @@
 
 #include "rules_reader/Unicode.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
 #include <algorithm>
 #include <string_view>
 
@@ -178,7 +175,7 @@ QString displayTitle(std::u16string_view title)
 
 THELP::THELP(forms::Runtime& runtime)
     : FormOf(Data, runtime),
-      dataFolder_(rules::dataFolderOf(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()))
+      dataFolder_(rules::programDataFolder())
 {
 }
 

@@ -119,6 +119,7 @@ private slots:
     void lookup();
     void dataFolder_data();
     void dataFolder();
+    void programDataFolder();
 
     void shippedRulesFile();
 };
@@ -925,6 +926,23 @@ void TestRulesReader::dataFolder()
     QFETCH(QString, program);
     QFETCH(QString, data);
     QCOMPARE(QString::fromStdString(rules::dataFolderOf(program.toStdString()).native()), data);
+}
+
+void TestRulesReader::programDataFolder()
+{
+    // The executable's folder is taken from its link byte for byte: a folder
+    // name that is no UTF-8 (0xFF) stays as it is.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray link = QFile::encodeName(dir.filePath("exe"));
+    QVERIFY(::symlink("/opt/bad\xFFname/games/vorbix", link.constData()) == 0);
+    QCOMPARE(QByteArray::fromStdString(rules::programDataFolder(link.toStdString()).native()),
+             QByteArray("/opt/bad\xFFname/share/vorbix"));
+
+    QCOMPARE(rules::programDataFolder(QFile::encodeName(dir.filePath("none")).toStdString()), std::filesystem::path());
+    // This test program's own.
+    QCOMPARE(QString::fromStdString(rules::programDataFolder().native()),
+             QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/vorbix"));
 }
 
 void TestRulesReader::shippedRulesFile()
