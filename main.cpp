@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QList>
 #include <QString>
 
@@ -148,5 +149,16 @@ int main(int argc, char* argv[])
     heldMessages.clear();
 
     prepareApplication();
-    return runProgram();
+    const int status = runProgram();
+    // Under Wayland the process ends here, before QApplication is taken
+    // down: Qt 6.4's Wayland display waits there for its event thread, which
+    // can itself wait forever in wl_display_read_events (seen on a loaded
+    // machine: the windows gone after Quit, the process still there). The
+    // windows are closed and deleted already, and nothing is left to write;
+    // the compositor lets go of the rest when the connection closes.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
