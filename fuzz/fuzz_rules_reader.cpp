@@ -4,11 +4,13 @@
 // Besides "no crash, no leak, no undefined behaviour" it checks:
 //   - code page 932 decoding gives at most one code unit per byte and at
 //     least one per two; appending decodes the same as decoding afresh;
-//   - UTF-8 decoding gives at most one code unit per byte; text that
-//     isUtf8Text accepts comes back byte for byte when encoded again;
+//   - UTF-8 decoding gives at most one code unit per byte; text without a
+//     broken sequence (utf8Evidence) comes back byte for byte when encoded
+//     again;
 //   - UTF-16 decoding keeps every code unit but broken surrogates, in both
 //     byte orders;
-//   - a path shown for a message holds no bidirectional formatting character;
+//   - a path shown for a message holds no bidirectional formatting
+//     character, no control character and no line or paragraph break;
 //   - after a reading, SectionCount is 1 to 10, every used title is a prefix
 //     of its text and begins with the space that replaced the "#" (or both are
 //     empty when the file has no heading), and no unused entry holds anything
@@ -131,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::u16string utf8 = rules::decodeUtf8(bytes);
     require(utf8.size() <= size, "UTF-8: at most one code unit per byte");
-    if (rules::isUtf8Text(bytes))
+    if (rules::utf8Evidence(bytes).broken == 0)
         require(encodeUtf8(utf8) == bytes, "well-formed UTF-8 comes back byte for byte");
     checkUtf16(bytes, rules::ByteOrder::LittleEndian);
     checkUtf16(bytes, rules::ByteOrder::BigEndian);

@@ -20,17 +20,16 @@
 //     FF, FE are unassigned single bytes), so no such file changes meaning.
 //     A file without a mark that is overwhelmingly well-formed UTF-8 is
 //     read as UTF-8, its broken sequences as U+FFFD, as a file with the mark
-//     is (rules::readsAsUtf8 in rules_reader/Unicode.h: at least three
-//     Japanese characters' worth of UTF-8 and at most one broken sequence
-//     in sixteen). Japanese text in code page 932 is two-byte characters,
+//     is (rules::readsAsUtf8 in rules_reader/Unicode.h: a character of three
+//     bytes at least, and at most one broken sequence in sixteen such
+//     characters). Japanese text in code page 932 is two-byte characters,
 //     most with a lead byte of 0x81-0x9F (kana are 0x82 and 0x83 pairs),
 //     which in UTF-8 may only continue a sequence that a lead byte of
 //     0xC2-0xF4 began with exactly the right number of such bytes; real code
 //     page 932 text breaks that several times for each sequence it happens
-//     to complete (the shipped rules file 1,577 times against 411), so it
-//     stays on the code page 932 path, and a file saved as UTF-8 by a
-//     current editor loses nothing, a stray byte in it only that byte.
-//     Every other file is code page 932.
+//     to complete, so it stays on the code page 932 path, and a file saved
+//     as UTF-8 by a current editor loses nothing, a stray byte in it only
+//     that byte. Every other file is code page 932.
 //   - Emptying: every reading first empties the whole table, so a file
 //     without any heading line gives one section with an empty title and
 //     an empty text, whatever an earlier reading found.

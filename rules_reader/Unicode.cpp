@@ -154,34 +154,6 @@ std::u16string decodeUtf8(std::string_view bytes)
     return out;
 }
 
-bool isUtf8Text(std::string_view bytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    bool beyondAscii = false;
-    while (p != end) {
-        // Runs of ASCII, eight bytes at a time.
-        while (end - p >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, sizeof word);
-            if ((word & 0x8080808080808080u) != 0)
-                break;
-            p += 8;
-        }
-        if (p == end)
-            break;
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        char32_t c = 0;
-        if (!decodeSequence(p, end, c))
-            return false;
-        beyondAscii = true;
-    }
-    return beyondAscii;
-}
-
 Utf8Evidence utf8Evidence(std::string_view bytes)
 {
     Utf8Evidence evidence;

@@ -36,10 +36,6 @@ void appendLines(std::u16string_view chars, std::u16string& out);
 // for each of the rest input units after it, moves dst along, gives true.
 bool makeRoomForLoneEnds(std::u16string& out, char16_t*& dst, std::size_t rest);
 
-// Whether bytes are well-formed UTF-8 holding at least one character outside
-// ASCII (so plain ASCII is not called UTF-8: it reads the same either way).
-bool isUtf8Text(std::string_view bytes);
-
 // What bytes show of being UTF-8: the bytes that continue its well-formed
 // sequences of three and four bytes (two for each Japanese character), and
 // its broken sequences, counted as decodeUtf8 gives U+FFFD for them.
@@ -52,16 +48,18 @@ struct Utf8Evidence {
 Utf8Evidence utf8Evidence(std::string_view bytes);
 
 // Whether bytes without a byte-order mark are to be read as UTF-8: they hold
-// at least Utf8MinimumEvidence such continuation bytes (three Japanese
-// characters) and at most one broken sequence for every
-// Utf8EvidencePerBroken of them (one in sixteen Japanese characters). So a
-// UTF-8 file with a stray byte or a last character cut off is still read as
-// UTF-8, the bad bytes as U+FFFD, while code page 932 text never passes: its
-// lead bytes 0x81-0x9F are UTF-8 continuation bytes that no sequence began,
-// so it breaks several times for each sequence it happens to complete, and
-// half-width katakana, all below 0xE0, begin no sequence of three bytes.
-// Measured margins: bench/README.md.
-inline constexpr std::size_t Utf8MinimumEvidence = 6;
+// at least one character of three bytes or more (Utf8MinimumEvidence, as
+// any Japanese character is) and at most one broken sequence for every
+// Utf8EvidencePerBroken such continuation bytes (one in sixteen Japanese
+// characters). So a UTF-8 file with a stray byte or a last character cut
+// off is still read as UTF-8, the bad bytes as U+FFFD, while code page 932
+// text never passes: its lead bytes 0x81-0x9F are UTF-8 continuation bytes
+// that no sequence began, so it breaks several times for each sequence it
+// happens to complete, and half-width katakana, all below 0xE0, begin no
+// sequence of three bytes. A UTF-8 file without any character above U+07FF
+// (no Japanese at all, only accented Latin letters, say) is read as code
+// page 932. Measured margins: bench/README.md.
+inline constexpr std::size_t Utf8MinimumEvidence = 2;
 inline constexpr std::size_t Utf8EvidencePerBroken = 32;
 bool readsAsUtf8(std::string_view bytes);
 

@@ -299,8 +299,10 @@ void TestRulesReader::encoding_data()
         << (str(u"#あいうえおかきくけこさしすせそ") + "\r\n").toUtf8() + "\xFF" + str(u"た").toUtf8() << utf8 << 0;
     QTest::newRow("UTF-8, 15 Japanese characters and a stray byte")
         << (str(u"#あいうえおかきくけこさしすせ") + "\r\n").toUtf8() + "\xFF" + str(u"た").toUtf8() << cp932 << 0;
-    // Too little to tell: two Japanese characters.
-    QTest::newRow("UTF-8, two Japanese characters") << str(u"#遊び").toUtf8() << cp932 << 0;
+    // A character of three bytes is enough without a broken sequence;
+    // characters of two bytes alone are no evidence.
+    QTest::newRow("UTF-8, one Japanese character") << str(u"#あ").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, two-byte characters only") << str(u"#café ©").toUtf8() << cp932 << 0;
     // Half-width katakana whose single bytes pair up into two-byte UTF-8
     // sequences: ﾗｼﾞｵ (D7 BC, DE B5) and ﾈｺ (C8 BA). Whole words of them are
     // well-formed UTF-8, but only sequences of three bytes and more count.
@@ -551,25 +553,39 @@ bool waitsForPartner(pid_t pid)
     return wchan.open(QIODevice::ReadOnly) && wchan.readAll().trimmed() == "wait_for_partner";
 }
 
-// A writer that waits for a reader of fifo, as `echo hi > Vorbix12-HLP.TXT`
-// does: its pid, or -1. Were the FIFO opened and closed again, its write
-// would end it by SIGPIPE.
-pid_t startWaitingWriter(const QByteArray& fifo)
-{
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        ::signal(SIGPIPE, SIG_DFL);
-        const int fd = ::open(fifo.constData(), O_WRONLY);
-        ::_exit(fd >= 0 && ::write(fd, "hi\n", 3) == 3 ? 0 : 1);
+// A writer that waits for a reader of a FIFO, as `echo hi > Vorbix12-HLP.TXT`
+// does; killed and reaped at the end of the test, whatever happened. Were
+// the FIFO opened and closed again, its write would end it by SIGPIPE.
+struct WaitingWriter {
+    explicit WaitingWriter(const QByteArray& fifo) : pid(::fork())
+    {
+        if (pid == 0) {
+            ::signal(SIGPIPE, SIG_DFL);
+            const int fd = ::open(fifo.constData(), O_WRONLY);
+            ::_exit(fd >= 0 && ::write(fd, "hi\n", 3) == 3 ? 0 : 1);
+        }
     }
-    return writer;
-}
+    WaitingWriter(const WaitingWriter&) = delete;
+    WaitingWriter& operator=(const WaitingWriter&) = delete;
+    ~WaitingWriter()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    // Whether it is seen waiting in its opening; false when the system does
+    // not say.
+    bool waiting() const { return pid > 0 && waitFor([&] { return waitsForPartner(pid); }); }
+
+    pid_t pid; // -1 when it could not be started, or once reaped
+};
 
 // The writer is undisturbed: still waiting; then it hands its line to a
 // reader and ends well.
-void checkWriterUndisturbed(const QByteArray& fifo, pid_t writer)
+void checkWriterUndisturbed(const QByteArray& fifo, WaitingWriter& writer)
 {
-    QVERIFY(waitsForPartner(writer));
+    QVERIFY(waitsForPartner(writer.pid));
     const int fd = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(fd >= 0);
     pollfd ready{fd, POLLIN, 0};
@@ -580,7 +596,8 @@ void checkWriterUndisturbed(const QByteArray& fifo, pid_t writer)
     ::close(fd);
     QCOMPARE(QByteArray(line), QByteArray("hi\n"));
     int status = 0;
-    QCOMPARE(::waitpid(writer, &status, 0), writer);
+    QCOMPARE(::waitpid(writer.pid, &status, 0), writer.pid);
+    writer.pid = -1;
     QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
              qPrintable(WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
                                             : QStringLiteral("exit %1").arg(WEXITSTATUS(status))));
@@ -593,13 +610,9 @@ void TestRulesReader::fifoWithWaitingWriterIsLeftAlone()
     const QByteArray fifo = QFile::encodeName(dir.filePath(kName));
     QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
 
-    const pid_t writer = startWaitingWriter(fifo);
-    QVERIFY(writer >= 0);
-    const auto reap = qScopeGuard([&] {
-        ::kill(writer, SIGKILL);
-        ::waitpid(writer, nullptr, 0);
-    });
-    if (!waitFor([&] { return waitsForPartner(writer); }))
+    WaitingWriter writer(fifo);
+    QVERIFY(writer.pid >= 0);
+    if (!writer.waiting())
         QSKIP("cannot see the writer wait in its opening (/proc/PID/wchan)");
 
     SectionTable table = filledTable();
@@ -624,13 +637,9 @@ void TestRulesReader::fifoSwappedInAgainAndAgain()
     QVERIFY(writeFile(dir.filePath("rules"), "#Rules\r\n"));
     QVERIFY(::symlink("rules", entry.constData()) == 0);
 
-    const pid_t writer = startWaitingWriter(fifo);
-    QVERIFY(writer >= 0);
-    const auto reap = qScopeGuard([&] {
-        ::kill(writer, SIGKILL);
-        ::waitpid(writer, nullptr, 0);
-    });
-    if (!waitFor([&] { return waitsForPartner(writer); }))
+    WaitingWriter writer(fifo);
+    QVERIFY(writer.pid >= 0);
+    if (!writer.waiting())
         QSKIP("cannot see the writer wait in its opening (/proc/PID/wchan)");
 
     std::atomic<bool> stop{false};
