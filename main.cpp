@@ -121,7 +121,8 @@ std::optional<int> readCommandLine(int argc, char* argv[])
 // While QApplication connects to the display: Qt's messages are held back,
 // and a fatal one (no display plugin could start, say with a display named
 // but not reachable, or a plugin asked for that is not there) ends the
-// program with a plain line instead of Qt's abort. Once connected, the held messages go to Qt's own handler.
+// program with a plain line instead of Qt's abort. Once connected, the held
+// messages go to Qt's own handler.
 QtMessageHandler qtHandler = nullptr;
 QList<std::pair<QtMsgType, QString>> heldMessages;
 

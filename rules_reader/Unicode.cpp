@@ -160,6 +160,7 @@ Utf8Evidence utf8Evidence(std::string_view bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p != end) {
+        // Runs of ASCII, eight bytes at a time.
         while (end - p >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, p, sizeof word);
