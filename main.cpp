@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Vorbix: a party quiz about a secret item.
+#include "forms/qt/QtBackend.h"
 #include "screens/Program.h"
 
 #include <QApplication>
@@ -149,8 +150,12 @@ int main(int argc, char* argv[])
         qtHandler(type, QMessageLogContext(), message);
     heldMessages.clear();
 
-    prepareApplication();
-    const int status = runProgram();
+    // Qt Widgets draws the windows.
+    forms::QtBackend backend("vorbix", "org.vorbix.Vorbix");
+    // Once the title window is on the screen, idle time readies the windows
+    // that a key opens.
+    backend.warmUpAfterFirstPaint(programTexts());
+    const int status = runProgram(backend);
     // Under Wayland the process ends here, before QApplication is taken
     // down: Qt 6.4's Wayland display waits there for its event thread, which
     // can itself wait forever in wl_display_read_events (seen on a loaded

@@ -410,15 +410,6 @@ std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder)
     return (programFolder / ".." / "share" / "vorbix").lexically_normal();
 }
 
-std::filesystem::path programDataFolder(const std::filesystem::path& exeLink)
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink(exeLink, ec);
-    if (ec || !exe.is_absolute())
-        return {};
-    return dataFolderOf(exe.parent_path());
-}
-
 void ReadRulesFile(SectionTable& table, const std::filesystem::path& path, const std::filesystem::path& dataFolder)
 {
     const Failure failure = readFile(path, nullptr, table);

@@ -122,12 +122,6 @@ void readStatedFile(const std::filesystem::path& path, const struct stat& seen, 
 // share/vorbix/) and in every installation prefix, under any DESTDIR.
 std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder);
 
-// The data folder of the running program: dataFolderOf the folder of its
-// executable, as the link exeLink names it, byte for byte (a folder name
-// that is no UTF-8 stays as it is); none (empty) when the link cannot be
-// read.
-std::filesystem::path programDataFolder(const std::filesystem::path& exeLink = "/proc/self/exe");
-
 // Reads the rules file into the table: RulesFileName in the current working
 // directory, unless another path is given, or, only when there is no entry
 // at all at that path, the copy of that name in dataFolder (none when

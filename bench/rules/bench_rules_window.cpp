@@ -58,15 +58,15 @@ struct Case {
 // time in ms, or -1 when the window did not open.
 double openRulesWindow(Program& program)
 {
-    auto* rulesButton = program.form1.control<QPushButton>(Form1Control::Command3);
+    auto* rulesButton = forms::controlOf<QPushButton>(program.form1, Form1Control::Command3);
     const auto t0 = Clock::now();
     rulesButton->click();
     bench::settle();
     if (!program.thelp.isVisible())
         return -1;
-    program.thelp.window()->grab();
+    forms::widgetOf(program.thelp)->grab();
     const auto t1 = Clock::now();
-    program.thelp.control<QPushButton>(THELPControl::ButtonClose)->click();
+    forms::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
     bench::settle();
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
@@ -88,12 +88,12 @@ struct Memory {
 
 // In this process: opens the window once on the case and prints its Memory
 // as six numbers.
-int measureMemory(const Case& c)
+int measureMemory(bench::BenchApplication& bench, const Case& c)
 {
     QTemporaryDir work;
     if (!work.isValid() || !QDir::setCurrent(work.path()) || !hostile::place(c.file, QDir(work.path())))
         return 2;
-    Program program;
+    Program program(bench.backend());
     program.thelp.setDataFolder({});
     program.start();
     bench::settle();
@@ -103,13 +103,13 @@ int measureMemory(const Case& c)
         m.heap[at] = static_cast<long>(bench::heapInUse() / 1024);
     };
     sample(0);
-    program.form1.control<QPushButton>(Form1Control::Command3)->click();
+    forms::controlOf<QPushButton>(program.form1, Form1Control::Command3)->click();
     bench::settle();
     if (!program.thelp.isVisible())
         return 2;
-    program.thelp.window()->grab();
+    forms::widgetOf(program.thelp)->grab();
     sample(1);
-    program.thelp.control<QPushButton>(THELPControl::ButtonClose)->click();
+    forms::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
     bench::settle();
     bench::settle();
     sample(2);
@@ -183,7 +183,7 @@ int main(int argc, char* argv[])
         const QString name = QString::fromLocal8Bit(argv[2]);
         for (const Case& c : cases)
             if (c.name == name)
-                return measureMemory(c);
+                return measureMemory(bench, c);
         return 2;
     }
     if (argc > 2) {
@@ -201,7 +201,7 @@ int main(int argc, char* argv[])
     }
     const QDir here(work.path());
 
-    Program program;
+    Program program(bench.backend());
     // Only the working directory, as in the program-level test: "missing"
     // is missing everywhere, not the program's own copy.
     program.thelp.setDataFolder({});

@@ -6,6 +6,7 @@
 // order.
 #include "forms/Form.h"
 #include "forms/Runtime.h"
+#include "tests/support/Fixtures.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -65,7 +66,7 @@ class TstAccessibility : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { runtime_ = std::make_unique<Runtime>(); }
+    void init() { runtime_ = std::make_unique<Runtime>(support::backend()); }
     void cleanup()
     {
         runtime_.reset();
@@ -85,10 +86,10 @@ void TstAccessibility::windowIsFrameNamedByCaption()
 {
     SpokenForm f(*runtime_);
     f.show();
-    QAccessibleInterface* window = accessibleOf(f.window());
+    QAccessibleInterface* window = accessibleOf(forms::widgetOf(f));
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("結果"));
-    f.setCaption(QStringLiteral("質問2"));
+    f.setCaption("質問2");
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("質問2"));
 }
 
@@ -98,8 +99,8 @@ void TstAccessibility::firstFocusDescribesLabels()
 {
     SpokenForm f(*runtime_);
     f.show();
-    QWidget* first = f.control(Ax::Command1);
-    QCOMPARE(f.window()->focusWidget(), first);
+    QWidget* first = forms::controlOf(f, Ax::Command1);
+    QCOMPARE(forms::widgetOf(f)->focusWidget(), first);
     QCOMPARE(accessibleOf(first)->text(QAccessible::Description),
              QStringLiteral("答えは、蚊でした！\u3000あなたの回答\u3000好き\u3000嫌い"));
 }
@@ -121,7 +122,7 @@ void TstAccessibility::paragraphIsOneLine()
     QFETCH(QString, line);
     SpokenForm f(*runtime_);
     f.show();
-    auto* edit = f.control<QPlainTextEdit>(Ax::Text1);
+    auto* edit = forms::controlOf<QPlainTextEdit>(f, Ax::Text1);
     // On screen the first paragraph takes more than one line.
     QVERIFY(edit->document()->firstBlock().layout()->lineCount() > 1);
     QAccessibleTextInterface* text = accessibleOf(edit)->textInterface();

@@ -97,6 +97,8 @@ private slots:
     void decode();
     void asciiIsItself();
     void appendKeepsWhatIsThere();
+    void encodeUtf8_data();
+    void encodeUtf8();
 
     void unreadableFile_data();
     void unreadableFile();
@@ -119,7 +121,6 @@ private slots:
     void lookup();
     void dataFolder_data();
     void dataFolder();
-    void programDataFolder();
 
     void shippedRulesFile();
 };
@@ -387,6 +388,29 @@ void TestRulesReader::asciiIsItself()
         out.push_back(static_cast<char16_t>(b));
     }
     QCOMPARE(rules::decodeCp932(in), out);
+}
+
+// What the window puts on screen goes out as UTF-8: one to four bytes a
+// character, and a lone surrogate as U+FFFD.
+void TestRulesReader::encodeUtf8_data()
+{
+    QTest::addColumn<QString>("chars");
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::newRow("ASCII with CR LF") << QStringLiteral("a#\r\n") << support::bytes("a#\r\n");
+    QTest::newRow("two bytes") << QStringLiteral("\u00e9") << support::bytes("\xc3\xa9");
+    QTest::newRow("three bytes") << QStringLiteral("あ\u3000") << support::bytes("\xe3\x81\x82\xe3\x80\x80");
+    QTest::newRow("surrogate pair") << QString::fromUtf16(u"\U0001F600") << support::bytes("\xf0\x9f\x98\x80");
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + QLatin1Char('x')
+                                         << support::bytes("\xef\xbf\xbdx");
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDE00)) << support::bytes("\xef\xbf\xbd");
+}
+
+void TestRulesReader::encodeUtf8()
+{
+    QFETCH(QString, chars);
+    QFETCH(QByteArray, utf8);
+    const std::string out = rules::encodeUtf8(chars.toStdU16String());
+    QCOMPARE(QByteArray::fromStdString(out), utf8);
 }
 
 void TestRulesReader::appendKeepsWhatIsThere()
@@ -935,23 +959,6 @@ void TestRulesReader::dataFolder()
     QFETCH(QString, program);
     QFETCH(QString, data);
     QCOMPARE(QString::fromStdString(rules::dataFolderOf(program.toStdString()).native()), data);
-}
-
-void TestRulesReader::programDataFolder()
-{
-    // The executable's folder is taken from its link byte for byte: a folder
-    // name that is no UTF-8 (0xFF) stays as it is.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QByteArray link = QFile::encodeName(dir.filePath("exe"));
-    QVERIFY(::symlink("/opt/bad\xFFname/games/vorbix", link.constData()) == 0);
-    QCOMPARE(QByteArray::fromStdString(rules::programDataFolder(link.toStdString()).native()),
-             QByteArray("/opt/bad\xFFname/share/vorbix"));
-
-    QCOMPARE(rules::programDataFolder(QFile::encodeName(dir.filePath("none")).toStdString()), std::filesystem::path());
-    // This test program's own.
-    QCOMPARE(QString::fromStdString(rules::programDataFolder().native()),
-             QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/vorbix"));
 }
 
 void TestRulesReader::shippedRulesFile()

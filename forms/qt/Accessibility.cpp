@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/Accessibility.h"
+#include "forms/qt/Accessibility.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
