@@ -15,7 +15,17 @@
 namespace rules::detail {
 
 // Why a file could not be read.
-enum class Failure { None, Missing, Directory, NotRegular, NoPermission, TooLarge, OpenFailed, ReadFailed };
+enum class Failure {
+    None,
+    Missing,
+    WorkingFolderGone,
+    Directory,
+    NotRegular,
+    NoPermission,
+    TooLarge,
+    OpenFailed,
+    ReadFailed
+};
 
 // Fills the table with the one section that stands in for a rules file that
 // could not be read: the file's name, why, and every place where it was

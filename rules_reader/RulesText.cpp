@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <system_error>
+#include <utility>
 
 namespace rules {
 namespace {
@@ -123,6 +125,11 @@ void fillTable(Text text, Decode decode, DecodeLines decodeLines, SectionTable& 
             sectionText = title;
             sectionText += kLineBreak;
             decodeLines(body, sectionText);
+            // The room was sized by bytes; text of two- and three-byte
+            // characters fills a half or a third of it, and the table is
+            // kept until the next reading.
+            if (sectionText.capacity() - sectionText.size() > sectionText.size() / 4 + 4096)
+                sectionText.shrink_to_fit();
         }
         heading = next;
     }
@@ -133,6 +140,7 @@ std::u16string_view reasonText(Failure failure)
 {
     switch (failure) {
     case Failure::Missing: return u"ファイルが見つかりません。";
+    case Failure::WorkingFolderGone: return u"作業フォルダーがもうありません（削除されました）。";
     case Failure::Directory: return u"同じ名前のフォルダーがあり、ファイルではありません。";
     case Failure::NotRegular: return u"普通のファイルではありません。";
     case Failure::NoPermission: return u"ファイルを読む許可がありません。";
@@ -144,21 +152,37 @@ std::u16string_view reasonText(Failure failure)
     return u"";
 }
 
+// The absolute form of path. In a working folder that has been deleted, a
+// relative path is put under the folder that it was, as the system still
+// names it ("/proc/self/cwd" reads "/old/folder (deleted)"), when it does.
 std::filesystem::path absolutePath(const std::filesystem::path& path)
 {
     std::error_code ec;
-    std::filesystem::path where = std::filesystem::absolute(path, ec);
-    return ec ? path : where.lexically_normal();
+    const std::filesystem::path where = std::filesystem::absolute(path, ec);
+    if (!ec)
+        return where.lexically_normal();
+#ifndef _WIN32 // Windows deletes no folder that is a working directory
+    if (path.is_relative()) {
+        std::string folder = std::filesystem::read_symlink("/proc/self/cwd", ec).native();
+        constexpr std::string_view kDeleted = " (deleted)";
+        if (!ec && folder.ends_with(kDeleted)) {
+            folder.resize(folder.size() - kDeleted.size());
+            return (std::filesystem::path(folder) / path).lexically_normal();
+        }
+    }
+#endif
+    return path;
 }
 
-// A path as text to show: its bytes on POSIX, its UTF-16 on Windows.
-void appendShownFilePath(const std::filesystem::path& path, std::u16string& out)
+// A path as bytes to show: its own on POSIX, its UTF-16 as UTF-8 on Windows
+// (a surrogate without its partner becomes U+FFFD).
+std::string shownBytes(const std::filesystem::path& path)
 {
 #ifdef _WIN32
     const std::wstring& wide = path.native();
-    appendShownPath(std::u16string_view(std::u16string(wide.begin(), wide.end())), out);
+    return encodeUtf8(std::u16string(wide.begin(), wide.end()));
 #else
-    appendShownPath(std::string_view(path.native()), out);
+    return path.native();
 #endif
 }
 
@@ -167,12 +191,12 @@ void appendShownFilePath(const std::filesystem::path& path, std::u16string& out)
 void detail::explainFailure(std::initializer_list<std::filesystem::path> places, Failure failure, SectionTable& table)
 {
     const std::filesystem::path& first = *places.begin();
-    std::filesystem::path name = first.filename();
+    std::string name = shownBytes(first.filename());
     if (name.empty())
-        name = std::filesystem::path(RulesFileName);
+        name = std::string(RulesFileName);
 
     std::u16string title = u" ルールファイル「";
-    appendShownFilePath(name, title);
+    appendShownPath(name, title);
     title += u"」を読み込めませんでした";
 
     std::u16string text = title;
@@ -184,7 +208,7 @@ void detail::explainFailure(std::initializer_list<std::filesystem::path> places,
     for (const std::filesystem::path& place : places) {
         text += kLineBreak;
         text += label;
-        appendShownFilePath(absolutePath(place), text);
+        appendShownPlace(shownBytes(absolutePath(place)), text);
         label = u"\u3000\u3000\u3000"; // as wide as the label, in the fixed-width face
     }
     text += kLineBreak;
@@ -204,7 +228,7 @@ DetectedEncoding detectEncoding(std::string_view bytes)
         return {Encoding::Utf16LittleEndian, 2};
     if (bytes.starts_with("\xFE\xFF"))
         return {Encoding::Utf16BigEndian, 2};
-    if (isUtf8Text(bytes))
+    if (readsAsUtf8(bytes))
         return {Encoding::Utf8, 0};
     return {Encoding::Cp932, 0};
 }

@@ -138,7 +138,7 @@ void looksInTheWorkingDirectoryThenTheDataFolder()
         const bool ok = c.readsTheSample ? readTheSample(table)
             : table.SectionCount == 1 && table.SectionTitle[1] == kMissingTitle
                 && contains(table.SectionText[1], c.reason)
-                && contains(table.SectionText[1], u"場所：" + u16(dir.path() / rules::RulesFileName))
+                && contains(table.SectionText[1], u"場所：\u2066" + u16(dir.path() / rules::RulesFileName))
                 && contains(table.SectionText[1], u16(data / rules::RulesFileName)) == (c.places == 2);
         if (!ok)
             std::fprintf(stderr, "case: %s\n", c.name);
