@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/win32/Window.h"
 
+#include "forms/ReadingOrder.h"
 #include "forms/win32/Text.h"
 
 #include <algorithm>
@@ -110,10 +111,10 @@ bool isEditClass(HWND hwnd)
     return lstrcmpiW(name, L"Edit") == 0;
 }
 
-// The name a screen reader gives a control (Narrator, NVDA): set through
-// Windows' accessibility property service, with the name-change event that
-// makes a screen reader say the new name of the focused control.
-void setAccessibleNameOf(HWND control, const std::wstring& name)
+// Windows' accessibility property service, or nullptr where the system has
+// none (Wine 8 does not implement it): the names and descriptions set through
+// it are then left out, and the controls keep their captions.
+IAccPropServices* propServices()
 {
     static IAccPropServices* const services = [] {
         void* got = nullptr;
@@ -121,10 +122,26 @@ void setAccessibleNameOf(HWND control, const std::wstring& name)
             return static_cast<IAccPropServices*>(nullptr);
         return static_cast<IAccPropServices*>(got);
     }();
+    return services;
+}
+
+// Sets a control's accessible property and raises `event`, which makes a
+// screen reader say the control's new value while it has the focus. Nothing
+// is raised when the service refuses the property.
+void setAccessibleProperty(HWND control, const MSAAPROPID& property, const std::wstring& value, DWORD event)
+{
+    IAccPropServices* const services = propServices();
     if (services == nullptr)
         return;
-    services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
-    ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
+    if (FAILED(services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, property, value.c_str())))
+        return;
+    ::NotifyWinEvent(event, control, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// The name a screen reader gives a control (Narrator, NVDA).
+void setAccessibleNameOf(HWND control, const std::wstring& name)
+{
+    setAccessibleProperty(control, PROPID_ACC_NAME, name, EVENT_OBJECT_NAMECHANGE);
 }
 
 // The table's icon at size px: its smallest image at least that large (else
@@ -772,6 +789,7 @@ void Window::setText(ControlKey key, std::string_view text)
     ::SetWindowTextW(it.hwnd, wide.c_str());
     if (it.row->kind == Kind::Label && (it.row->flags & AutoSize) != 0)
         fitLabel(it);
+    refreshDescription();
 }
 
 Bounds Window::bounds(ControlKey key) const
@@ -786,6 +804,7 @@ void Window::setBounds(ControlKey key, Bounds twips)
     if (it.row->kind == Kind::Line)
         ::InvalidateRect(hwnd_, nullptr, TRUE);
     place(it);
+    refreshDescription();
 }
 
 void Window::setVisible(ControlKey key, bool visible)
@@ -808,6 +827,7 @@ void Window::setVisible(ControlKey key, bool visible)
         if (next != nullptr)
             focus(next);
     }
+    refreshDescription();
 }
 
 void Window::setFontSize(ControlKey key, double points)
@@ -838,7 +858,33 @@ bool Window::takesTabFocus(ControlKey key) const
 
 void Window::setOpeningFocus(ControlKey key)
 {
+    described_ = item(key).hwnd;
+    description_.clear();
+    refreshDescription();
     setFocus(key);
+}
+
+std::string Window::description() const
+{
+    return readingOrder(data_, [this](const Control& row) -> std::optional<Showing> {
+        const Item& it = item({row.id.value, row.index});
+        if (it.hwnd == nullptr || !shownInWindow(it.hwnd))
+            return std::nullopt;
+        return Showing{it.twips, narrow(windowText(it.hwnd))};
+    });
+}
+
+// The opening control's description follows what the labels say: a label
+// set after the window opened (the result window's answers) is heard too.
+void Window::refreshDescription()
+{
+    if (described_ == nullptr)
+        return;
+    std::wstring now = widen(description());
+    if (now == description_)
+        return;
+    description_ = std::move(now);
+    setAccessibleProperty(described_, PROPID_ACC_DESCRIPTION, description_, EVENT_OBJECT_DESCRIPTIONCHANGE);
 }
 
 bool Window::selected(ControlKey key) const

@@ -91,6 +91,9 @@ public:
 
     // The native control of a row (nullptr for the line); for tests.
     HWND control(ControlKey key) const;
+    // What the window's shown labels and frames say now, in reading order:
+    // the opening control's accessible description.
+    std::string description() const;
 
     // The window of ours that hwnd is or lies in, or nullptr.
     static Window* of(HWND hwnd);
@@ -127,6 +130,7 @@ private:
     const Item& item(ControlKey key) const;
     const MenuItem& menuItem(ControlKey key) const;
     RECT clientRectFor(unsigned dpi) const;
+    void refreshDescription();
 
     const FormData& data_;
     WindowEvents& events_;
@@ -139,6 +143,8 @@ private:
     std::map<ControlKey, std::size_t> byKey_;
     std::vector<MenuItem> menus_;
     std::map<ControlKey, std::size_t> menuByKey_;
+    HWND described_ = nullptr;  // the opening control, which carries the description
+    std::wstring description_;  // the description it was last given
 };
 
 // What the message loop does with a message before dispatching it: keys

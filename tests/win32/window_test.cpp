@@ -6,6 +6,7 @@
 #include "forms/win32/Win32Backend.h"
 #include "forms/win32/Window.h"
 #include "rules_window/RulesWindow.h"
+#include "screens/Form1.h"
 #include "screens/Form2.h"
 #include "screens/Form3.h"
 #include "tests/support/Check.h"
@@ -107,6 +108,35 @@ void boundsInTwips()
     expect(r.left == ::MulDiv(120 + 240, dpi, 1440) && r.top == ::MulDiv(840 + 360, dpi, 1440));
 }
 
+// What the opening control's description says: the real windows' labels
+// as the window shows them, read in rows; a label set or hidden after the
+// window opened changes it. (The description itself goes through a service
+// that Wine 8 lacks, so only its text is checked here.)
+void openingDescription()
+{
+    Recorder events;
+    forms::win32::Window title(Form1::Data, events);
+    title.display();
+    title.setOpeningFocus(key(Form1Control::Command1));
+    expect(title.description() == "Vorbix\u3000Version 1.2\u3000By:Vok");
+
+    forms::win32::Window result(Form3::Data, events);
+    result.setText(key(Form3Control::Label2), "カレーライス");
+    for (int i = 1; i <= 5; ++i)
+        result.setText(key(Form3Control::Label4, i), std::to_string(i) + ". はい");
+    result.display();
+    result.setOpeningFocus(key(Form3Control::Command1));
+    expect(::GetFocus() == result.control(key(Form3Control::Command1)));
+    expect(result.description()
+           == "答えは、カレーライスでした！\u3000あなたの回答\u3000"
+              "1. はい\u30002. はい\u30003. はい\u30004. はい\u30005. はい");
+    result.setText(key(Form3Control::Label4, 2), "2. いいえ");
+    result.setVisible(key(Form3Control::Label4, 5), false);
+    expect(result.description()
+           == "答えは、カレーライスでした！\u3000あなたの回答\u3000"
+              "1. はい\u30002. いいえ\u30003. はい\u30004. はい");
+}
+
 // The list, the menus' check marks and the line of the rules window.
 void listMenusAndLine()
 {
@@ -164,6 +194,7 @@ int main()
     textsRoundTrip();
     optionsAreOneGroup();
     boundsInTwips();
+    openingDescription();
     listMenusAndLine();
     unknownKeysThrow();
     backendLoop();
