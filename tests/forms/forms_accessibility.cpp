@@ -133,4 +133,4 @@ void TstAccessibility::paragraphIsOneLine()
 }
 
 QTEST_MAIN(TstAccessibility)
-#include "tst_accessibility.moc"
+#include "forms_accessibility.moc"

@@ -1360,4 +1360,4 @@ void TstForms::accessorsFailOneWay()
 }
 
 QTEST_MAIN(TstForms)
-#include "tst_forms.moc"
+#include "forms_qt.moc"

@@ -865,4 +865,4 @@ void TestRulesWindow::warmup()
 }
 
 QTEST_MAIN(TestRulesWindow)
-#include "tst_ruleswindow.moc"
+#include "rules_window_thelp.moc"

@@ -382,4 +382,4 @@ private slots:
 };
 
 QTEST_MAIN(TestWindowDesign)
-#include "tst_design.moc"
+#include "screens_design.moc"
