@@ -15,7 +15,7 @@ scenario_wayland() {
     wl_wait "$CAP_TITLE"
     log "title window \"$CAP_TITLE\", app id $APP_ID"
     local title ae q
-    title=$(wl_shoot title 281x231) || exit 1
+    title=$(wl_shoot title "$(client_size Form1)") || exit 1
     ae=$(compare -metric AE "$title" "$VORBIX_SCREENSHOTS/title.png" "$ARTIFACTS/diff-title.png" 2>&1)
     [ "$ae" = 0 ] || fail "the title window differs from the X11 one ($VORBIX_SCREENSHOTS/title.png) in $ae pixels (diff-title.png); if the X11 one changed, run scripts/update-screenshots.sh"
 
@@ -26,7 +26,7 @@ scenario_wayland() {
     done
     wl_wait "$CAP_RESULT"
     log "played to the result window \"$CAP_RESULT\""
-    wl_shoot result 317x320 >/dev/null || exit 1
+    wl_shoot result "$(client_size Form3)" >/dev/null || exit 1
     wl_alt q
     # Once, on a loaded machine, the program was still running a minute
     # after Alt+Q. The key is sent again every five seconds while that window
