@@ -82,7 +82,11 @@ std::optional<int> readCommandLine(int argc, char* argv[])
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        // Spelt with one dash, as Qt documents it and the manual page writes
+        // it (both spellings work); the parser would print two.
+        const QString text = parser.helpText().replace(QStringLiteral("  --platform <name>"),
+                                                       QStringLiteral("  -platform <name> "));
+        std::fputs(qPrintable(text), stdout);
         return 0;
     }
     if (parser.isSet(version)) {

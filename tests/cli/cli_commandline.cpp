@@ -48,13 +48,14 @@ private slots:
             "\n"
             "Options:\n"
             "  -h, --help         Print this help and exit.\n"
-            "  -v, --version      Print the version and exit.\n")
+            "  -v, --version      Print the version and exit.\n"
+            "  -platform <name>   Qt's display plugin, as QT_QPA_PLATFORM: xcb, wayland, ...\n")
                                   .arg(QStringLiteral(VORBIX_PROGRAM));
         QTest::newRow("--help") << QStringList{"--help"} << QStringList{} << 0 << usage << QString();
         QTest::newRow("-h") << QStringList{"-h"} << QStringList{} << 0 << usage << QString();
         QTest::newRow("--version") << QStringList{"--version"} << QStringList{} << 0
-                                   << QStringLiteral("vorbix 1.2.0\n") << QString();
-        QTest::newRow("-v") << QStringList{"-v"} << QStringList{} << 0 << QStringLiteral("vorbix 1.2.0\n")
+                                   << QStringLiteral("vorbix 1.2.1\n") << QString();
+        QTest::newRow("-v") << QStringList{"-v"} << QStringList{} << 0 << QStringLiteral("vorbix 1.2.1\n")
                             << QString();
         QTest::newRow("unknown long option")
             << QStringList{"--fullscreen"} << QStringList{} << 2 << QString()
