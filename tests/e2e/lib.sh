@@ -506,41 +506,26 @@ rect() {
     echo "$r"
 }
 
-# inset REGION N: the region N pixels in from each side.
-inset() {
-    local w h x y
-    IFS='x+' read -r w h x y <<<"$1"
-    echo "$((w - 2 * $2))x$((h - 2 * $2))+$((x + $2))+$((y + $2))"
+# part REGION N: the Nth number of WxH+X+Y (1 W, 2 H, 3 X, 4 Y).
+part() { awk -F'[x+]' -v n="$2" '{ print $n }' <<<"$1"; }
+
+# region REGION DX DY DW DH: the region moved by DX, DY and grown by DW, DH.
+region() {
+    echo "$(($(part "$1" 1) + $4))x$(($(part "$1" 2) + $5))+$(($(part "$1" 3) + $2))+$(($(part "$1" 4) + $3))"
 }
 
-# left_of REGION X: the part of the region left of the column X.
-left_of() {
-    local w h x y
-    IFS='x+' read -r w h x y <<<"$1"
-    echo "$(($2 - x))x$h+$x+$y"
-}
+# inset REGION N: the region N pixels in from each side.
+inset() { region "$1" "$2" "$2" $((-2 * $2)) $((-2 * $2)); }
 
 # down REGION DY: the region DY pixels lower (below a menu bar).
-down() {
-    local w h x y
-    IFS='x+' read -r w h x y <<<"$1"
-    echo "${w}x$h+$x+$((y + $2))"
-}
+down() { region "$1" 0 "$2" 0 0; }
 
-# x_of REGION: the region's left column.
-x_of() {
-    local w h x y
-    IFS='x+' read -r w h x y <<<"$1"
-    echo "$x"
-}
+# left_of REGION X: the part of the region left of the column X.
+left_of() { region "$1" 0 0 $(($2 - $(part "$1" 3) - $(part "$1" 1))) 0; }
 
 # text_of REGION: the text inside a text box or a drop-down list: 4 pixels in
 # from its border, without its scroll bar or arrow.
-text_of() {
-    local w h x y
-    IFS='x+' read -r w h x y <<<"$(inset "$1" 4)"
-    echo "$((w - SIDE_BUTTON))x$h+$x+$y"
-}
+text_of() { region "$(inset "$1" 4)" 0 0 $((-SIDE_BUTTON)) 0; }
 
 # --- screenshots and pixels --------------------------------------------------
 
@@ -615,7 +600,7 @@ check_title() {
 # buttons is looked at.
 visible_options() {
     local png=$1 i rows="" buttons
-    buttons=$(x_of "$(rect Form2 Command1)")
+    buttons=$(part "$(rect Form2 Command1)" 3)
     for i in 1 2 3 4 5 6; do
         if [ "$(colours "$png" "$(left_of "$(rect Form2 "Op($i)")" "$buttons")")" -gt 1 ]; then
             rows="$rows $i"
@@ -718,10 +703,9 @@ answer_line() {
 # The item's name: Load sizes its label to the name, so the whole band of its
 # rows to the right edge of the window, with 4 pixels above and below.
 item_name_band() {
-    local w h x y cw ch
-    IFS='x+' read -r w h x y <<<"$(rect Form3 Label2)"
-    IFS='x' read -r cw ch <<<"$(client_size Form3)"
-    echo "$((cw - x))x$((h + 8))+$x+$((y - 4))"
+    local label
+    label=$(rect Form3 Label2)
+    region "$label" 0 -4 $(($(part "$(client_size Form3)" 1) - $(part "$label" 3) - $(part "$label" 1))) 8
 }
 
 check_result() {
@@ -764,15 +748,15 @@ expect_other_answers() {
 
 # menu_bar_height ID: the window's height less the client area of its table.
 menu_bar_height() {
-    local height cw ch
+    local height
     height=$(xwininfo -id "$1" | awk '/^ *Height:/ {print $2}')
-    IFS='x' read -r cw ch <<<"$(client_size THELP)"
-    echo "$((height - ch))"
+    echo "$((height - $(part "$(client_size THELP)" 2)))"
 }
 
 check_rules() {
     local w=$1 name=$2 png width menu cw ch
-    IFS='x' read -r cw ch <<<"$(client_size THELP)"
+    cw=$(part "$(client_size THELP)" 1)
+    ch=$(part "$(client_size THELP)" 2)
     width=$(xwininfo -id "$w" | awk '/^ *Width:/ {print $2}')
     menu=$(menu_bar_height "$w")
     [ "$width" -eq "$cw" ] || fail "the rules window is $width pixels wide, expected $cw"
