@@ -80,6 +80,15 @@ private slots:
             << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb"} << 1 << QString() << noDesktop;
         QTest::newRow("no display, -platform wayland")
             << QStringList{"-platform", "wayland"} << QStringList{} << 1 << QString() << noDesktop;
+        // A plugin asked for by name that Qt does not have: named.
+        const QString noPlugin = QStringLiteral("vorbix: cannot open a window: Qt's display plugin \"%1\" could not be loaded\n");
+        QTest::newRow("-platform nonsense")
+            << QStringList{"-platform", "nonsense"} << QStringList{} << 1 << QString() << noPlugin.arg("nonsense");
+        QTest::newRow("QT_QPA_PLATFORM=nonsense")
+            << QStringList{} << QStringList{"QT_QPA_PLATFORM=nonsense"} << 1 << QString() << noPlugin.arg("nonsense");
+        QTest::newRow("-platform before QT_QPA_PLATFORM")
+            << QStringList{"-platform", "nonsense2"} << QStringList{"QT_QPA_PLATFORM=offscreen"} << 1 << QString()
+            << noPlugin.arg("nonsense2");
         // A display named but not there: Qt's plugin fails to connect.
         QTest::newRow("X display not reachable")
             << QStringList{} << QStringList{"DISPLAY=" + unusedDisplay()} << 1 << QString() << noDesktop;

@@ -30,18 +30,5 @@ scenario_wayland() {
     log "played to the result window \"$CAP_RESULT\""
     wl_shoot result "$(client_size Form3)" >/dev/null || exit 1
     wl_alt q
-    # Once, on a loaded machine, the program was still running a minute
-    # after Alt+Q. The key is sent again every five seconds while that window
-    # still has the focus, and said so in the log; a program that has closed
-    # its windows and does not end still fails below.
-    local i
-    for i in $(seq 1 $((HANG * 10))); do
-        kill -0 "$VX_PID" 2>/dev/null || break
-        if [ $((i % 50)) -eq 0 ] && wl_focused "$CAP_RESULT"; then
-            log "Alt+Q again: the result window still has the focus"
-            wl_alt q
-        fi
-        sleep 0.1
-    done
     wl_expect_exit
 }
