@@ -72,7 +72,17 @@ void readStatedFile(const std::filesystem::path& path, const struct stat& seen, 
 // The program's data folder, from the folder that holds its executable:
 // ../share/vorbix beside it. This holds in the build tree (bin/ and
 // share/vorbix/) and in every installation prefix, under any DESTDIR.
+// On Windows the data folder is the program's own folder, where the zip and
+// the installer put the rules file.
 std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder);
+
+#ifdef _WIN32
+// The folder of the running program (GetModuleFileNameW), empty if unknown.
+// Windows reads the file with the wide API (RulesReaderWin32.cpp): a folder
+// or a device is refused unopened, and only a disk file (GetFileType) is
+// read, shared so that an editor may keep it open.
+std::filesystem::path executableFolder();
+#endif
 
 // Reads the rules file into the table: RulesFileName in the current working
 // directory, unless another path is given, or, only when there is no entry

@@ -51,6 +51,9 @@ packages=(
   pulseaudio
   # a Japanese locale (ja_JP.UTF-8) to run the screen reader in
   locales
+  # the Windows build: the MinGW-w64 cross compiler (posix threads, for
+  # std::thread and std::mutex), Wine to run its tests, NSIS for the installer
+  g++-mingw-w64-x86-64-posix wine wine64 nsis
   # the test command's second release: a Debian 13 chroot made with
   # mmdebstrap, its keyring, and mount for the file systems it shares
   mmdebstrap debian-archive-keyring mount

@@ -5,7 +5,8 @@
 #   2. every test under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the rules reader under libFuzzer for about a minute;
 #   4. every test in the CI build (warnings are errors);
-#   5. the same CI build and its tests on the other Debian release, in a
+#   5. the Windows build, cross-built with MinGW-w64, its tests under Wine;
+#   6. the same CI build and its tests on the other Debian release, in a
 #      chroot that scripts/test-chroot.sh makes (Debian 13 on Debian 12, and
 #      the other way round).
 # Every step runs, even when an earlier one failed. At the end the script
@@ -36,6 +37,7 @@ step "quiz core without Qt" cmake --workflow --preset quiz-only
 step "sanitizers (asan)" cmake --workflow --preset asan
 step "fuzzing the rules reader" env FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash scripts/fuzz.sh
 step "CI build" bash -o pipefail -c 'cmake --workflow --preset ci 2>&1 | tee "$1"' _ "$ci_log"
+step "Windows build under Wine" cmake --workflow --preset windows
 step "CI build on the other Debian release (chroot)" \
     bash -o pipefail -c 'bash scripts/test-chroot.sh 2>&1 | tee "$1"' _ "$chroot_log"
 

@@ -1,0 +1,67 @@
+# SPDX-License-Identifier: MIT
+# The Windows build (the windows preset): the Win32 forms backend, the
+# program's resources, and the tests under Wine.
+include_guard(GLOBAL)
+
+# vorbix_windows_resources(target name description): the icon, the version
+# information and the manifest (per-monitor DPI awareness, common controls
+# 6) linked into a program.
+function(vorbix_windows_resources target name description)
+  set(VORBIX_ICO ${PROJECT_SOURCE_DIR}/data/windows/vorbix.ico)
+  set(VORBIX_MANIFEST ${PROJECT_SOURCE_DIR}/data/windows/vorbix.manifest)
+  set(VORBIX_RC_NAME ${name})
+  set(VORBIX_RC_DESCRIPTION ${description})
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/data/windows/vorbix.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${VORBIX_ICO} ${VORBIX_MANIFEST})
+endfunction()
+
+# --- The packages: a zip and an installer --------------------------------------
+# `cpack --config build/windows/CPackConfig.cmake` makes both:
+# vorbix-<version>-windows-x64.zip, a folder with the program, the rules file
+# beside it and a short read-me; and vorbix-<version>-windows-x64.exe, an
+# NSIS installer for the current user (cmake/nsis/NSIS.template.in).
+function(vorbix_windows_package)
+  install(TARGETS vorbix RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/Vorbix12-HLP.TXT DESTINATION .)
+  set(VERSION ${PROJECT_VERSION})
+  configure_file(${PROJECT_SOURCE_DIR}/data/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+
+  set(CPACK_PACKAGE_NAME vorbix)
+  set(CPACK_PACKAGE_VENDOR "Vok")
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "party quiz about a secret item")
+  set(CPACK_PACKAGE_FILE_NAME vorbix-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Vorbix)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Vorbix)
+  set(CPACK_GENERATOR ZIP NSIS)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_NSIS_PACKAGE_NAME Vorbix)
+  set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/windows/vorbix.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/windows/vorbix.ico)
+  set(CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/nsis ${CMAKE_MODULE_PATH})
+  include(CPack)
+endfunction()
+
+enable_language(RC)
+add_subdirectory(forms/win32)
+
+# The program: the windows over the Win32 backend, a GUI program (no
+# console), the rules file beside it in the build tree as in the zip.
+add_executable(vorbix WIN32 ${PROJECT_SOURCE_DIR}/main_windows.cpp)
+target_link_libraries(vorbix PRIVATE vorbix_screens vorbix_forms_win32 vorbix_warnings)
+target_link_options(vorbix PRIVATE -municode)
+target_compile_definitions(vorbix PRIVATE VORBIX_VERSION="${PROJECT_VERSION}")
+vorbix_windows_resources(vorbix vorbix "Vorbix")
+add_custom_command(TARGET vorbix POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/Vorbix12-HLP.TXT $<TARGET_FILE_DIR:vorbix>
+  VERBATIM)
+vorbix_windows_package()
+if(BUILD_TESTING)
+  add_subdirectory(tests/win32)
+endif()
+if(VORBIX_BENCH)
+  add_subdirectory(bench/win32)
+endif()

@@ -1,0 +1,931 @@
+// SPDX-License-Identifier: MIT
+#include "forms/win32/Window.h"
+
+#include "forms/win32/Text.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <commctrl.h>
+#include <initguid.h> // the GUIDs of oleacc.h defined here
+#include <oleacc.h>
+
+namespace forms::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"VorbixForm";
+// Control and menu identifiers stay clear of IDOK and IDCANCEL, which the
+// dialog manager sends for Enter and Escape.
+constexpr UINT kFirstControlId = 1000;
+constexpr UINT kFirstMenuId = 20000;
+
+HINSTANCE instance()
+{
+    return ::GetModuleHandleW(nullptr);
+}
+
+void registerClass(WNDPROC procedure)
+{
+    static const bool registered = [procedure] {
+        INITCOMMONCONTROLSEX controls {sizeof(controls), ICC_STANDARD_CLASSES};
+        ::InitCommonControlsEx(&controls);
+        WNDCLASSEXW wc {};
+        wc.cbSize = sizeof(wc);
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = procedure;
+        wc.cbWndExtra = DLGWINDOWEXTRA; // a private dialog class
+        wc.hInstance = instance();
+        // The program's icon (resource 1), at the sizes of the system's icons.
+        wc.hIcon = static_cast<HICON>(::LoadImageW(instance(), MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
+                                                   ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+        wc.hIconSm = static_cast<HICON>(::LoadImageW(instance(), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                     ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
+                                                     LR_DEFAULTCOLOR));
+        wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kClassName;
+        return ::RegisterClassExW(&wc) != 0;
+    }();
+    if (!registered)
+        throw std::runtime_error("the window class could not be registered");
+}
+
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+
+// Where the options of a container are made: together, in the order they
+// are shown (top to bottom, then left to right), at the place of the first
+// one in tab order, so that the dialog manager's arrows go through them as
+// they are shown and Tab finds the group once.
+std::vector<const Control*> creationOrder(std::span<const Control> controls)
+{
+    std::vector<const Control*> byTab;
+    for (const Control& c : controls)
+        if (c.kind == Kind::Frame)
+            byTab.push_back(&c);
+    std::vector<const Control*> rest;
+    for (const Control& c : controls)
+        if (c.kind != Kind::Frame)
+            rest.push_back(&c);
+    std::stable_sort(rest.begin(), rest.end(), [](const Control* a, const Control* b) {
+        const auto rank = [](const Control* c) { return c->tabIndex < 0 ? INT_MAX : c->tabIndex; };
+        return rank(a) < rank(b);
+    });
+    std::vector<const Control*> order = byTab;
+    std::vector<ControlId> groupsDone;
+    for (const Control* c : rest) {
+        if (c->kind != Kind::OptionButton) {
+            order.push_back(c);
+            continue;
+        }
+        if (std::find(groupsDone.begin(), groupsDone.end(), c->container) != groupsDone.end())
+            continue;
+        groupsDone.push_back(c->container);
+        std::vector<const Control*> group;
+        for (const Control* o : rest)
+            if (o->kind == Kind::OptionButton && o->container == c->container)
+                group.push_back(o);
+        std::stable_sort(group.begin(), group.end(), [](const Control* a, const Control* b) {
+            return std::pair(a->top, a->left) < std::pair(b->top, b->left);
+        });
+        order.insert(order.end(), group.begin(), group.end());
+    }
+    return order;
+}
+
+COLORREF colourOf(const Colour& c)
+{
+    return RGB(c.r, c.g, c.b);
+}
+
+// Shown in its window, whether or not the window itself is shown yet.
+bool shownInWindow(HWND control)
+{
+    return (::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+bool isEditClass(HWND hwnd)
+{
+    wchar_t name[16] {};
+    ::GetClassNameW(hwnd, name, 16);
+    return lstrcmpiW(name, L"Edit") == 0;
+}
+
+// The name a screen reader gives a control (Narrator, NVDA): set through
+// Windows' accessibility property service, with the name-change event that
+// makes a screen reader say the new name of the focused control.
+void setAccessibleNameOf(HWND control, const std::wstring& name)
+{
+    static IAccPropServices* const services = [] {
+        void* got = nullptr;
+        if (FAILED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices, &got)))
+            return static_cast<IAccPropServices*>(nullptr);
+        return static_cast<IAccPropServices*>(got);
+    }();
+    if (services == nullptr)
+        return;
+    services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
+    ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// The table's icon at size px: its smallest image at least that large (else
+// its largest), scaled by Windows. The images are premultiplied; an icon's
+// bitmap takes plain alpha.
+HICON iconOf(const Icon& icon, int size)
+{
+    if (icon.images.empty())
+        return nullptr;
+    const IconImage* chosen = &icon.images.back();
+    for (const IconImage& image : icon.images)
+        if (image.size >= size) {
+            chosen = &image;
+            break;
+        }
+    BITMAPV5HEADER header {};
+    header.bV5Size = sizeof(header);
+    header.bV5Width = chosen->size;
+    header.bV5Height = -chosen->size; // top row first
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    void* bits = nullptr;
+    HDC dc = ::GetDC(nullptr);
+    HBITMAP colour = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ::ReleaseDC(nullptr, dc);
+    if (colour == nullptr)
+        return nullptr;
+    auto* out = static_cast<std::uint32_t*>(bits);
+    const int count = chosen->size * chosen->size;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t p = chosen->pixels[i];
+        const std::uint32_t a = p >> 24;
+        if (a == 0) {
+            out[i] = 0;
+            continue;
+        }
+        const auto plain = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        out[i] = (a << 24) | (plain((p >> 16) & 0xFF) << 16) | (plain((p >> 8) & 0xFF) << 8) | plain(p & 0xFF);
+    }
+    HBITMAP mask = ::CreateBitmap(chosen->size, chosen->size, 1, 1, nullptr);
+    ICONINFO info {};
+    info.fIcon = TRUE;
+    info.hbmColor = colour;
+    info.hbmMask = mask;
+    HICON made = ::CreateIconIndirect(&info);
+    ::DeleteObject(colour);
+    ::DeleteObject(mask);
+    return made;
+}
+
+} // namespace
+
+int toDevicePixels(int twips, unsigned dpi)
+{
+    return ::MulDiv(twips, static_cast<int>(dpi), 1440);
+}
+
+int toTwipsAt(int pixels, unsigned dpi)
+{
+    return ::MulDiv(pixels, 1440, static_cast<int>(dpi));
+}
+
+Window::Window(const FormData& data, WindowEvents& events) : data_(data), events_(events)
+{
+    registerClass(procedure);
+    dpi_ = ::GetDpiForSystem();
+    HMENU menu = createMenus();
+    const RECT outer = clientRectFor(dpi_);
+    hwnd_ = ::CreateWindowExW(0, kClassName, widen(data.caption).c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                              outer.right - outer.left, outer.bottom - outer.top, nullptr, menu, instance(), this);
+    if (hwnd_ == nullptr)
+        throw std::runtime_error("a window could not be made");
+    menuBar_ = menu;
+    // The table's icon, else the program's; also as the window's own
+    // icons, which task bars ask for.
+    if (data.icon != nullptr) {
+        bigIcon_ = iconOf(*data.icon, ::GetSystemMetricsForDpi(SM_CXICON, ::GetDpiForWindow(hwnd_)));
+        smallIcon_ = iconOf(*data.icon, ::GetSystemMetricsForDpi(SM_CXSMICON, ::GetDpiForWindow(hwnd_)));
+    }
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG,
+                   reinterpret_cast<LPARAM>(bigIcon_ != nullptr ? bigIcon_ : reinterpret_cast<HICON>(::GetClassLongPtrW(hwnd_, GCLP_HICON))));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(smallIcon_ != nullptr ? smallIcon_ : reinterpret_cast<HICON>(::GetClassLongPtrW(hwnd_, GCLP_HICONSM))));
+    if (const unsigned actual = ::GetDpiForWindow(hwnd_); actual != 0)
+        dpi_ = actual;
+    fitClient(toDevicePixels(data.clientWidth, dpi_), toDevicePixels(data.clientHeight, dpi_));
+    try {
+        createControls();
+    } catch (...) {
+        closeFromCode(); // a table that names an unknown frame, or a control twice
+        for (HICON icon : {bigIcon_, smallIcon_})
+            if (icon != nullptr)
+                ::DestroyIcon(icon);
+        throw;
+    }
+}
+
+Window::~Window()
+{
+    if (hwnd_ != nullptr)
+        closeFromCode();
+    for (HICON icon : {bigIcon_, smallIcon_})
+        if (icon != nullptr)
+            ::DestroyIcon(icon);
+}
+
+RECT Window::clientRectFor(unsigned dpi) const
+{
+    RECT r {0, 0, toDevicePixels(data_.clientWidth, dpi), toDevicePixels(data_.clientHeight, dpi)};
+    ::AdjustWindowRectExForDpi(&r, kWindowStyle, !data_.menus.empty(), 0, dpi);
+    return r;
+}
+
+void Window::fitClient(int width, int height)
+{
+    RECT r {0, 0, width, height};
+    ::AdjustWindowRectExForDpi(&r, kWindowStyle, menuBar_ != nullptr, 0, dpi_);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame that Windows draws may differ from the computed one (a menu
+    // bar on two lines, a frame not yet at the screen's DPI): corrected once.
+    RECT client {};
+    ::GetClientRect(hwnd_, &client);
+    if (client.right != width || client.bottom != height) {
+        ::GetWindowRect(hwnd_, &r);
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left + width - client.right,
+                       r.bottom - r.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+HMENU Window::createMenus()
+{
+    if (data_.menus.empty())
+        return nullptr;
+    HMENU bar = ::CreateMenu();
+    std::vector<std::pair<ControlId, HMENU>> popups;
+    const auto hasItems = [this](const Menu& top) {
+        return std::any_of(data_.menus.begin(), data_.menus.end(), [&](const Menu& m) { return m.parent == top.id; });
+    };
+    UINT id = kFirstMenuId;
+    for (const Menu& m : data_.menus) {
+        const std::wstring caption = widen(m.caption);
+        HMENU owner = bar;
+        if (m.parent.isSet()) {
+            auto it = std::find_if(popups.begin(), popups.end(), [&](const auto& p) { return p.first == m.parent; });
+            if (it == popups.end())
+                throw std::logic_error(std::string("form ") + data_.name + ": menu " + m.name + " names an unknown parent");
+            owner = it->second;
+        }
+        if (!m.parent.isSet() && hasItems(m)) {
+            HMENU popup = ::CreatePopupMenu();
+            popups.emplace_back(m.id, popup);
+            ::AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), caption.c_str());
+            menus_.push_back({&m, 0, bar});
+        } else {
+            ::AppendMenuW(owner, MF_STRING | (m.checked ? MF_CHECKED : MF_UNCHECKED), id, caption.c_str());
+            menus_.push_back({&m, id, owner});
+        }
+        menuByKey_.emplace(ControlKey(m.id.value, m.index), menus_.size() - 1);
+        ++id;
+    }
+    return bar;
+}
+
+void Window::createControls()
+{
+    const std::vector<const Control*> order = creationOrder(data_.controls);
+    items_.reserve(order.size());
+    for (const Control* c : order) {
+        const ControlKey key(c->id.value, c->index);
+        if (!byKey_.emplace(key, items_.size()).second)
+            throw std::logic_error(std::string("form ") + data_.name + ": control " + c->name + " is in the table twice");
+        items_.push_back(Item {c, nullptr, {c->left, c->top, c->width, c->height}, c->font.points, {}});
+    }
+
+    const Control* previous = nullptr;
+    UINT id = kFirstControlId;
+    for (Item& it : items_) {
+        const UINT controlId = id++; // the item's index from kFirstControlId
+        const Control& c = *it.row;
+        if (c.container.isSet()
+            && std::none_of(data_.controls.begin(), data_.controls.end(),
+                            [&](const Control& f) { return f.kind == Kind::Frame && f.id == c.container; }))
+            throw std::logic_error(std::string("form ") + data_.name + ": control " + c.name + " names an unknown frame");
+        const bool groupContinues = previous != nullptr && c.kind == Kind::OptionButton
+            && previous->kind == Kind::OptionButton && previous->container == c.container;
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (groupContinues ? 0 : WS_GROUP);
+        DWORD exStyle = 0;
+        const wchar_t* cls = L"BUTTON";
+        const bool tabStop = c.tabIndex >= 0;
+        switch (c.kind) {
+        case Kind::CommandButton:
+            style |= BS_PUSHBUTTON | (tabStop ? WS_TABSTOP : 0);
+            break;
+        case Kind::OptionButton:
+            style |= BS_AUTORADIOBUTTON; // the tab stop is set per group below
+            break;
+        case Kind::Frame:
+            style |= BS_GROUPBOX;
+            break;
+        case Kind::Label:
+            cls = L"STATIC";
+            // One line, cut at the width, as on Linux.
+            style |= SS_LEFTNOWORDWRAP | ((c.flags & Border) != 0 ? WS_BORDER : 0);
+            break;
+        case Kind::TextBox:
+            cls = L"EDIT";
+            exStyle |= WS_EX_CLIENTEDGE;
+            style |= ES_LEFT | (tabStop ? WS_TABSTOP : 0);
+            if ((c.flags & MultiLine) != 0)
+                style |= ES_MULTILINE | ES_AUTOVSCROLL;
+            else
+                style |= ES_AUTOHSCROLL;
+            if ((c.flags & Locked) != 0)
+                style |= ES_READONLY;
+            if ((c.flags & VScroll) != 0)
+                style |= WS_VSCROLL;
+            break;
+        case Kind::ComboBox:
+            cls = L"COMBOBOX";
+            style |= CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL | (tabStop ? WS_TABSTOP : 0);
+            break;
+        case Kind::Line:
+            previous = &c;
+            continue; // drawn by the window
+        }
+        const std::wstring caption = c.caption != nullptr && c.kind != Kind::ComboBox ? widen(c.caption) : std::wstring();
+        it.hwnd = ::CreateWindowExW(exStyle, cls, caption.c_str(), style, 0, 0, 0, 0, hwnd_,
+                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(controlId)), instance(), nullptr);
+        if (it.hwnd == nullptr)
+            throw std::runtime_error(std::string("form ") + data_.name + ": control " + c.name + " could not be made");
+        if (c.accessibleName != nullptr) {
+            it.accessibleName = widen(c.accessibleName);
+            setAccessibleNameOf(it.hwnd, it.accessibleName);
+        }
+        if (c.kind == Kind::OptionButton && (c.flags & Selected) != 0)
+            ::SendMessageW(it.hwnd, BM_SETCHECK, BST_CHECKED, 0);
+        previous = &c;
+    }
+    for (const Item& it : items_)
+        if (it.row->kind == Kind::OptionButton)
+            fixTabStop(it.row->container);
+    // Painted as the table stacks them: a later row above an earlier one,
+    // command buttons above all (the question window's options reach under
+    // its buttons). Windows ties the dialog manager's Tab and arrows to this
+    // order, so the window moves the focus itself (navigate).
+    for (const Item& it : items_)
+        if (it.hwnd != nullptr && it.row->kind != Kind::CommandButton)
+            ::SetWindowPos(it.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (const Item& it : items_)
+        if (it.row->kind == Kind::CommandButton)
+            ::SetWindowPos(it.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    layout();
+}
+
+void Window::focus(HWND control)
+{
+    ::SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    // The dialog manager selects the whole text of a text box it focuses;
+    // on Linux the text stays unselected, the caret at its start.
+    if (isEditClass(control))
+        ::SendMessageW(control, EM_SETSEL, 0, 0);
+}
+
+bool Window::navigate(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || (::GetKeyState(VK_MENU) & 0x8000) != 0 || (::GetKeyState(VK_CONTROL) & 0x8000) != 0)
+        return false;
+    HWND focused = ::GetFocus();
+    const auto at = std::find_if(items_.begin(), items_.end(), [focused](const Item& it) { return it.hwnd == focused; });
+    const std::size_t n = items_.size();
+    if (msg.wParam == VK_TAB) {
+        const bool back = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        std::size_t from = at == items_.end() ? (back ? 0 : n - 1) : static_cast<std::size_t>(at - items_.begin());
+        for (std::size_t step = 1; step <= n; ++step) {
+            const std::size_t i = back ? (from + n - step % n) % n : (from + step) % n;
+            const Item& next = items_[i];
+            if (next.hwnd != nullptr && ::IsWindowVisible(next.hwnd) && ::IsWindowEnabled(next.hwnd)
+                && (::GetWindowLongW(next.hwnd, GWL_STYLE) & WS_TABSTOP) != 0) {
+                focus(next.hwnd);
+                break;
+            }
+        }
+        return true;
+    }
+    const bool forward = msg.wParam == VK_DOWN || msg.wParam == VK_RIGHT;
+    if (!forward && msg.wParam != VK_UP && msg.wParam != VK_LEFT)
+        return false;
+    if (at == items_.end() || at->row->kind != Kind::OptionButton)
+        return false;
+    // Among the shown options of the group, in the order they are shown,
+    // round; the one moved to is picked.
+    std::vector<Item*> shown;
+    for (Item& o : items_)
+        if (o.row->kind == Kind::OptionButton && o.row->container == at->row->container
+            && (&o == &*at || (::IsWindowVisible(o.hwnd) && ::IsWindowEnabled(o.hwnd))))
+            shown.push_back(&o);
+    const std::size_t count = shown.size();
+    const std::size_t here = static_cast<std::size_t>(std::find(shown.begin(), shown.end(), &*at) - shown.begin());
+    if (count < 2)
+        return true;
+    Item* next = shown[(here + (forward ? 1 : count - 1)) % count];
+    focus(next->hwnd);
+    const ControlKey key(next->row->id.value, next->row->index);
+    setSelected(key, true);
+    events_.clicked(key);
+    return true;
+}
+
+void Window::layout()
+{
+    for (Item& it : items_) {
+        applyFont(it);
+        place(it);
+    }
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Window::applyFont(Item& it)
+{
+    if (it.hwnd == nullptr)
+        return;
+    const Font& f = it.row->font;
+    ::SendMessageW(it.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(f.face, it.points, f.bold, dpi_)), TRUE);
+}
+
+void Window::place(Item& it)
+{
+    if (it.hwnd == nullptr)
+        return;
+    int left = it.twips.left, top = it.twips.top;
+    if (it.row->container.isSet())
+        for (const Item& frame : items_)
+            if (frame.row->kind == Kind::Frame && frame.row->id == it.row->container) {
+                left += frame.twips.left;
+                top += frame.twips.top;
+            }
+    const int x = toDevicePixels(left, dpi_), y = toDevicePixels(top, dpi_);
+    const int w = toDevicePixels(it.twips.width, dpi_), h = toDevicePixels(it.twips.height, dpi_);
+    if (it.row->kind == Kind::ComboBox) {
+        // The height is the closed list's; the drop-down below it is as
+        // high as eight entries.
+        ::SetWindowPos(it.hwnd, nullptr, x, y, w, h * 9, SWP_NOZORDER | SWP_NOACTIVATE);
+        // The closed height follows the selection field's: set that so that
+        // the whole is as high as the table says. It never gets lower than
+        // the font's line, which a large font at a small height decides.
+        RECT shown {};
+        ::GetWindowRect(it.hwnd, &shown);
+        const int field = static_cast<int>(::SendMessageW(it.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+        const int wanted = field + h - (shown.bottom - shown.top);
+        if (wanted > 0 && wanted != field)
+            ::SendMessageW(it.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+        return;
+    }
+    ::SetWindowPos(it.hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::fitLabel(Item& it)
+{
+    HDC dc = ::GetDC(it.hwnd);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(it.hwnd, WM_GETFONT, 0, 0)));
+    const int length = ::GetWindowTextLengthW(it.hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    ::GetWindowTextW(it.hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    RECT r {0, 0, 0, 0};
+    ::DrawTextW(dc, text.c_str(), length, &r, DT_CALCRECT | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(it.hwnd, dc);
+    const int border = (it.row->flags & Border) != 0 ? 2 * ::GetSystemMetricsForDpi(SM_CXBORDER, dpi_) : 0;
+    it.twips.width = toTwipsAt(r.right - r.left + border, dpi_);
+    it.twips.height = toTwipsAt(r.bottom - r.top + border, dpi_);
+    place(it);
+}
+
+void Window::fixTabStop(ControlId container)
+{
+    Item* stop = nullptr;
+    for (Item& it : items_)
+        if (it.row->kind == Kind::OptionButton && it.row->container == container && shownInWindow(it.hwnd)
+            && ::SendMessageW(it.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            stop = &it;
+    if (stop == nullptr)
+        for (Item& it : items_)
+            if (it.row->kind == Kind::OptionButton && it.row->container == container && shownInWindow(it.hwnd)) {
+                stop = &it;
+                break;
+            }
+    for (Item& it : items_) {
+        if (it.row->kind != Kind::OptionButton || it.row->container != container)
+            continue;
+        const LONG style = ::GetWindowLongW(it.hwnd, GWL_STYLE);
+        const LONG wanted = &it == stop && it.row->tabIndex >= 0 ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+        if (wanted != style)
+            ::SetWindowLongW(it.hwnd, GWL_STYLE, wanted);
+    }
+}
+
+void Window::paintLines(HDC dc)
+{
+    for (const Item& it : items_) {
+        if (it.row->kind != Kind::Line)
+            continue;
+        const COLORREF colour = it.row->colour.set ? colourOf(it.row->colour) : ::GetSysColor(COLOR_WINDOWTEXT);
+        const int width = std::max(1, static_cast<int>(dpi_ / 96));
+        HPEN pen = ::CreatePen(PS_SOLID, width, colour);
+        HGDIOBJ old = ::SelectObject(dc, pen);
+        // A line's row holds its two end points: (left, top) and (width, height).
+        ::MoveToEx(dc, toDevicePixels(it.twips.left, dpi_), toDevicePixels(it.twips.top, dpi_), nullptr);
+        ::LineTo(dc, toDevicePixels(it.twips.width, dpi_), toDevicePixels(it.twips.height, dpi_));
+        ::SelectObject(dc, old);
+        ::DeleteObject(pen);
+    }
+}
+
+Window* Window::of(HWND hwnd)
+{
+    if (hwnd == nullptr)
+        return nullptr;
+    HWND root = ::GetAncestor(hwnd, GA_ROOT);
+    wchar_t name[32] {};
+    if (root == nullptr || ::GetClassNameW(root, name, 32) == 0 || lstrcmpW(name, kClassName) != 0)
+        return nullptr;
+    return reinterpret_cast<Window*>(::GetWindowLongPtrW(root, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr || self->hwnd_ != hwnd)
+        return ::DefDlgProcW(hwnd, message, wParam, lParam);
+    return self->handleMessage(message, wParam, lParam);
+}
+
+LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: {
+        const UINT id = LOWORD(wParam);
+        const UINT code = HIWORD(wParam);
+        if (lParam == 0 && code == 0) { // a menu item
+            for (const MenuItem& m : menus_)
+                if (m.id == id && id != 0) {
+                    events_.clicked(ControlKey(m.row->id.value, m.row->index));
+                    return 0;
+                }
+            return 0;
+        }
+        if (id < kFirstControlId || id >= kFirstControlId + items_.size())
+            return 0; // IDOK and IDCANCEL of Enter and Escape: no default or cancel button
+        Item& it = items_[id - kFirstControlId];
+        if (it.hwnd == nullptr || it.hwnd != reinterpret_cast<HWND>(lParam))
+            return 0;
+        const Kind kind = it.row->kind;
+        if ((kind == Kind::CommandButton || kind == Kind::OptionButton) && code == BN_CLICKED) {
+            if (kind == Kind::OptionButton) {
+                if (::SendMessageW(it.hwnd, BM_GETCHECK, 0, 0) != BST_CHECKED)
+                    setSelected(ControlKey(it.row->id.value, it.row->index), true);
+                fixTabStop(it.row->container);
+            }
+            events_.clicked(ControlKey(it.row->id.value, it.row->index));
+        } else if (kind == Kind::ComboBox && code == CBN_SELCHANGE) {
+            events_.clicked(ControlKey(it.row->id.value, it.row->index));
+        }
+        return 0;
+    }
+    case WM_CLOSE:
+        events_.closedByUser();
+        return 0;
+    case WM_SIZE:
+    case WM_MOVE:
+        if (message == WM_SIZE)
+            events_.geometryChanged();
+        break;
+    case WM_DPICHANGED: {
+        // The client area keeps its size in twips; the frame is the new
+        // screen's. Windows' suggested place gives the top left.
+        RECT client {};
+        ::GetClientRect(hwnd_, &client);
+        const unsigned old = dpi_;
+        dpi_ = HIWORD(wParam);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fitClient(toDevicePixels(toTwipsAt(client.right, old), dpi_), toDevicePixels(toTwipsAt(client.bottom, old), dpi_));
+        layout();
+        return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        HWND control = reinterpret_cast<HWND>(lParam);
+        for (const Item& it : items_)
+            if (it.hwnd == control) {
+                if (it.row->colour.set)
+                    ::SetTextColor(dc, colourOf(it.row->colour));
+                if (isEditClass(control)) { // a read-only text box keeps the white of a text field
+                    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+                    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+                }
+                ::SetBkMode(dc, TRANSPARENT);
+                return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+            }
+        break;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(hwnd_, &ps);
+        paintLines(dc);
+        ::EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_DESTROY:
+        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
+    }
+    return ::DefDlgProcW(hwnd_, message, wParam, lParam);
+}
+
+void Window::display()
+{
+    ::ShowWindow(hwnd_, SW_SHOW);
+    ::UpdateWindow(hwnd_);
+}
+
+void Window::bringToFront()
+{
+    ::ShowWindow(hwnd_, SW_SHOW);
+    ::SetForegroundWindow(hwnd_);
+}
+
+void Window::activate()
+{
+    ::SetForegroundWindow(hwnd_);
+    ::SetActiveWindow(hwnd_);
+}
+
+void Window::closeFromCode()
+{
+    HWND hwnd = hwnd_;
+    hwnd_ = nullptr; // reports nothing from now on
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    ::DestroyWindow(hwnd);
+}
+
+bool Window::isVisible() const
+{
+    return hwnd_ != nullptr && ::IsWindowVisible(hwnd_) == TRUE;
+}
+
+namespace {
+std::wstring windowText(HWND hwnd)
+{
+    const int length = ::GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = ::GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return text;
+}
+} // namespace
+
+std::string Window::caption() const
+{
+    return narrow(windowText(hwnd_));
+}
+
+void Window::setCaption(std::string_view text)
+{
+    ::SetWindowTextW(hwnd_, widen(text).c_str());
+}
+
+int Window::outerWidth() const
+{
+    RECT r {};
+    ::GetWindowRect(hwnd_, &r);
+    return toTwipsAt(r.right - r.left, dpi_);
+}
+
+int Window::outerHeight() const
+{
+    RECT r {};
+    ::GetWindowRect(hwnd_, &r);
+    return toTwipsAt(r.bottom - r.top, dpi_);
+}
+
+Window::Item& Window::item(ControlKey key)
+{
+    auto it = byKey_.find(key);
+    if (it == byKey_.end())
+        throw std::logic_error(std::string("form ") + data_.name + ": no such control");
+    return items_[it->second];
+}
+
+const Window::Item& Window::item(ControlKey key) const
+{
+    return const_cast<Window*>(this)->item(key);
+}
+
+const Window::MenuItem& Window::menuItem(ControlKey key) const
+{
+    auto it = menuByKey_.find(key);
+    if (it == menuByKey_.end())
+        throw std::logic_error(std::string("form ") + data_.name + ": no such menu item");
+    return menus_[it->second];
+}
+
+HWND Window::control(ControlKey key) const
+{
+    return item(key).hwnd;
+}
+
+std::string Window::text(ControlKey key) const
+{
+    return narrow(windowText(item(key).hwnd));
+}
+
+void Window::setText(ControlKey key, std::string_view text)
+{
+    Item& it = item(key);
+    std::wstring wide = widen(text);
+    if (it.row->kind == Kind::TextBox) {
+        // A text box breaks lines only at CR LF: the line and paragraph
+        // separators (U+2028, U+2029) that the rules window breaks its
+        // lines with become CR LF.
+        std::wstring lines;
+        lines.reserve(wide.size());
+        for (const wchar_t c : wide) {
+            if (c == L'\u2028' || c == L'\u2029')
+                lines += L"\r\n";
+            else
+                lines += c;
+        }
+        wide = std::move(lines);
+    }
+    ::SetWindowTextW(it.hwnd, wide.c_str());
+    if (it.row->kind == Kind::Label && (it.row->flags & AutoSize) != 0)
+        fitLabel(it);
+}
+
+Bounds Window::bounds(ControlKey key) const
+{
+    return item(key).twips;
+}
+
+void Window::setBounds(ControlKey key, Bounds twips)
+{
+    Item& it = item(key);
+    it.twips = twips;
+    if (it.row->kind == Kind::Line)
+        ::InvalidateRect(hwnd_, nullptr, TRUE);
+    place(it);
+}
+
+void Window::setVisible(ControlKey key, bool visible)
+{
+    Item& it = item(key);
+    const bool hadFocus = ::GetFocus() == it.hwnd;
+    ::ShowWindow(it.hwnd, visible ? SW_SHOWNA : SW_HIDE);
+    if (it.row->kind == Kind::OptionButton)
+        fixTabStop(it.row->container);
+    if (hadFocus && !visible) {
+        // On to the group's selected option while that one is shown, else to
+        // the next control in tab order.
+        HWND next = nullptr;
+        for (const Item& o : items_)
+            if (o.row->kind == Kind::OptionButton && o.row->container == it.row->container && ::IsWindowVisible(o.hwnd)
+                && ::SendMessageW(o.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED)
+                next = o.hwnd;
+        if (next == nullptr)
+            next = ::GetNextDlgTabItem(hwnd_, it.hwnd, FALSE);
+        if (next != nullptr)
+            focus(next);
+    }
+}
+
+void Window::setFontSize(ControlKey key, double points)
+{
+    Item& it = item(key);
+    it.points = points;
+    applyFont(it);
+}
+
+void Window::setAccessibleName(ControlKey key, std::string_view text)
+{
+    Item& it = item(key);
+    it.accessibleName = widen(text);
+    setAccessibleNameOf(it.hwnd, it.accessibleName);
+}
+
+void Window::setFocus(ControlKey key)
+{
+    focus(item(key).hwnd);
+}
+
+bool Window::takesTabFocus(ControlKey key) const
+{
+    const Item& it = item(key);
+    return it.hwnd != nullptr && shownInWindow(it.hwnd) && ::IsWindowEnabled(it.hwnd)
+        && (::GetWindowLongW(it.hwnd, GWL_STYLE) & WS_TABSTOP) != 0;
+}
+
+void Window::setOpeningFocus(ControlKey key)
+{
+    setFocus(key);
+}
+
+bool Window::selected(ControlKey key) const
+{
+    return ::SendMessageW(item(key).hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Window::setSelected(ControlKey key, bool selected)
+{
+    Item& it = item(key);
+    if (selected)
+        for (Item& o : items_)
+            if (&o != &it && o.row->kind == Kind::OptionButton && o.row->container == it.row->container)
+                ::SendMessageW(o.hwnd, BM_SETCHECK, BST_UNCHECKED, 0);
+    ::SendMessageW(it.hwnd, BM_SETCHECK, selected ? BST_CHECKED : BST_UNCHECKED, 0);
+    fixTabStop(it.row->container);
+}
+
+void Window::clearList(ControlKey key)
+{
+    ::SendMessageW(item(key).hwnd, CB_RESETCONTENT, 0, 0);
+}
+
+void Window::addItem(ControlKey key, std::string_view text)
+{
+    ::SendMessageW(item(key).hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(text).c_str()));
+}
+
+int Window::listCount(ControlKey key) const
+{
+    return static_cast<int>(::SendMessageW(item(key).hwnd, CB_GETCOUNT, 0, 0));
+}
+
+int Window::listPosition(ControlKey key) const
+{
+    return static_cast<int>(::SendMessageW(item(key).hwnd, CB_GETCURSEL, 0, 0));
+}
+
+void Window::setListPosition(ControlKey key, int position)
+{
+    ::SendMessageW(item(key).hwnd, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+}
+
+void Window::setLineX2(ControlKey key, int twips)
+{
+    item(key).twips.width = twips;
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+bool Window::checked(ControlKey menu) const
+{
+    const MenuItem& m = menuItem(menu);
+    return (::GetMenuState(m.owner, m.id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+void Window::setChecked(ControlKey menu, bool checked)
+{
+    const MenuItem& m = menuItem(menu);
+    ::CheckMenuItem(m.owner, m.id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+bool preTranslate(MSG& msg)
+{
+    Window* window = Window::of(msg.hwnd);
+    if (window == nullptr)
+        return false;
+    const bool key = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR;
+    // Escape presses nothing; it only closes an open drop-down list.
+    if (key && msg.wParam == VK_ESCAPE) {
+        wchar_t cls[16] {};
+        ::GetClassNameW(msg.hwnd, cls, 16);
+        if (lstrcmpiW(cls, L"ComboBox") != 0 || ::SendMessageW(msg.hwnd, CB_GETDROPPEDSTATE, 0, 0) == FALSE)
+            return true;
+    }
+    // Alt+F4 closes the window whatever has the focus: Wine's drop-down
+    // list keeps it to itself.
+    if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) {
+        ::SendMessageW(window->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    }
+    if (window->navigate(msg))
+        return true;
+    if (msg.message == WM_CHAR && msg.wParam == L'\t')
+        return true; // the Tab that navigate took
+    // A letter without Alt is no access key.
+    const bool plainLetter = msg.message == WM_CHAR && msg.wParam > L' ' && msg.wParam != 0x7F;
+    return !plainLetter && ::IsDialogMessageW(window->handle(), &msg);
+}
+
+} // namespace forms::win32

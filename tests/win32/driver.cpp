@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: MIT
+// The end-to-end tests' hands and eyes under Wine: a Win32 program that
+// reads the program's windows through the Win32 API and types with
+// SendInput. Texts in and out are UTF-8.
+//   driver dump TITLE       the window's client size and every control, one
+//                           line each: CLASS|TEXT|x,y,w,h|flags, where the
+//                           rectangle is in pixels of the client area and
+//                           flags are checked, hidden, focus, tabstop; then
+//                           |name=NAME, the name a screen reader gives it
+//   driver keys TITLE KEY...  brings the window to the front and types:
+//                           tab, shift+tab, up, down, left, right, enter,
+//                           escape, space, f4, alt+LETTER, alt+f4 or a letter
+//   driver wait TITLE       waits, a minute at most, until a window of that
+//                           title is shown (looking every 5 ms)
+//   driver windows          the titles of the shown top-level windows
+// Status 0 when done, 1 when no shown window has that title, 2 for usage.
+#include "forms/win32/Text.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <oleacc.h>
+
+namespace {
+
+using forms::win32::narrow;
+
+struct Search {
+    std::wstring title;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchTitle(HWND hwnd, LPARAM param)
+{
+    auto* search = reinterpret_cast<Search*>(param);
+    if (!::IsWindowVisible(hwnd))
+        return TRUE;
+    wchar_t text[512] {};
+    ::GetWindowTextW(hwnd, text, 512);
+    if (search->title == text) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK printTitle(HWND hwnd, LPARAM)
+{
+    wchar_t text[512] {};
+    if (::IsWindowVisible(hwnd) && ::GetWindowTextW(hwnd, text, 512) > 0)
+        std::printf("%s\n", narrow(text).c_str());
+    return TRUE;
+}
+
+HWND findWindow(const std::wstring& title)
+{
+    Search search {title};
+    ::EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring textOf(HWND hwnd)
+{
+    wchar_t text[4096] {};
+    // WM_GETTEXT works across processes for every class we read.
+    ::SendMessageW(hwnd, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// The shown item of a drop-down list.
+std::wstring comboText(HWND hwnd)
+{
+    const LRESULT at = ::SendMessageW(hwnd, CB_GETCURSEL, 0, 0);
+    if (at == CB_ERR)
+        return {};
+    const LRESULT length = ::SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    ::SendMessageW(hwnd, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// The control's accessible name (MSAA), as a screen reader asks for it.
+std::wstring accessibleName(HWND hwnd)
+{
+    IAccessible* acc = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                            reinterpret_cast<void**>(&acc)))
+        || acc == nullptr)
+        return L"?";
+    VARIANT self {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring out;
+    if (SUCCEEDED(acc->get_accName(self, &name)) && name != nullptr)
+        out = name;
+    ::SysFreeString(name);
+    acc->Release();
+    return out;
+}
+
+struct DumpState {
+    HWND top;
+    HWND focus;
+};
+
+BOOL CALLBACK dumpChild(HWND hwnd, LPARAM param)
+{
+    const auto* state = reinterpret_cast<DumpState*>(param);
+    if (::GetParent(hwnd) != state->top)
+        return TRUE;
+    wchar_t cls[64] {};
+    ::GetClassNameW(hwnd, cls, 64);
+    const std::wstring klass = cls;
+    std::wstring text = klass == L"ComboBox" ? comboText(hwnd) : textOf(hwnd);
+    for (wchar_t& c : text)
+        if (c == L'\r' || c == L'\n' || c == L'|')
+            c = c == L'|' ? L'/' : L'~';
+    RECT r {};
+    ::GetWindowRect(hwnd, &r);
+    ::MapWindowPoints(nullptr, state->top, reinterpret_cast<POINT*>(&r), 2);
+    const LONG style = ::GetWindowLongW(hwnd, GWL_STYLE);
+    std::string flags;
+    const LONG type = style & BS_TYPEMASK;
+    if (klass == L"Button" && (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON)
+        && ::SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        flags += " checked";
+    if ((style & WS_VISIBLE) == 0)
+        flags += " hidden";
+    if (hwnd == state->focus)
+        flags += " focus";
+    if ((style & WS_TABSTOP) != 0)
+        flags += " tabstop";
+    std::wstring name = accessibleName(hwnd);
+    for (wchar_t& c : name)
+        if (c == L'\r' || c == L'\n' || c == L'|')
+            c = c == L'|' ? L'/' : L'~';
+    std::printf("%s|%s|%ld,%ld,%ld,%ld|%s|name=%s\n", narrow(klass).c_str(), narrow(text).c_str(), r.left, r.top,
+                r.right - r.left, r.bottom - r.top, flags.empty() ? "" : flags.c_str() + 1, narrow(name).c_str());
+    return TRUE;
+}
+
+int dump(HWND top)
+{
+    GUITHREADINFO info {};
+    info.cbSize = sizeof(info);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(top, nullptr), &info);
+    RECT client {};
+    ::GetClientRect(top, &client);
+    std::printf("client|%ld,%ld\n", client.right, client.bottom);
+    DumpState state {top, info.hwndFocus};
+    ::EnumChildWindows(top, dumpChild, reinterpret_cast<LPARAM>(&state));
+    return 0;
+}
+
+void press(std::vector<INPUT>& inputs, WORD vk, bool up)
+{
+    INPUT in {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    if (vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT)
+        in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    inputs.push_back(in);
+}
+
+bool keyOf(const std::wstring& name, WORD& vk)
+{
+    static const struct {
+        const wchar_t* name;
+        WORD vk;
+    } named[] = {{L"tab", VK_TAB}, {L"up", VK_UP}, {L"down", VK_DOWN}, {L"left", VK_LEFT}, {L"right", VK_RIGHT},
+                 {L"enter", VK_RETURN}, {L"escape", VK_ESCAPE}, {L"space", VK_SPACE}, {L"f4", VK_F4}};
+    for (const auto& k : named)
+        if (name == k.name) {
+            vk = k.vk;
+            return true;
+        }
+    if (name.size() == 1 && iswalnum(name[0])) {
+        vk = static_cast<WORD>(towupper(name[0]));
+        return true;
+    }
+    return false;
+}
+
+int keys(HWND top, int count, wchar_t** names)
+{
+    ::SetForegroundWindow(top);
+    for (int i = 0; i < count; ++i) {
+        std::wstring name = names[i];
+        std::vector<WORD> modifiers;
+        for (const auto& [prefix, vk] : {std::pair(L"alt+", VK_MENU), std::pair(L"shift+", VK_SHIFT)})
+            if (name.rfind(prefix, 0) == 0) {
+                modifiers.push_back(static_cast<WORD>(vk));
+                name.erase(0, std::wcslen(prefix));
+            }
+        WORD vk = 0;
+        if (!keyOf(name, vk)) {
+            std::fprintf(stderr, "driver: no key %s\n", narrow(names[i]).c_str());
+            return 2;
+        }
+        std::vector<INPUT> inputs;
+        for (WORD m : modifiers)
+            press(inputs, m, false);
+        press(inputs, vk, false);
+        press(inputs, vk, true);
+        for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+            press(inputs, *m, true);
+        ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        ::Sleep(150); // one key at a time, as a player types
+    }
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const std::wstring verb = argc > 1 ? argv[1] : L"";
+    if (verb == L"windows") {
+        ::EnumWindows(printTitle, 0);
+        return 0;
+    }
+    if (argc < 3 || (verb != L"dump" && verb != L"keys" && verb != L"wait")) {
+        std::fprintf(stderr, "usage: driver dump TITLE | keys TITLE KEY... | wait TITLE | windows\n");
+        return 2;
+    }
+    if (verb == L"wait") {
+        for (int i = 0; i < 12000; ++i) {
+            if (findWindow(argv[2]) != nullptr)
+                return 0;
+            ::Sleep(5);
+        }
+        return 1;
+    }
+    HWND top = findWindow(argv[2]);
+    if (top == nullptr) {
+        std::fprintf(stderr, "driver: no shown window titled %s\n", narrow(argv[2]).c_str());
+        return 1;
+    }
+    return verb == L"dump" ? dump(top) : keys(top, argc - 3, argv + 3);
+}

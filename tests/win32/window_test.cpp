@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: MIT
+// The Win32 backend's windows in the test's own process, built from the
+// program's real tables: what the forms runtime asks of a window, read back
+// through the Win32 API. Runs under Wine without a display. Returns non-zero
+// when any check fails.
+#include "forms/win32/Win32Backend.h"
+#include "forms/win32/Window.h"
+#include "rules_window/RulesWindow.h"
+#include "screens/Form2.h"
+#include "screens/Form3.h"
+#include "tests/support/Check.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using forms::ControlKey;
+using support::expect;
+using support::expectThrows;
+
+class Recorder final : public forms::WindowEvents {
+public:
+    void clicked(ControlKey key) override { clicks.push_back(key); }
+    void geometryChanged() override { ++geometry; }
+    void closedByUser() override { ++closes; }
+    std::vector<ControlKey> clicks;
+    int geometry = 0;
+    int closes = 0;
+};
+
+template <class E>
+ControlKey key(E handle, int index = 0)
+{
+    return {static_cast<int>(handle), index};
+}
+
+std::wstring windowText(HWND hwnd)
+{
+    wchar_t text[512] {};
+    ::GetWindowTextW(hwnd, text, 512);
+    return text;
+}
+
+// Texts cross as UTF-8 and reach the control as UTF-16; a text box breaks
+// lines at CR LF, and also at the line and paragraph separators.
+void textsRoundTrip()
+{
+    Recorder events;
+    forms::win32::Window w(Form2::Data, events);
+    const ControlKey text = key(Form2Control::Text1);
+    w.setText(text, "質問１　これは？");
+    expect(w.text(text) == "質問１　これは？");
+    expect(windowText(w.control(text)) == L"質問１　これは？");
+    w.setText(text, "一行目\u2028二行目\u2029三行目\r\n四行目");
+    expect(windowText(w.control(text)) == L"一行目\r\n二行目\r\n三行目\r\n四行目");
+    w.setCaption("質問3");
+    expect(w.caption() == "質問3");
+    expect(windowText(w.handle()) == L"質問3");
+}
+
+// Selecting an option clears the others of its group; the group's one tab
+// stop is the selected option while it is shown, else the first shown one.
+void optionsAreOneGroup()
+{
+    Recorder events;
+    forms::win32::Window w(Form2::Data, events);
+    const auto op = [](int i) { return key(Form2Control::Op, i); };
+    expect(w.selected(op(1)));
+    w.setSelected(op(3), true);
+    const bool onlyThird = !w.selected(op(1)) && !w.selected(op(2)) && w.selected(op(3));
+    expect(onlyThird);
+    expect(w.takesTabFocus(op(3))); // in the hidden window already
+    w.display();
+    expect(w.takesTabFocus(op(3)));
+    expect(!w.takesTabFocus(op(1)));
+    w.setVisible(op(3), false);
+    expect(w.takesTabFocus(op(1))); // the selected one hidden: the first shown one
+    expect(!w.takesTabFocus(op(3)));
+    w.setSelected(op(3), false);
+    expect(!w.selected(op(3)));
+    w.closeFromCode();
+    expect(!w.isVisible());
+}
+
+// Bounds are the table's twips, kept as set; an auto-size label fits each
+// new caption; a label in a frame is placed from the frame.
+void boundsInTwips()
+{
+    Recorder events;
+    forms::win32::Window w(Form3::Data, events);
+    const ControlKey item = key(Form3Control::Label2);
+    const forms::Bounds table = w.bounds(item);
+    expect(table.left == 960 && table.top == 120 && table.width == 1440 && table.height == 525);
+    w.setBounds(key(Form3Control::Label3), {3000, 360, 1095, 375});
+    expect(w.bounds(key(Form3Control::Label3)).left == 3000);
+    w.setText(item, "ハンバーグ");
+    const int fitted = w.bounds(item).width;
+    w.setText(item, "ハンバーグハンバーグ");
+    expect(w.bounds(item).width > fitted + fitted / 2);
+    RECT r {};
+    ::GetWindowRect(w.control(key(Form3Control::Label4, 1)), &r);
+    ::MapWindowPoints(nullptr, w.handle(), reinterpret_cast<POINT*>(&r), 2);
+    const int dpi = static_cast<int>(w.dpi());
+    expect(r.left == ::MulDiv(120 + 240, dpi, 1440) && r.top == ::MulDiv(840 + 360, dpi, 1440));
+}
+
+// The list, the menus' check marks and the line of the rules window.
+void listMenusAndLine()
+{
+    Recorder events;
+    forms::win32::Window w(THELP::Data, events);
+    const ControlKey list = key(THELPControl::Combo1);
+    expect(w.listCount(list) == 0 && w.listPosition(list) == -1);
+    w.addItem(list, " 遊び方");
+    w.addItem(list, " 質問について");
+    w.setListPosition(list, 1);
+    expect(w.listCount(list) == 2 && w.listPosition(list) == 1);
+    expect(events.clicks.empty()); // setting the position reports nothing
+    w.clearList(list);
+    expect(w.listCount(list) == 0 && w.listPosition(list) == -1);
+
+    expect(w.checked(key(THELPControl::Size, 12)));
+    expect(!w.checked(key(THELPControl::Size, 16)));
+    w.setChecked(key(THELPControl::Size, 12), false);
+    w.setChecked(key(THELPControl::Size, 16), true);
+    expect(!w.checked(key(THELPControl::Size, 12)) && w.checked(key(THELPControl::Size, 16)));
+
+    w.setLineX2(key(THELPControl::Line1), 2000);
+    expect(w.bounds(key(THELPControl::Line1)).width == 2000);
+    expect(w.control(key(THELPControl::Line1)) == nullptr); // drawn by the window
+}
+
+// A key that the table does not have is a programming error.
+void unknownKeysThrow()
+{
+    Recorder events;
+    forms::win32::Window w(Form2::Data, events);
+    expectThrows<std::logic_error>([&] { (void)w.text(key(Form2Control::Op, 7)); });
+    expectThrows<std::logic_error>([&] { (void)w.checked(key(Form2Control::Text1)); });
+}
+
+// Disposal waits for the loop; quit ends it with its status.
+void backendLoop()
+{
+    forms::win32::Win32Backend backend;
+    Recorder events;
+    std::shared_ptr<forms::Window> w = backend.createWindow(Form2::Data, events);
+    std::weak_ptr<forms::Window> watch = w;
+    backend.disposeLater(std::move(w));
+    expect(!watch.expired());
+    backend.quit(7);
+    expect(backend.run() == 7);
+    expect(watch.expired());
+    expect(!backend.programFolder().empty());
+}
+
+} // namespace
+
+int main()
+{
+    textsRoundTrip();
+    optionsAreOneGroup();
+    boundsInTwips();
+    listMenusAndLine();
+    unknownKeysThrow();
+    backendLoop();
+    if (support::failedChecks() != 0) {
+        std::fprintf(stderr, "%d checks failed\n", support::failedChecks());
+        return 1;
+    }
+    return 0;
+}
