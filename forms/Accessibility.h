@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // What the forms layer tells a screen reader, beyond Qt's own accessibility.
 //
-// Windows of forms are frames named by their caption. A text box marked to be
-// read whole reports each paragraph as one line, so a screen reader speaks a
-// wrapped question in one piece. Name and description changes reach the
-// screen reader with the new text (Qt 6.4 sends the object instead), and a
-// drop-down list that changes its entry by the keyboard reports the entry as
-// its active descendant, so the new entry is spoken. The control that takes
-// the focus when a window opens describes what the window's labels say.
+// Windows of forms are frames named by their caption; their client areas and
+// frames list their children in reading order (AccessibilityReading.h). A
+// text box marked to be read whole reports each paragraph as one line
+// (AccessibilityText.h). A window says nothing before it is first shown, and
+// name changes carry the new name (AccessibilityEvents.h). Option buttons
+// name their group of shown options (AccessibilityGroups.h). The control
+// that takes the focus when a window opens describes what the window's
+// labels say.
 #pragma once
 
 class QWidget;

@@ -175,6 +175,10 @@ void buildMenus(const FormData& data, FormWindow* w, Parts& parts, const BuildHo
             if (hasItems(m)) {
                 QMenu* menu = bar->addMenu(caption);
                 menu->setObjectName(QString::fromUtf8(m.name));
+                // A screen reader names an open menu by its window title.
+                menu->setWindowTitle(QString(caption).replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+                                         .remove(QLatin1Char('&'))
+                                         .replace(QLatin1Char('\x01'), QLatin1Char('&')));
                 menus.emplace(m.id.value, menu);
                 action = menu->menuAction();
             } else {
@@ -318,6 +322,15 @@ void style(QWidget* widget, const Control& c)
     }
     if (c.accessibleName)
         widget->setAccessibleName(QString::fromUtf8(c.accessibleName));
+    if (c.accessibleName && c.kind == Kind::ComboBox) {
+        // Qt names a drop-down list by its entry; a screen reader learns
+        // what the list is from a label whose buddy it is, here one that
+        // is never shown.
+        auto* label = new QLabel(QString::fromUtf8(c.accessibleName), widget->parentWidget());
+        label->setObjectName(widget->objectName() + QStringLiteral("Label"));
+        label->setBuddy(widget);
+        label->hide();
+    }
     if (c.caption)
         setTextOf(widget, QString::fromUtf8(c.caption));
     if (c.kind == Kind::OptionButton && (c.flags & Selected))

@@ -8,6 +8,9 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
+  # Qt's platform accessibility bridge, to which the forms layer hands the
+  # accessibility events it does not change itself
+  qt6-base-private-dev
   qt6-qpa-plugins libgl-dev
   # the Wayland display plugin: without it a Wayland session falls back to
   # XWayland or to nothing
@@ -49,6 +52,11 @@ packages=(
   pulseaudio
   # a Japanese locale (ja_JP.UTF-8) to run the screen reader in
   locales
+  # the screen-reader and keyboard runs fix the clock that seeds the draw
+  # (libfaketime), so that each plays the games it needs
+  faketime
+  # load beside a test, to show a race that a quiet machine hides
+  stress-ng
 )
 
 missing=()
