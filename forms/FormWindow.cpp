@@ -322,15 +322,7 @@ void style(QWidget* widget, const Control& c)
     }
     if (c.accessibleName)
         widget->setAccessibleName(QString::fromUtf8(c.accessibleName));
-    if (c.accessibleName && c.kind == Kind::ComboBox) {
-        // Qt names a drop-down list by its entry; a screen reader learns
-        // what the list is from a label whose buddy it is, here one that
-        // is never shown.
-        auto* label = new QLabel(QString::fromUtf8(c.accessibleName), widget->parentWidget());
-        label->setObjectName(widget->objectName() + QStringLiteral("Label"));
-        label->setBuddy(widget);
-        label->hide();
-    }
+
     if (c.caption)
         setTextOf(widget, QString::fromUtf8(c.caption));
     if (c.kind == Kind::OptionButton && (c.flags & Selected))
