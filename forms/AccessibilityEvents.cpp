@@ -117,7 +117,7 @@ void forwardToQt(QAccessibleEvent* event)
 
 bool sendTextChange(QAccessibleEvent* event)
 {
-    if (!VORBIX_SEND_NAME_CHANGES || !QAccessible::isActive())
+    if (!VORBIX_SEND_NAME_CHANGES)
         return false;
     QAccessibleInterface* iface = event->accessibleInterface();
     if (!iface || !iface->isValid())
@@ -131,6 +131,7 @@ bool sendTextChange(QAccessibleEvent* event)
                            QVariant(iface->text(QAccessible::Description)));
 }
 
+// Qt calls it only while a screen reader listens.
 void handleUpdate(QAccessibleEvent* event)
 {
     if (beforeFirstShow(event))
@@ -146,7 +147,7 @@ void handleUpdate(QAccessibleEvent* event)
     case QAccessible::ValueChanged: {
         forwardToQt(event);
         QAccessibleInterface* iface = event->accessibleInterface();
-        if (iface && iface->role() == QAccessible::ComboBox && QAccessible::isActive())
+        if (iface && iface->role() == QAccessible::ComboBox)
             sendCurrentEntry(iface);
         return;
     }

@@ -1,20 +1,34 @@
 // SPDX-License-Identifier: MIT
-// What the forms layer tells a screen reader, on a fixture form of its own:
+// What the forms layer tells a screen reader, on fixture forms of its own:
 // the window is a frame named by its caption, a text box marked to be read
-// whole reports each paragraph as one line however it wraps, and the control
+// whole reports each paragraph as one line however it wraps, the control
 // that takes the focus on opening describes the window's labels in reading
-// order.
+// order, and the tree lists them in that order too; an option's group is
+// its shown options; a menu is named by its caption and its items are
+// checkable. The name and description changes that go to the accessibility
+// bus are read back on a private bus.
+#include "forms/AccessibilityEvents.h"
+#include "forms/AccessibilityGroups.h"
 #include "forms/Form.h"
 #include "forms/Runtime.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace forms;
 
@@ -51,6 +65,115 @@ public:
     explicit SpokenForm(Runtime& runtime) : FormOf(kData, runtime) {}
 };
 
+enum class Qx { Text1, Op, Command1, MenuSize, Size };
+
+// A question: a text box, four options (the table lists them from the
+// bottom up), and a menu of sizes with one checked item.
+constexpr Control kQuestionControls[] = {
+    {Qx::Text1, 0, Kind::TextBox, "Text1", 0, 120, 120, 3000, 600, "Text1", {}, DefaultColour,
+     MultiLine | Locked, {}, "Text1"},
+    {Qx::Op, 4, Kind::OptionButton, "Op", 4, 120, 2160, 3000, 360, "Option4", {}, DefaultColour},
+    {Qx::Op, 3, Kind::OptionButton, "Op", 3, 120, 1680, 3000, 360, "Option3", {}, DefaultColour},
+    {Qx::Op, 2, Kind::OptionButton, "Op", 2, 120, 1200, 3000, 360, "Option2", {}, DefaultColour},
+    {Qx::Op, 1, Kind::OptionButton, "Op", 1, 120, 840, 3000, 360, "Option1", {}, DefaultColour,
+     Selected},
+    {Qx::Command1, 5, Kind::CommandButton, "Command1", 0, 120, 2760, 1500, 500, "次へ(&N)", {},
+     DefaultColour},
+};
+
+constexpr Menu kQuestionMenus[] = {
+    {Qx::MenuSize, "MenuSize", 0, "表示サイズ(&S)", {}},
+    {Qx::Size, "Size", 9, "小さい&S", Qx::MenuSize},
+    {Qx::Size, "Size", 12, "普通&N", Qx::MenuSize, true},
+};
+
+const FormData kQuestionData{
+    .name = "Asked",
+    .caption = "Form2",
+    .clientWidth = 3300,
+    .clientHeight = 3400,
+    .controls = kQuestionControls,
+    .menus = kQuestionMenus,
+};
+
+// Its Load puts up the question in steps, as a question window does: the
+// caption and the box's name twice, and three of the four options; then it
+// runs `onLoad`.
+class AskedForm : public FormOf<Qx> {
+public:
+    explicit AskedForm(Runtime& runtime) : FormOf(kQuestionData, runtime) {}
+
+    std::function<void()> onLoad;
+
+    void Load() override
+    {
+        setCaption(QStringLiteral("準備中"));
+        setAccessibleName(Qx::Text1, 0, QStringLiteral("準備中"));
+        setText(Qx::Text1, QStringLiteral("あなたはこれを、食べたことはありますか？"));
+        setCaption(QStringLiteral("質問1"));
+        setAccessibleName(Qx::Text1, 0, QStringLiteral("質問1"));
+        for (int i = 1; i <= 3; ++i)
+            setText(Qx::Op, i, QStringLiteral("答え") + QString::number(i));
+        setVisible(Qx::Op, 4, false);
+        if (onLoad)
+            onLoad();
+    }
+};
+
+// Hands an event to the installed update handler, as Qt does while a screen
+// reader listens (offscreen, none does).
+void deliver(QWidget* w, QAccessible::Event type)
+{
+    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    QVERIFY(handler);
+    QAccessibleEvent event(w, type);
+    handler(&event);
+}
+
+// A private message bus (dbus-daemon), ended with the test.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address")});
+        if (daemon_.waitForStarted() && daemon_.waitForReadyRead())
+            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    QString address() const { return address_; }
+
+private:
+    QProcess daemon_;
+    QString address_;
+};
+
+// The property changes sent on the bus: (property, the data as text, or
+// "object" where the data is no text).
+class Listener : public QObject {
+    Q_OBJECT
+public:
+    std::vector<std::pair<QString, QString>> seen;
+
+public slots:
+    void onSignal(const QDBusMessage& m)
+    {
+        const QList<QVariant> args = m.arguments();
+        if (args.size() < 4)
+            return;
+        const QVariant data = args.at(3).value<QDBusVariant>().variant();
+        seen.emplace_back(args.at(0).toString(), data.typeId() == QMetaType::QString
+                                                     ? data.toString()
+                                                     : QStringLiteral("object"));
+    }
+};
+
 QAccessibleInterface* accessibleOf(QWidget* w)
 {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
@@ -76,6 +199,12 @@ private slots:
     void firstFocusDescribesLabels();
     void paragraphIsOneLine_data();
     void paragraphIsOneLine();
+    void treeIsInReadingOrder_data();
+    void treeIsInReadingOrder();
+    void optionGroupIsShownOptions_data();
+    void optionGroupIsShownOptions();
+    void menuNamedAndItemsCheckable();
+    void changesCarryTheirTexts();
 
 private:
     std::unique_ptr<Runtime> runtime_;
@@ -129,6 +258,130 @@ void TstAccessibility::paragraphIsOneLine()
     int start = -1, end = -1;
     QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), line);
     QCOMPARE(text->text(start, end), line);
+}
+
+// The tree lists a container's children top to bottom, a row from left to
+// right, whatever the order of the table; tab order stays as it is.
+void TstAccessibility::treeIsInReadingOrder_data()
+{
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("client area") << false
+        << QStringList{QStringLiteral("答えは、"), QStringLiteral("蚊"), QStringLiteral("でした！"),
+                       QStringLiteral("あなたの回答"), QStringLiteral("もう一度(A)"),
+                       QStringLiteral("質問")};
+    QTest::newRow("frame") << true << QStringList{QStringLiteral("好き"), QStringLiteral("嫌い")};
+}
+
+void TstAccessibility::treeIsInReadingOrder()
+{
+    QFETCH(bool, frame);
+    QFETCH(QStringList, names);
+    SpokenForm f(*runtime_);
+    f.show();
+    QWidget* container = frame ? f.control(Ax::Frame1) : f.control(Ax::Label1)->parentWidget();
+    QAccessibleInterface* iface = accessibleOf(container);
+    QStringList got;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* c = iface->child(i);
+        QVERIFY(c);
+        QCOMPARE(iface->indexOfChild(c), i);
+        got << c->text(QAccessible::Name);
+    }
+    QCOMPARE(got, names);
+    if (frame)
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("あなたの回答"));
+}
+
+// The group of an option: the shown options of its window, from the bottom
+// one up (Orca counts a group in that order); none for a hidden one.
+void TstAccessibility::optionGroupIsShownOptions_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QStringList>("group");
+    const QStringList shown{QStringLiteral("答え3"), QStringLiteral("答え2"), QStringLiteral("答え1")};
+    QTest::newRow("first") << 1 << shown;
+    QTest::newRow("last shown") << 3 << shown;
+    QTest::newRow("hidden") << 4 << QStringList{};
+}
+
+void TstAccessibility::optionGroupIsShownOptions()
+{
+    QFETCH(int, option);
+    QFETCH(QStringList, group);
+    AskedForm f(*runtime_);
+    f.show();
+    QStringList got;
+    for (QWidget* w : accessibility::groupOf(f.control(Qx::Op, option)))
+        got << static_cast<QRadioButton*>(w)->text();
+    QCOMPARE(got, group);
+    QVERIFY(accessibility::groupOf(f.control(Qx::Text1)).empty());
+}
+
+void TstAccessibility::menuNamedAndItemsCheckable()
+{
+    AskedForm f(*runtime_);
+    f.show();
+    auto* menu = f.window()->findChild<QMenu*>(QStringLiteral("MenuSize"));
+    QVERIFY(menu);
+    QAccessibleInterface* iface = accessibleOf(menu);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("表示サイズ(S)"));
+    QCOMPARE(iface->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* item = iface->child(i);
+        QVERIFY(item);
+        QVERIFY(item->state().checkable);
+        QCOMPARE(bool(item->state().checked), i == 1);
+    }
+}
+
+// What name and description changes carry on the bus: on the Qt versions
+// whose bridge sends the object, the forms layer sends the new text on Qt's
+// connection; nothing goes out before a window is first shown.
+void TstAccessibility::changesCarryTheirTexts()
+{
+    if (!accessibility::sendsNameChanges())
+        QSKIP("Qt's bridge sends name changes with the name on this Qt version");
+    PrivateBus privateBus;
+    QVERIFY2(!privateBus.address().isEmpty(), "dbus-daemon did not start (install dbus)");
+    const QString name = QString::fromLatin1(accessibility::BusConnectionName);
+    QDBusConnection a11y = QDBusConnection::connectToBus(privateBus.address(), name);
+    QDBusConnection listening =
+        QDBusConnection::connectToBus(privateBus.address(), QStringLiteral("listening"));
+    QVERIFY(a11y.isConnected() && listening.isConnected());
+    Listener listener;
+    QVERIFY(listening.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                              QStringLiteral("PropertyChange"), &listener,
+                              SLOT(onSignal(QDBusMessage))));
+
+    AskedForm f(*runtime_);
+    f.onLoad = [&f] {
+        deliver(f.window(), QAccessible::NameChanged);
+        deliver(f.control(Qx::Text1), QAccessible::NameChanged);
+        deliver(f.control(Qx::Op, 1), QAccessible::NameChanged);
+    };
+    f.show();
+    f.setCaption(QStringLiteral("質問2"));
+    deliver(f.window(), QAccessible::NameChanged);
+    f.setAccessibleName(Qx::Text1, 0, QStringLiteral("質問2"));
+    deliver(f.control(Qx::Text1), QAccessible::NameChanged);
+    f.control(Qx::Command1)->setAccessibleDescription(QStringLiteral("次の質問へ"));
+    deliver(f.control(Qx::Command1), QAccessible::DescriptionChanged);
+    QTRY_COMPARE(listener.seen.size(), std::size_t(3));
+    // The bus has delivered all that was sent before this round trip.
+    a11y.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    QCoreApplication::processEvents();
+
+    QDBusConnection::disconnectFromBus(name);
+    QDBusConnection::disconnectFromBus(QStringLiteral("listening"));
+    const std::vector<std::pair<QString, QString>> expected{
+        {QStringLiteral("accessible-name"), QStringLiteral("質問2")},
+        {QStringLiteral("accessible-name"), QStringLiteral("質問2")},
+        {QStringLiteral("accessible-description"), QStringLiteral("次の質問へ")},
+    };
+    QCOMPARE(listener.seen, expected);
 }
 
 QTEST_MAIN(TstAccessibility)
