@@ -5,6 +5,7 @@
 #include "forms/AccessibilityMarks.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QDBusArgument>
@@ -12,6 +13,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <QtGlobal>
@@ -107,6 +109,65 @@ bool beforeFirstShow(QAccessibleEvent* event)
            && !window->testAttribute(Qt::WA_WState_ExplicitShowHide);
 }
 
+// Window activation. Orca takes a window's deactivation as the end of the
+// focus ("Clearing state"), and speaks the caption of the next window only
+// when its activation comes to a window Orca does not already hold active.
+// It does not always: it handles key events ahead of its queue, and the
+// release of the key that opened the window (Alt+N, Alt+A), handled between
+// the window's activation and Orca's turn for it, makes Orca take the new
+// window from AT-SPI as active already. Orca then speaks the focused
+// control only, with no caption, for its focus has no window to come from.
+// So a form window that closes, and one that is shown but not yet active,
+// send no deactivation: the focus stays in the last window until the next
+// one is active, and Orca names the new window either at its activation or
+// as the new context of the focus.
+//
+// Qt reports deactivations two ways: as a change of the window's "active"
+// state through the update handler (a window that is shown gets one before
+// it is active), and as Qt's window deactivation event, which Qt's bridge
+// watches with an application event filter. This filter must stand before
+// Qt's, and Qt puts its own in front again whenever a screen reader
+// registers for events, so this one is put in front at each accessibility
+// event (a window's events come before its activation).
+bool notActiveWindow(QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(object);
+    return w->isWindow() && w->property(WindowMark).toBool() && !w->isActiveWindow();
+}
+
+bool deactivationOfInactive(QAccessibleEvent* event)
+{
+    return event->type() == QAccessible::StateChanged
+           && static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active
+           && notActiveWindow(event->object());
+}
+
+class DeactivationFilter final : public QObject {
+public:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        return event->type() == QEvent::WindowDeactivate && event->spontaneous()
+               && notActiveWindow(target)
+               // Being hidden: Qt marks a window hidden before it takes the
+               // activation away.
+               && static_cast<QWidget*>(target)->testAttribute(Qt::WA_WState_Hidden);
+    }
+};
+
+void putDeactivationFilterInFront()
+{
+    static QPointer<DeactivationFilter> filter;
+    if (!qApp)
+        return;
+    if (!filter) {
+        filter = new DeactivationFilter;
+        filter->setParent(qApp);
+    }
+    qApp->installEventFilter(filter);
+}
+
 // Qt's own handling of an event: its bridge to the screen reader.
 void forwardToQt(QAccessibleEvent* event)
 {
@@ -136,8 +197,12 @@ void handleUpdate(QAccessibleEvent* event)
 {
     if (beforeFirstShow(event))
         return;
-    // Qt's bridge may have set up its objects on the bus since the last event.
+    if (deactivationOfInactive(event))
+        return;
+    // Qt's bridge may have set up its objects on the bus, or put its event
+    // filter in front, since the last event.
     installGroups(bus());
+    putDeactivationFilterInFront();
     switch (event->type()) {
     case QAccessible::NameChanged:
     case QAccessible::DescriptionChanged:
