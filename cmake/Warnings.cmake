@@ -1,8 +1,12 @@
 # SPDX-License-Identifier: MIT
-# vorbix_warnings(target): the project's warning set on one target.
+# vorbix_warnings: the project's warning set, for each target to link
+# (PRIVATE, so that it does not spread to the targets that link that one).
+add_library(vorbix_warnings INTERFACE)
+target_compile_options(vorbix_warnings INTERFACE
+  -Wall -Wextra -Wpedantic $<$<BOOL:${VORBIX_WERROR}>:-Werror>)
+
+# For the folders that still call vorbix_warnings(target) instead of linking
+# the target above.
 function(vorbix_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
-  if(VORBIX_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
-  endif()
+  target_link_libraries(${target} PRIVATE vorbix_warnings)
 endfunction()

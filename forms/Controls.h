@@ -17,6 +17,8 @@ namespace forms {
 // nothing. Its access key clicks it at once, and wins over a menu-bar item's
 // with the same letter.
 class CommandButton final : public QPushButton {
+    Q_OBJECT
+
 public:
     explicit CommandButton(QWidget* parent);
 
@@ -33,6 +35,8 @@ protected:
 // A menu bar that hands an access key it shares with a shown command button
 // to that button (Qt would do nothing for it).
 class FormMenuBar final : public QMenuBar {
+    Q_OBJECT
+
 public:
     using QMenuBar::QMenuBar;
 
@@ -45,6 +49,8 @@ protected:
 // keys move the selection among the shown options of its group, from the
 // last one round to the first and back.
 class OptionButton final : public QRadioButton {
+    Q_OBJECT
+
 public:
     using QRadioButton::QRadioButton;
 
@@ -65,6 +71,8 @@ void keepOneTabStop(QButtonGroup* group);
 
 // A straight line between two points, drawn in the default text colour.
 class LineControl final : public QWidget {
+    Q_OBJECT
+
 public:
     LineControl(QWidget* parent, int x1, int y1, int x2, int y2);  // twips
     void setX2(int twips);

@@ -33,6 +33,8 @@ packages=(
   python3
   # install checks and packaging
   desktop-file-utils appstream dpkg-dev file
+  # the desktop entry as GLib loads and starts it
+  python3-gi gir1.2-glib-2.0
   # checks the Debian package against Debian's policy
   lintian
   # hardening: clang with its sanitizer and libFuzzer runtimes

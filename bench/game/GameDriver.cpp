@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bench/game/GameDriver.h"
 
+#include "fixtures/PaintCounter.h"
 #include "screens/Program.h"
 
 #include <QPushButton>
@@ -15,25 +16,6 @@
 
 namespace bench {
 
-namespace {
-
-long g_paints = 0;
-
-class PaintCounter final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && receiver->isWidgetType())
-            ++g_paints;
-        return false;
-    }
-};
-
-}  // namespace
-
 QApplication* BenchApplication::make(int& argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -44,12 +26,13 @@ QApplication* BenchApplication::make(int& argc, char** argv)
 BenchApplication::BenchApplication(int& argc, char** argv) : app_(make(argc, argv))
 {
     prepareApplication();
-    app_->installEventFilter(new PaintCounter(app_));
+    paints_ = new fixtures::PaintCounter(app_);
+    app_->installEventFilter(paints_);
 }
 
 long BenchApplication::paints() const
 {
-    return g_paints;
+    return paints_->paints();
 }
 
 unsigned answerSeed(unsigned game, unsigned question)

@@ -9,6 +9,10 @@
 
 class Program;
 
+namespace fixtures {
+class PaintCounter;
+}
+
 namespace bench {
 
 // Makes the offscreen platform the default (QT_QPA_PLATFORM still wins) and
@@ -23,6 +27,7 @@ public:
 private:
     static QApplication* make(int& argc, char** argv);
     QApplication* app_;
+    fixtures::PaintCounter* paints_;
 };
 
 // Answers the question on screen of program.form2 with one of its visible

@@ -3,8 +3,9 @@
 // written out by hand in plain Qt Widgets, with the same sizes, controls,
 // texts and access keys, and buttons that act on their access key at once.
 // No forms layer and no game: Next always walks the same five questions
-// (2, 3, 2, 4 and 6 options). The rules window reads the rules file of the
+// (2, 3, 2, 4 and 6 options), read from the tests' question script. The rules window reads the rules file of the
 // working directory with the program's own reader, as the program does.
+#include "fixtures/QuestionScript.h"
 #include "rules_reader/RulesReader.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdio>
+#include <exception>
 #include <functional>
 
 namespace {
@@ -76,22 +79,9 @@ QLabel* label(QWidget* parent, const QString& text, QRect place, const QFont& fo
     return l;
 }
 
-struct Question {
-    const char* text;
-    std::array<const char*, 6> options;
-};
-
-const Question kQuestions[] = {
-    {"あなたはこれが、好きですか？　それとも嫌いですか？", {"好き", "嫌い"}},
-    {"あなたはこれを、見たことがありますか？",
-     {"実際に見たことがある", "ＴＶや写真などで見たことがある", "見たことはない"}},
-    {"あなたはこれを、食べたことはありますか？", {"食べたことがある", "食べたことなどない"}},
-    {"あなたはこれを、どうやって食べましたか？",
-     {"生で食べた", "焼いて食べた", "煮て食べた", "電子レンジでチンして食べた"}},
-    {"それは、どんな味でしたか？",
-     {"おいしかった", "少し甘かった", "ちょっと酸っぱかった", "結構辛かった", "塩辛かった",
-      "かなりまずかった"}},
-};
+// The questions that Next walks through: those of a game on ハンバーグ with
+// the first option at every question.
+const char* const kVariants[] = {"Q1", "Q2", "Q3", "Q4A", "Q5A"};
 
 class App {
 public:
@@ -200,15 +190,15 @@ private:
 
     void ask()
     {
-        const Question& q = kQuestions[question_];
+        const fixtures::ScriptedQuestion& q =
+            fixtures::scriptedQuestion(QString::fromLatin1(kVariants[question_]));
         questions_->setWindowTitle(QStringLiteral("質問%1").arg(question_ + 1));
-        text_->setPlainText(QString::fromUtf8(q.text));
-        for (std::size_t i = 0; i < 6; ++i) {
-            QRadioButton* o = options_[i];
+        text_->setPlainText(q.text);
+        for (qsizetype i = 0; i < 6; ++i) {
+            QRadioButton* o = options_[static_cast<std::size_t>(i)];
             o->setChecked(i == 0);
-            o->setVisible(q.options[i] != nullptr);
-            if (q.options[i])
-                o->setText(QString::fromUtf8(q.options[i]));
+            o->setVisible(i < q.options.size());
+            o->setText(q.options.value(i));
         }
         text_->setFocus();
     }
@@ -267,6 +257,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("vorbix"));
     QApplication::setFont(gothic(9));
     QApplication::setQuitOnLastWindowClosed(false);
+    try {
+        fixtures::questionScript();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_latency_reference: %s\n", e.what());
+        return 2;
+    }
     App a;
     a.start();
     return QApplication::exec();

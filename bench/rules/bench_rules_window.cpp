@@ -16,8 +16,8 @@
 
 #include "bench/game/GameDriver.h"
 #include "bench/rules/RulesTexts.h"
+#include "fixtures/HostileRules.h"
 #include "screens/Program.h"
-#include "tests/support/HostileRules.h"
 
 #include <QDir>
 #include <QFile>

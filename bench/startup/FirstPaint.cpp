@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "bench/startup/FirstPaint.h"
 
+#include "fixtures/PaintCounter.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
@@ -24,12 +26,10 @@ namespace {
     std::_Exit(status);
 }
 
-int g_paints = 0;
-
-void describe(const QWidget* window)
+void describe(const QWidget* window, long paints)
 {
-    std::printf("window %s, %d widgets painted\n", window->windowTitle().toUtf8().constData(),
-                g_paints);
+    std::printf("window %s, %ld widgets painted\n", window->windowTitle().toUtf8().constData(),
+                paints);
     const QList<QWidget*> children = window->findChildren<QWidget*>();
     // The window's drawing area is its largest plain child, or itself.
     const QWidget* client = window;
@@ -66,22 +66,23 @@ void describe(const QWidget* window)
 
 class FirstPaintWatcher final : public QObject {
 public:
-    using QObject::QObject;
+    FirstPaintWatcher(QObject* parent, const fixtures::PaintCounter* paints)
+        : QObject(parent), paints_(paints)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && receiver->isWidgetType())
-            ++g_paints;
         if (!seen_ && event->type() == QEvent::Paint && receiver->isWidgetType()) {
             seen_ = true;
             QPointer<QWidget> window = static_cast<QWidget*>(receiver)->window();
             // Queued: runs once the whole frame is painted and flushed.
             QMetaObject::invokeMethod(
                 this,
-                [window] {
+                [this, window] {
                     if (window && qEnvironmentVariableIntValue("BENCH_DESCRIBE") == 1)
-                        describe(window);
+                        describe(window, paints_->paints());
                     finish(0);
                 },
                 Qt::QueuedConnection);
@@ -90,6 +91,7 @@ protected:
     }
 
 private:
+    const fixtures::PaintCounter* paints_;
     bool seen_ = false;
 };
 
@@ -97,7 +99,11 @@ private:
 
 void exitAtFirstPaint(QApplication& app)
 {
-    app.installEventFilter(new FirstPaintWatcher(&app));
+    // The counter first, so that it has counted the first paint when the
+    // watcher sees it.
+    auto* paints = new fixtures::PaintCounter(&app);
+    app.installEventFilter(paints);
+    app.installEventFilter(new FirstPaintWatcher(&app, paints));
     QTimer::singleShot(120'000, &app, [] {
         std::fputs("no paint within two minutes\n", stderr);
         finish(2);

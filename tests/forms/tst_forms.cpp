@@ -7,6 +7,7 @@
 #include "forms/Runtime.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Keys.h"
 #include "tests/support/Watchdog.h"
 
 #include <QAccessible>
@@ -801,8 +802,7 @@ void TstForms::accessKeys()
     QFETCH(QString, clicked);
     TestForm f(rt());
     f.show();
-    QApplication::setActiveWindow(f.window());
-    QVERIFY(support::waitActive(f.window()));
+    QVERIFY(support::activate(f));
     auto* text = f.control(Fx::Text2);
     text->setFocus(Qt::TabFocusReason);
     // The button is clicked within the key press, and only once; the focus
@@ -822,8 +822,7 @@ void TstForms::sharedAccessKey()
 {
     TestForm f(rt(), kSharedKeyData);
     f.show();
-    QApplication::setActiveWindow(f.window());
-    QVERIFY(support::waitActive(f.window()));
+    QVERIFY(support::activate(f));
     for (int press = 1; press <= 3; ++press) {
         f.control(Fx::Text1)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(f.window(), Qt::Key_C, Qt::AltModifier);
@@ -868,8 +867,7 @@ void TstForms::buttonKeys()
     QFETCH(QString, pressed);
     TestForm f(rt());
     f.show();
-    QApplication::setActiveWindow(f.window());
-    QVERIFY(support::waitActive(f.window()));
+    QVERIFY(support::activate(f));
     QWidget* target = named(f, focus);
     target->setFocus(Qt::TabFocusReason);
     QVERIFY(target->hasFocus());
@@ -931,8 +929,7 @@ void TstForms::hiddenOptionCannotBePicked()
 {
     TestForm f(rt());
     f.show();
-    QApplication::setActiveWindow(f.window());
-    QVERIFY(support::waitActive(f.window()));
+    QVERIFY(support::activate(f));
     f.setVisible(Fx::Op, 2, false);
     auto* op1 = f.control<QRadioButton>(Fx::Op, 1);
     auto* op2 = f.control<QRadioButton>(Fx::Op, 2);
@@ -1011,8 +1008,8 @@ void TstForms::optionGroupKeys()
     QFETCH(QString, selected);
     TestForm f(rt());
     f.show();
-    QApplication::setActiveWindow(f.window());
-    QVERIFY(support::waitActive(f.window()));
+    QVERIFY(support::activate(f));
+    std::unique_ptr<QWidget> other;
     const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{
         {"Tab", {Qt::Key_Tab, Qt::NoModifier}},   {"Backtab", {Qt::Key_Tab, Qt::ShiftModifier}},
         {"Up", {Qt::Key_Up, Qt::NoModifier}},     {"Down", {Qt::Key_Down, Qt::NoModifier}},
@@ -1027,8 +1024,13 @@ void TstForms::optionGroupKeys()
             const auto [key, modifiers] = keys.at(what);
             QTest::keyClick(f.window()->focusWidget(), key, modifiers);
         } else if (verb == QLatin1String("deactivate")) {
-            QApplication::setActiveWindow(nullptr);
-            QVERIFY(support::waitFor([&] { return !f.window()->isActiveWindow(); }));
+            // Another window of the program takes the activation, as when
+            // the player clicks into it.
+            other = std::make_unique<QWidget>();
+            other->show();
+            other->activateWindow();
+            QVERIFY(support::waitActive(other.get()));
+            QVERIFY(!f.window()->isActiveWindow());
         } else {
             const auto [id, index] = handleOf(what);
             if (verb == QLatin1String("select"))
@@ -1131,8 +1133,7 @@ void TstForms::lockedTextBox()
 {
     TestForm f(rt());
     f.show();
-    QApplication::setActiveWindow(f.window());
-    QVERIFY(support::waitActive(f.window()));
+    QVERIFY(support::activate(f));
     auto* e = f.control<QPlainTextEdit>(Fx::Text1);
     e->setFocus(Qt::TabFocusReason);
     QVERIFY(e->hasFocus());
@@ -1202,8 +1203,7 @@ void TstForms::listUserPick()
             seen << f.position(Fx::Combo1);
     };
     f.show();
-    QApplication::setActiveWindow(f.window());
-    QVERIFY(support::waitActive(f.window()));
+    QVERIFY(support::activate(f));
     auto* cb = f.control<QComboBox>(Fx::Combo1);
     for (const char* item : {"赤", "青", "緑"})
         f.addItem(Fx::Combo1, QString::fromUtf8(item));

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A whole headless game of the quiz core, without Qt, with a fixed source.
+// The quiz core without Qt: two whole games with a fixed source, the guards
+// before a game and against a bad option, and the draw's edges. The Qt suite
+// (tst_quiz) has the other rows of these tables and does not repeat these.
 // Returns non-zero when any check fails.
 #include "quiz/Catalogue.h"
 #include "quiz/Game.h"
@@ -7,6 +9,7 @@
 #include "tests/support/Check.h"
 #include "tests/support/FixedSource.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -20,6 +23,15 @@ using support::expectThrows;
 // The source value that draws item n.
 double valueFor(int n) { return (n - 0.5) / quiz::ItemCount; }
 
+// The record holds these five answers and this item.
+void expectRecord(const quiz::ResultRecord& record, const std::array<const char*, 5>& answers,
+                  const char* item, const char* file = __builtin_FILE(), int line = __builtin_LINE())
+{
+    for (std::size_t q = 1; q <= 5; ++q)
+        expect(record.AnswerTexts[q] == answers[q - 1], file, line);
+    expect(record.ResultItem == item, file, line);
+}
+
 void wholeGameOnOptionOne()
 {
     FixedSource source(0.0);  // item 1
@@ -28,8 +40,6 @@ void wholeGameOnOptionOne()
     game.start(source);
     expect(source.reads == 1);
     expect(game.ItemNo == 1);
-    expect(quiz::Items[1] == "ピーマン");
-    expect(quiz::Items[50] == "バイアグラ");
     expect(game.QuestionNo == 1);
     const int counts[] = {2, 3, 2, 4, 6};
     for (int q = 1; q <= 5; ++q) {
@@ -41,12 +51,8 @@ void wholeGameOnOptionOne()
     }
     for (int q = 1; q <= 5; ++q)
         expect(game.Answers[static_cast<std::size_t>(q)] == 1);
-    expect(record.AnswerTexts[1] == "好き");
-    expect(record.AnswerTexts[2] == "実際に見たことがある");
-    expect(record.AnswerTexts[3] == "食べたことがある");
-    expect(record.AnswerTexts[4] == "生で食べた");
-    expect(record.AnswerTexts[5] == "おいしかった");
-    expect(record.ResultItem == "ピーマン");
+    expectRecord(record, {"好き", "実際に見たことがある", "食べたことがある", "生で食べた", "おいしかった"},
+                 "ピーマン");
     expect(!game.underWay());
     expectThrows<std::logic_error>([&] { (void)(game.next(1, record)); });
     expect(record.ResultItem == "ピーマン");
@@ -58,12 +64,8 @@ void wholeGameOnOptionOne()
     const int choice[] = {2, 3, 2, 2, 6};
     for (int q = 1; q <= 5; ++q)
         game.next(choice[q - 1], record);
-    expect(record.AnswerTexts[1] == "嫌い");
-    expect(record.AnswerTexts[2] == "見たことはない");
-    expect(record.AnswerTexts[3] == "食べたことなどない");
-    expect(record.AnswerTexts[4] == "自分には縁遠い");
-    expect(record.AnswerTexts[5] == "殺意を抱いている");
-    expect(record.ResultItem == "右隣の人");
+    expectRecord(record, {"嫌い", "見たことはない", "食べたことなどない", "自分には縁遠い", "殺意を抱いている"},
+                 "右隣の人");
 }
 
 void guards()
@@ -73,9 +75,8 @@ void guards()
     expectThrows<std::logic_error>([&] { (void)(game.next(1, record)); });  // before start
     FixedSource source(valueFor(45));
     game.start(source);
-    expectThrows<std::out_of_range>([&] { (void)(game.next(0, record)); });
-    expectThrows<std::out_of_range>([&] { (void)(game.next(3, record)); });  // question 1 has 2
-    expectThrows<std::out_of_range>([&] { (void)(game.next(7, record)); });
+    for (const int option : {0, 3, 7})  // question 1 has two options
+        expectThrows<std::out_of_range>([&] { (void)(game.next(option, record)); });
     expect(game.QuestionNo == 1);
     expect(game.Answers[1] == 0);
     expect(record.AnswerTexts[1].empty());
@@ -83,17 +84,18 @@ void guards()
 
 void draw()
 {
-    FixedSource zero(0.0);
-    expect(quiz::DrawItemNo(zero) == 1);
-    FixedSource top(std::nextafter(1.0, 0.0));
-    expect(quiz::DrawItemNo(top) == 50);
-    FixedSource nan(std::nan(""));
-    expect(quiz::DrawItemNo(nan) == 1);
-    FixedSource negative(-0.25);
-    expect(quiz::DrawItemNo(negative) == 1);
-    FixedSource one(1.0);
-    expect(quiz::DrawItemNo(one) == 50);
+    const struct {
+        double value;
+        int itemNo;
+    } rows[] = {
+        {0.0, 1}, {std::nextafter(1.0, 0.0), 50}, {std::nan(""), 1}, {-0.25, 1}, {1.0, 50},
+    };
+    for (const auto& row : rows) {
+        FixedSource source(row.value);
+        expect(quiz::DrawItemNo(source) == row.itemNo);
+    }
 
+    // Two generators with the default seed give the same sequence in [0, 1).
     quiz::Random a;
     quiz::Random b;
     for (int i = 0; i < 1000; ++i) {

@@ -3,6 +3,7 @@
 #include "quiz/Catalogue.h"
 #include "quiz/Game.h"
 #include "quiz/Script.h"
+#include "fixtures/QuestionScript.h"
 #include "tests/support/FixedSource.h"
 
 #include <QByteArray>
@@ -122,9 +123,7 @@ private slots:
     // Question script
     void script_data();
     void script();
-    void scriptExactCharacters();
-    void variantFor_data();
-    void variantFor();
+    void scriptHasEveryVariant();
     void variantForEveryState();
     void variantForThrows_data();
     void variantForThrows();
@@ -136,8 +135,6 @@ private slots:
     void firstOptions();
     void nonFirstChoices_data();
     void nonFirstChoices();
-    void q5cOptionSix();
-    void dryCellIsEaten();
     void secondGameRewritesRecord();
     void sameItemTwice();
     void wholeGameWithRandom();
@@ -207,8 +204,7 @@ void TestQuiz::draw_data()
     QTest::addColumn<double>("r");
     QTest::addColumn<int>("itemNo");
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("0 -> 1") << 0.0 << 1;
-    QTest::newRow("largest below 1 -> 50") << std::nextafter(1.0, 0.0) << 50;
+    // 0, the largest value below 1, NaN and 1: the test without Qt.
     QTest::newRow("smallest subnormal -> 1") << std::numeric_limits<double>::denorm_min() << 1;
     QTest::newRow("0.01 -> 1") << 0.01 << 1;
     QTest::newRow("0.25 -> 13") << 0.25 << 13;
@@ -220,9 +216,7 @@ void TestQuiz::draw_data()
     QTest::newRow("-0.5 -> 1") << -0.5 << 1;
     QTest::newRow("-1e300 -> 1") << -1e300 << 1;
     QTest::newRow("-inf -> 1") << -inf << 1;
-    QTest::newRow("NaN -> 1") << std::numeric_limits<double>::quiet_NaN() << 1;
     QTest::newRow("-NaN -> 1") << -std::numeric_limits<double>::quiet_NaN() << 1;
-    QTest::newRow("1 -> 50") << 1.0 << 50;
     QTest::newRow("1 + ulp -> 50") << std::nextafter(1.0, 2.0) << 50;
     QTest::newRow("1.5 -> 50") << 1.5 << 50;
     QTest::newRow("1e300 -> 50") << 1e300 << 50;
@@ -310,11 +304,7 @@ void TestQuiz::randomNeverOne()
 
 void TestQuiz::randomSameSeedSameSequence()
 {
-    quiz::Random a;
-    quiz::Random b;
-    for (int i = 0; i < 10000; ++i)
-        QCOMPARE(a.next(), b.next());  // default: the one fixed seed
-
+    // The default seed gives one sequence: the test without Qt.
     quiz::Random c;
     quiz::Random d;
     c.seed(987654321u);
@@ -360,116 +350,61 @@ void TestQuiz::randomSeedFromClock()
 
 // ------------------------------------------------------------------- script
 
+namespace {
+
+// The program's question of that label ("Q4A"); nullptr when it has none.
+const quiz::Question* programQuestion(const QByteArray& label)
+{
+    for (int v = 0; v <= static_cast<int>(quiz::Variant::Q5E); ++v) {
+        const quiz::Question& q = quiz::question(static_cast<quiz::Variant>(v));
+        if (bytes(q.label) == label && q.variant == static_cast<quiz::Variant>(v))
+            return &q;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void TestQuiz::script_data()
 {
-    QTest::addColumn<int>("variant");
-    QTest::addColumn<int>("number");
     QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<int>("number");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("options");
-    using V = quiz::Variant;
-    auto row = [](V v, int number, const char* lbl, const char* text, const char* options) {
-        QTest::newRow(lbl) << static_cast<int>(v) << number << QByteArray(lbl)
-                           << QByteArray(text) << QByteArray(options);
-    };
-    row(V::Q1, 1, "Q1", "あなたはこれが、好きですか？\xE3\x80\x80それとも嫌いですか？",
-        "好き|嫌い");
-    row(V::Q2, 2, "Q2", "あなたはこれを、見たことがありますか？",
-        "実際に見たことがある|ＴＶや写真などで見たことがある|見たことはない");
-    row(V::Q3, 3, "Q3", "あなたはこれを、食べたことはありますか？",
-        "食べたことがある|食べたことなどない");
-    row(V::Q4A, 4, "Q4A", "あなたはこれを、どうやって食べましたか？",
-        "生で食べた|焼いて食べた|煮て食べた|電子レンジでチンして食べた");
-    row(V::Q4B, 4, "Q4B", "あなたはこれを、食べたいと思いますか？",
-        "食べたいと思う|食べたいとは思わない");
-    row(V::Q4C, 4, "Q4C", "これは、あなたの身近にいますか？", "身近にいる|自分には縁遠い");
-    row(V::Q4D, 4, "Q4D", "あなたは、これを持っていますか？", "持っている|持っていない");
-    row(V::Q5A, 5, "Q5A", "それは、どんな味でしたか？",
-        "おいしかった|少し甘かった|ちょっと酸っぱかった|結構辛かった|塩辛かった|かなりまずかった");
-    row(V::Q5B, 5, "Q5B", "これは、どんな味だと思いますか？",
-        "かなりおいしいと思う|甘い味がすると思う|酸っぱいものだと思う|辛いものだと思う|"
-        "塩辛い味がすると思う|食べ物ではないと思う");
-    row(V::Q5C, 5, "Q5C", "あなたは、これについて、どんな感情を抱いていますか？",
-        "尊敬している|友人になりたい|サインがほしい|あまり近づきたくない|殴ってやりたい|"
-        "殺意を抱いている");
-    row(V::Q5D, 5, "Q5D", "あなたは、これを見てどう思いますか？",
-        "かわいい|恐い|気持ち悪い|ギュッと抱きしめたい");
-    row(V::Q5E, 5, "Q5E", "あなたは、これを使ったことがありますか？",
-        "使ったことがある|使ったことはない");
+    for (const fixtures::ScriptedQuestion& q : fixtures::questionScript())
+        QTest::newRow(qPrintable(q.variant)) << q.variant.toUtf8() << q.number << q.text.toUtf8()
+                                             << q.options.join(u'|').toUtf8();
 }
 
 void TestQuiz::script()
 {
-    QFETCH(int, variant);
-    QFETCH(int, number);
     QFETCH(QByteArray, label);
+    QFETCH(int, number);
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, options);
-    const quiz::Question& q = quiz::question(static_cast<quiz::Variant>(variant));
-    QCOMPARE(static_cast<int>(q.variant), variant);
-    QCOMPARE(q.number, number);
-    QCOMPARE(bytes(q.label), label);
-    QCOMPARE(bytes(q.text), text);
-    QCOMPARE(optionsOf(q), options);
-    QCOMPARE(q.optionCount(), static_cast<int>(options.count('|')) + 1);
-    QVERIFY(q.optionCount() == 2 || q.optionCount() == 3 || q.optionCount() == 4
-            || q.optionCount() == 6);
+    const quiz::Question* q = programQuestion(label);
+    QVERIFY2(q, "the program has no question of this label");
+    QCOMPARE(q->number, number);
+    QCOMPARE(bytes(q->text), text);
+    QCOMPARE(optionsOf(*q), options);
+    QCOMPARE(q->optionCount(), static_cast<int>(options.count('|')) + 1);
+    QVERIFY(q->optionCount() == 2 || q->optionCount() == 3 || q->optionCount() == 4
+            || q->optionCount() == 6);
+    // Japanese spacing only: question 1 has U+3000 between "？" and
+    // "それとも", and no text has an ASCII space or a line break.
+    if (label == "Q1")
+        QVERIFY(text.contains("？\xE3\x80\x80それとも"));
+    QVERIFY(!text.contains(' ') && !options.contains(' '));
     QVERIFY(!text.contains('\n') && !text.contains('\r'));
 }
 
-void TestQuiz::scriptExactCharacters()
+void TestQuiz::scriptHasEveryVariant()
 {
-    using V = quiz::Variant;
-    // U+3000 between "？" and "それとも", and no ASCII space anywhere.
-    const QByteArray q1 = bytes(quiz::question(V::Q1).text);
-    QVERIFY(q1.contains("？\xE3\x80\x80それとも"));
-    QVERIFY(!q1.contains(' '));
-    // Full-width "ＴＶ" (U+FF34 U+FF36).
-    QVERIFY(bytes(quiz::question(V::Q2).options[1]).startsWith("\xEF\xBC\xB4\xEF\xBC\xB6"));
-    // The differing comma places.
-    QVERIFY(bytes(quiz::question(V::Q2).text).startsWith("あなたはこれを、"));
-    QVERIFY(bytes(quiz::question(V::Q4D).text).startsWith("あなたは、これを"));
-    QVERIFY(bytes(quiz::question(V::Q1).text).startsWith("あなたはこれが、"));
-    QVERIFY(bytes(quiz::question(V::Q5C).text).startsWith("あなたは、これについて、"));
-}
-
-void TestQuiz::variantFor_data()
-{
-    QTest::addColumn<int>("itemNo");
-    QTest::addColumn<int>("answer3");
-    QTest::addColumn<QByteArray>("q4");
-    QTest::addColumn<QByteArray>("q5");
-    struct Row { int item; QByteArray q4a1, q5a1, q4a2, q5a2; };
-    const Row rows[] = {
-        {1, "Q4A", "Q5A", "Q4B", "Q5B"},
-        {4, "Q4A", "Q5A", "Q4B", "Q5B"},   // 乾電池: eaten like food
-        {15, "Q4A", "Q5A", "Q4B", "Q5B"},
-        {16, "Q4C", "Q5C", "Q4C", "Q5C"},
-        {30, "Q4C", "Q5C", "Q4C", "Q5C"},
-        {31, "Q4C", "Q5D", "Q4C", "Q5D"},
-        {40, "Q4C", "Q5D", "Q4C", "Q5D"},
-        {41, "Q4D", "Q5E", "Q4D", "Q5E"},
-        {50, "Q4D", "Q5E", "Q4D", "Q5E"},
-    };
-    for (const Row& r : rows) {
-        QTest::addRow("item %d, answer 1", r.item) << r.item << 1 << r.q4a1 << r.q5a1;
-        QTest::addRow("item %d, answer 2", r.item) << r.item << 2 << r.q4a2 << r.q5a2;
+    QCOMPARE(fixtures::questionScript().size(), static_cast<int>(quiz::Variant::Q5E) + 1);
+    for (int v = 0; v <= static_cast<int>(quiz::Variant::Q5E); ++v) {
+        const QString l = QString::fromUtf8(label(static_cast<quiz::Variant>(v)));
+        QVERIFY2(fixtures::scriptedQuestion(l).variant == l, qPrintable(l));
     }
-}
-
-void TestQuiz::variantFor()
-{
-    QFETCH(int, itemNo);
-    QFETCH(int, answer3);
-    QFETCH(QByteArray, q4);
-    QFETCH(QByteArray, q5);
-    QCOMPARE(label(quiz::variantFor(1, itemNo, answer3)), QByteArray("Q1"));
-    QCOMPARE(label(quiz::variantFor(2, itemNo, answer3)), QByteArray("Q2"));
-    QCOMPARE(label(quiz::variantFor(3, itemNo, answer3)), QByteArray("Q3"));
-    QCOMPARE(label(quiz::variantFor(4, itemNo, answer3)), q4);
-    QCOMPARE(label(quiz::variantFor(5, itemNo, answer3)), q5);
-    QCOMPARE(bytes(quiz::questionFor(4, itemNo, answer3).label), q4);
-    QCOMPARE(bytes(quiz::questionFor(5, itemNo, answer3).label), q5);
 }
 
 void TestQuiz::variantForEveryState()
@@ -485,8 +420,13 @@ void TestQuiz::variantForEveryState()
     for (int item = 1; item <= 50; ++item) {
         for (int a3 = 1; a3 <= 2; ++a3) {
             const auto i = static_cast<qsizetype>(item - 1);
+            QCOMPARE(label(quiz::variantFor(1, item, a3)), QByteArray("Q1"));
+            QCOMPARE(label(quiz::variantFor(2, item, a3)), QByteArray("Q2"));
+            QCOMPARE(label(quiz::variantFor(3, item, a3)), QByteArray("Q3"));
             QCOMPARE(label(quiz::variantFor(4, item, a3)), "Q4" + q4[a3].mid(i, 1));
             QCOMPARE(label(quiz::variantFor(5, item, a3)), "Q5" + q5[a3].mid(i, 1));
+            QCOMPARE(bytes(quiz::questionFor(4, item, a3).label), "Q4" + q4[a3].mid(i, 1));
+            QCOMPARE(bytes(quiz::questionFor(5, item, a3).label), "Q5" + q5[a3].mid(i, 1));
             QCOMPARE(quiz::question(quiz::variantFor(4, item, a3)).number, 4);
             QCOMPARE(quiz::question(quiz::variantFor(5, item, a3)).number, 5);
         }
@@ -534,8 +474,11 @@ void TestQuiz::optionCounts_data()
     QTest::addColumn<int>("answer3");
     QTest::addColumn<QByteArray>("counts");
     QTest::addColumn<QByteArray>("labels");
-    QTest::newRow("item 1, eaten") << 1 << 1 << QByteArray("2,3,2,4,6")
-                                   << QByteArray("Q1,Q2,Q3,Q4A,Q5A");
+    // Item 1 eaten, all first options: the test without Qt.
+    QTest::newRow("item 4 (乾電池), eaten like food") << 4 << 1 << QByteArray("2,3,2,4,6")
+                                                  << QByteArray("Q1,Q2,Q3,Q4A,Q5A");
+    QTest::newRow("item 4 (乾電池), never eaten") << 4 << 2 << QByteArray("2,3,2,2,6")
+                                              << QByteArray("Q1,Q2,Q3,Q4B,Q5B");
     QTest::newRow("item 15, eaten") << 15 << 1 << QByteArray("2,3,2,4,6")
                                     << QByteArray("Q1,Q2,Q3,Q4A,Q5A");
     QTest::newRow("item 1, never eaten") << 1 << 2 << QByteArray("2,3,2,2,6")
@@ -578,7 +521,7 @@ void TestQuiz::firstOptions_data()
     QTest::addColumn<int>("itemNo");
     QTest::addColumn<QByteArray>("answer4");
     QTest::addColumn<QByteArray>("answer5");
-    QTest::newRow("item 1") << 1 << QByteArray("生で食べた") << QByteArray("おいしかった");
+    // Item 1: the test without Qt.
     QTest::newRow("item 15") << 15 << QByteArray("生で食べた") << QByteArray("おいしかった");
     QTest::newRow("item 16") << 16 << QByteArray("身近にいる") << QByteArray("尊敬している");
     QTest::newRow("item 30") << 30 << QByteArray("身近にいる") << QByteArray("尊敬している");
@@ -669,43 +612,6 @@ void TestQuiz::nonFirstChoices()
     QCOMPARE(bytes(record.ResultItem), QByteArray(kCatalogue[itemNo - 1]));
 }
 
-void TestQuiz::q5cOptionSix()
-{
-    quiz::Game game;
-    quiz::ResultRecord record;
-    FixedSource source(valueFor(26));
-    game.start(source);
-    for (int q = 1; q <= 4; ++q)
-        QCOMPARE(game.next(1, record), quiz::Game::Outcome::NextQuestion);
-    QCOMPARE(game.current().variant, quiz::Variant::Q5C);
-    QCOMPARE(game.current().optionCount(), 6);
-    QCOMPARE(game.next(6, record), quiz::Game::Outcome::Finished);
-    QCOMPARE(game.Answers[5], 6);
-    QCOMPARE(bytes(record.AnswerTexts[5]), QByteArray("殺意を抱いている"));
-    QCOMPARE(bytes(record.ResultItem), QByteArray("殺人鬼"));
-}
-
-void TestQuiz::dryCellIsEaten()
-{
-    for (int a3 = 1; a3 <= 2; ++a3) {
-        quiz::Game battery;
-        quiz::Game burger;
-        quiz::ResultRecord r4;
-        quiz::ResultRecord r3;
-        QByteArray labels4;
-        QByteArray labels3;
-        const QByteArray counts4 = play(battery, r4, 4, {1, 1, a3, 1, 1}, &labels4);
-        const QByteArray counts3 = play(burger, r3, 3, {1, 1, a3, 1, 1}, &labels3);
-        QCOMPARE(counts4, counts3);
-        QCOMPARE(labels4, labels3);
-        QCOMPARE(labels4, a3 == 1 ? QByteArray("Q1,Q2,Q3,Q4A,Q5A") : QByteArray("Q1,Q2,Q3,Q4B,Q5B"));
-        QCOMPARE(bytes(r4.ResultItem), QByteArray("乾電池"));
-        QCOMPARE(bytes(r3.ResultItem), QByteArray("ハンバーグ"));
-        for (std::size_t q = 1; q <= 5; ++q)
-            QCOMPARE(r4.AnswerTexts[q], r3.AnswerTexts[q]);
-    }
-}
-
 void TestQuiz::secondGameRewritesRecord()
 {
     quiz::Game game;
@@ -787,10 +693,8 @@ void TestQuiz::guardsOption_data()
     QTest::addColumn<int>("itemNo");
     QTest::addColumn<int>("questionNo");  // the question at which to misuse
     QTest::addColumn<int>("option");
-    QTest::newRow("q1 option 0") << 1 << 1 << 0;
+    // Options 0, 3 and 7 at question 1: the test without Qt.
     QTest::newRow("q1 option -1") << 1 << 1 << -1;
-    QTest::newRow("q1 option 3 of 2") << 1 << 1 << 3;
-    QTest::newRow("q1 option 7") << 1 << 1 << 7;
     QTest::newRow("q1 option int max") << 1 << 1 << std::numeric_limits<int>::max();
     QTest::newRow("q1 option int min") << 1 << 1 << std::numeric_limits<int>::min();
     QTest::newRow("q2 option 4 of 3") << 20 << 2 << 4;

@@ -20,7 +20,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "quiz/Script.h"
+#include "fixtures/QuestionScript.h"
 
 namespace {
 
@@ -72,23 +72,17 @@ private slots:
         QTest::addColumn<QString>("q5");
 
         QTest::newRow("item 3, eaten") << 3 << QList<int>{1, 1, 1, 1, 1} << QList<int>{2, 3, 2, 4, 6}
-                                       << "あなたはこれを、どうやって食べましたか？"
-                                       << "それは、どんな味でしたか？";
+                                       << "Q4A" << "Q5A";
         QTest::newRow("item 4, never eaten") << 4 << QList<int>{2, 3, 2, 2, 6} << QList<int>{2, 3, 2, 2, 6}
-                                             << "あなたはこれを、食べたいと思いますか？"
-                                             << "これは、どんな味だと思いますか？";
+                                             << "Q4B" << "Q5B";
         QTest::newRow("item 15, eaten, last options") << 15 << QList<int>{2, 3, 1, 4, 6} << QList<int>{2, 3, 2, 4, 6}
-                                                      << "あなたはこれを、どうやって食べましたか？"
-                                                      << "それは、どんな味でしたか？";
+                                                      << "Q4A" << "Q5A";
         QTest::newRow("item 16, never eaten") << 16 << QList<int>{1, 2, 2, 1, 6} << QList<int>{2, 3, 2, 2, 6}
-                                              << "これは、あなたの身近にいますか？"
-                                              << "あなたは、これについて、どんな感情を抱いていますか？";
+                                              << "Q4C" << "Q5C";
         QTest::newRow("item 31") << 31 << QList<int>{2, 2, 1, 2, 4} << QList<int>{2, 3, 2, 2, 4}
-                                 << "これは、あなたの身近にいますか？"
-                                 << "あなたは、これを見てどう思いますか？";
+                                 << "Q4C" << "Q5D";
         QTest::newRow("item 50") << 50 << QList<int>{1, 3, 2, 2, 2} << QList<int>{2, 3, 2, 2, 2}
-                                 << "あなたは、これを持っていますか？"
-                                 << "あなたは、これを使ったことがありますか？";
+                                 << "Q4D" << "Q5E";
     }
     void questionsAlongAGame()
     {
@@ -100,20 +94,15 @@ private slots:
         QVERIFY(startGameOn(item));
         Program& p = *fx.program;
         Form2& form = p.form2;
-        const QStringList fixedTexts{
-            QStringLiteral("あなたはこれが、好きですか？\u3000それとも嫌いですか？"),
-            QStringLiteral("あなたはこれを、見たことがありますか？"),
-            QStringLiteral("あなたはこれを、食べたことはありますか？"), q4, q5};
+        // The questions as the player sees them, from the tests' question script.
+        const QStringList variants{QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q3"), q4, q5};
 
         for (int q = 1; q <= 5; ++q) {
             const auto qi = static_cast<qsizetype>(q - 1);
             QCOMPARE(form.caption(), QStringLiteral("質問%1").arg(q));
-            QCOMPARE(form.text(Form2Control::Text1), fixedTexts[qi]);
-
-            const quiz::Question& expected = quiz::questionFor(q, item, q > 3 ? choices[2] : 1);
-            QStringList captions;
-            for (std::string_view o : expected.options)
-                captions << support::qs(o);
+            const fixtures::ScriptedQuestion& expected = fixtures::scriptedQuestion(variants[qi]);
+            QCOMPARE(form.text(Form2Control::Text1), expected.text);
+            const QStringList& captions = expected.options;
             const Shown shown = shownOptions(form);
             QCOMPARE(shown.captions.size(), counts[qi]);
             QCOMPARE(shown.captions, captions);
