@@ -4,12 +4,15 @@
 //
 // A form's window announces nothing before it is first shown: what its
 // controls do while it is built and while its Load runs (placeholder texts,
-// captions set and set again) never reaches the screen reader. A drop-down
+// captions set and set again) never reaches the screen reader. Nor does a
+// window's deactivation while it closes or is not yet active (the .cpp file
+// tells why). A drop-down
 // list that changes its entry by the keyboard also reports the entry as its
 // active descendant, so the new entry is spoken.
 //
-// Name and description changes: Qt's AT-SPI bridge up to Qt 6.8 sends the
-// changed object itself as the event's data, where AT-SPI puts the new text.
+// Name and description changes: Qt's AT-SPI bridge sends the changed object
+// itself as the event's data, where AT-SPI puts the new text (Qt 6.4; the
+// bridge sends the text from a later release on, taken here as 6.9).
 // Watch it with `dbus-monitor --address $(dbus-send --session
 // --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress |
 // sed -n 's/.*"\(.*\)"/\1/p') "interface='org.a11y.atspi.Event.Object'"`
