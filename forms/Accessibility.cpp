@@ -8,7 +8,11 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
+#include <QAbstractItemView>
 #include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QVariant>
 #include <QWidget>
@@ -69,6 +73,31 @@ void markReadWhole(QWidget* textBox)
 {
     install();
     textBox->setProperty(ReadWholeMark, true);
+}
+
+void markDropDown(QComboBox* list)
+{
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, [list](int index) {
+        QItemSelectionModel* selection = list->view()->selectionModel();
+        if (!selection)
+            return;
+        if (index < 0)
+            selection->clearSelection();
+        else
+            selection->select(list->model()->index(index, list->modelColumn()),
+                              QItemSelectionModel::ClearAndSelect);
+    });
+}
+
+void labelList(QComboBox* list, const QString& text)
+{
+    // Qt relates a label to the control it is the buddy of, among the
+    // control's siblings.
+    auto* label = new QLabel(text, list->parentWidget());
+    label->setObjectName(list->objectName() + QStringLiteral("Label"));
+    label->setTextFormat(Qt::PlainText);
+    label->setBuddy(list);
+    label->hide();
 }
 
 void nameChanged(QWidget* widget)

@@ -11,6 +11,8 @@
 // labels say.
 #pragma once
 
+class QComboBox;
+class QString;
 class QWidget;
 
 namespace forms::accessibility {
@@ -22,6 +24,16 @@ void install();
 void markWindow(QWidget* window);
 // Marks a multi-line text box whose paragraphs a screen reader reads whole.
 void markReadWhole(QWidget* textBox);
+
+// Marks a drop-down list: the entry it shows is the selected item of its
+// list also while the list is not dropped down, which is where a screen
+// reader looks for it.
+void markDropDown(QComboBox* list);
+// Labels a drop-down list by `text`. On Linux a screen reader takes a drop-down
+// list's name for its current entry, so the label is a label object of its
+// own, not shown, that the list is labelled by (the AT-SPI relation
+// "labelled-by").
+void labelList(QComboBox* list, const QString& text);
 
 // Tells a screen reader that the accessible name of `widget` has changed.
 void nameChanged(QWidget* widget);

@@ -4,7 +4,14 @@
 // it Orca says an option's place ("2 of 6"). Qt's accessibility has no such
 // relation, so the forms layer answers the relation query for option
 // buttons itself, in front of Qt's objects on the accessibility bus, and
-// hands every other query to Qt.
+// hands every other query to Qt. On the Qt versions whose bridge lacks them
+// it answers two more there: the state of a checkable menu item carries
+// "checkable" (Orca then says "not checked" too), and the list of a
+// drop-down list has the AT-SPI Selection interface, whose one selected
+// child is the current entry (Orca speaks a labelled drop-down list's entry
+// from it). And a menu that drops down from a menu bar has the AT-SPI role
+// "menu" where Qt gives "popup menu" (Orca names a menu of that role when
+// the focus enters it).
 #pragma once
 
 #include <vector>

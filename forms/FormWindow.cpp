@@ -287,6 +287,7 @@ QWidget* makeControl(const Control& c, QWidget* parent, FormWindow* w,
         auto* cb = new QComboBox(parent);
         cb->setEditable(false);
         cb->setFocusPolicy(Qt::StrongFocus);
+        accessibility::markDropDown(cb);
         QObject::connect(cb, &QComboBox::activated, hooks.context, [raise](int) { raise(); });
         return cb;
     }
@@ -320,9 +321,11 @@ void style(QWidget* widget, const Control& c)
         pal.setColor(QPalette::ButtonText, colour);
         widget->setPalette(pal);
     }
-    if (c.accessibleName)
+    if (c.accessibleName) {
         widget->setAccessibleName(QString::fromUtf8(c.accessibleName));
-
+        if (auto* list = qobject_cast<QComboBox*>(widget))
+            accessibility::labelList(list, QString::fromUtf8(c.accessibleName));
+    }
     if (c.caption)
         setTextOf(widget, QString::fromUtf8(c.caption));
     if (c.kind == Kind::OptionButton && (c.flags & Selected))

@@ -45,8 +45,12 @@ ORCA_GAMES=(
 # |-----------------------------|---------------------------------------------------------|
 # | program starts              | タイトル画面 (once); スタート(S); Vorbix　Version 1.2　By:Vok |
 # | Orca+KP_Enter (read title)  | タイトル画面                                            |
-# | Alt+H                       | ルールの説明; the first section's title                 |
-# | Down, Down, Up              | the titles of sections 2, 3, 2                          |
+# | Alt+H                       | ルールの説明; ルールの項目 (the list's label); the first |
+# |                             | section's title                                         |
+# | Down, Down, Up              | the titles of sections 2, 3, 2; never "not selected"    |
+# | Alt+S (the size menu)       | 表示サイズ(S) (the menu's name); 小さい(9ピクセル)S not checked |
+# | Down                        | 普通(12ピクセル)N checked                                |
+# | Escape                      | (the menu closes)                                       |
 # | Orca+KP_Enter               | ルールの説明                                            |
 # | Alt+C                       | タイトル画面                                            |
 # | Alt+S, Alt+A (a new game)   | 質問1 twice: the caption and the box's name;            |
@@ -393,15 +397,25 @@ play_with_orca() {
     hear "タイトル画面"
     heard_once "$from" "$MARK" "タイトル画面"
 
-    # The rules window: the arrow keys in the section list speak each title.
+    # The rules window: the section list's label and entry; the arrow keys
+    # in it speak each title.
     press alt+h
-    hear "ルールの説明" "${titles[0]}"
+    from=$MARK
+    hear "ルールの説明" "ルールの項目" "${titles[0]}"
     press Down
     hear "${titles[1]}"
     press Down
     hear "${titles[2]}"
     press Up
     hear "${titles[1]}"
+    # The current entry is the list's selected one: no "not selected".
+    heard_once "$from" "$(log_lines)" "not selected" 0
+    # The size menu: its name as it opens, each item checked or not.
+    press alt+s
+    hear "表示サイズ(S)" "小さい(9ピクセル)S not checked"
+    press Down
+    hear "普通(12ピクセル)N checked"
+    press Escape
     read_title
     hear "ルールの説明"
     press alt+c
