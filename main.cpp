@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Vorbix: a party quiz about a secret item.
+#include "forms/qt/QtBackend.h"
 #include "screens/Program.h"
 
 #include <QApplication>
@@ -123,6 +124,10 @@ int main(int argc, char* argv[])
         qtHandler(type, QMessageLogContext(), message);
     heldMessages.clear();
 
-    prepareApplication();
-    return runProgram();
+    // Qt Widgets draws the windows.
+    forms::QtBackend backend("vorbix", "org.vorbix.Vorbix");
+    // Once the title window is on the screen, idle time readies the windows
+    // that a key opens.
+    backend.warmUpAfterFirstPaint(programTexts());
+    return runProgram(backend);
 }

@@ -2,17 +2,15 @@
 // The program's window icons, built into the program.
 #pragma once
 
-#include <QIcon>
+#include "forms/FormData.h"
 
-// Both icons are made from pixels compiled into the program, at 16, 24, 32,
-// 48, 64, 128 and 256 px (HiDPI task bars ask for the large ones), rendered
+// Both icons are pixels compiled into the program, at 16, 24, 32, 48, 64,
+// 128 and 256 px (HiDPI task bars ask for the large ones), rendered
 // beforehand from the SVG files in data/icons, so that no SVG code is
-// loaded. Each is built on the first call, which needs a QGuiApplication,
-// and shared afterwards.
-// Call them from the GUI thread only.
+// loaded.
 
 // The icon that the title, question and result windows share.
-QIcon vorbixIcon();
+extern const forms::Icon vorbixIcon;
 
 // The rules window's own icon.
-QIcon rulesIcon();
+extern const forms::Icon rulesIcon;

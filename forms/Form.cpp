@@ -1,14 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Form.h"
 
-#include "forms/Accessibility.h"
-#include "forms/Controls.h"
 #include "forms/Runtime.h"
-
-#include <QAction>
-#include <QButtonGroup>
-#include <QComboBox>
-#include <QRadioButton>
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,20 +9,16 @@
 
 namespace forms {
 
-Form::Form(const FormData& data, Runtime& runtime, QObject* parent)
-    : QObject(parent), data_(data), runtime_(runtime)
-{
-    setObjectName(QString::fromUtf8(data.name));
-}
+Form::Form(const FormData& data, Runtime& runtime) : data_(data), runtime_(runtime) {}
 
 Form::~Form()
 {
     if (window_) {
         // Taking a program apart is no end of it: the runtime only forgets
         // the window.
-        runtime_.open_.erase(std::remove(runtime_.open_.begin(), runtime_.open_.end(), this),
-                             runtime_.open_.end());
-        delete window_.data();
+        runtime_.forget(this);
+        window_->closeFromCode();
+        window_.reset();
     }
 }
 
@@ -64,55 +53,57 @@ const Menu& Form::menuRow(ControlId id, int index) const
     fail(id, index, "is no menu of this form");
 }
 
-QString Form::nameOf(ControlId id, int index) const
+std::string Form::nameOf(ControlId id, int index) const
 {
-    QString name;
+    std::string name;
     for (const Control& c : data_.controls)
         if (c.id == id)
-            name = QString::fromUtf8(c.name);
+            name = c.name;
     for (const Menu& m : data_.menus)
         if (m.id == id)
-            name = QString::fromUtf8(m.name);
-    if (name.isEmpty())
-        name = QStringLiteral("#%1").arg(id.value);
+            name = m.name;
+    if (name.empty())
+        name = "#" + std::to_string(id.value);
     if (index != 0)
-        name += QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+        name += "(" + std::to_string(index) + ")";
     return name;
 }
 
 void Form::fail(ControlId id, int index, const char* what) const
 {
-    throw std::logic_error(std::string(data_.name) + "." + nameOf(id, index).toStdString() + " "
-                           + what);
+    throw std::logic_error(std::string(data_.name) + "." + nameOf(id, index) + " " + what);
 }
 
-void Form::wrongKind(ControlId id, int index, const char* wanted) const
+Window* Form::active() const
 {
-    fail(id, index, (std::string("is not ") + wanted).c_str());
+    if (window_)
+        return window_.get();
+    if (runtime_.handlerRunning())
+        return closing_.lock().get();  // kept alive by the backend until then
+    return nullptr;
 }
 
-QWidget* Form::require(ControlId id, int index) const
+Window& Form::require(ControlId id, int index) const
 {
-    QWidget* w = control(id, index);
+    row(id, index);
+    Window* w = active();
     if (!w)
         fail(id, index, "is used while its window is closed");
-    return w;
+    return *w;
 }
 
-template <class T>
-T* Form::require(ControlId id, int index, const char* wanted) const
+Window& Form::require(ControlId id, int index, Kind kind, const char* what) const
 {
-    auto* w = qobject_cast<T*>(require(id, index));
-    if (!w)
-        wrongKind(id, index, wanted);
-    return w;
+    if (row(id, index).kind != kind)
+        fail(id, index, (std::string("is not ") + what).c_str());
+    return require(id, index);
 }
 
 // --- The window --------------------------------------------------------------
 
-QWidget* Form::window() const
+Window* Form::window() const
 {
-    return window_.data();
+    return active();
 }
 
 bool Form::isVisible() const
@@ -128,17 +119,10 @@ void Form::show()
     if (window_) {
         if (!displayed_)
             return;  // still in its Load: it is displayed when Load returns
-        window_->show();
-        window_->raise();
-        window_->activateWindow();
+        window_->bringToFront();
         return;
     }
-    window_ = buildWindow(this, data_, parts_,
-                          BuildHooks{this,
-                                     [this](ControlId id, int index, const QWidget* from) {
-                                         raiseClick(id, index, from);
-                                     },
-                                     [this](ControlKey key) { return checkedKey(key); }});
+    window_ = rt.backend().createWindow(data_, events_);
     rt.opened(this);
 
     rt.enter();
@@ -148,87 +132,67 @@ void Form::show()
         return;  // Load closed the window, or ended the program
 
     displayed_ = true;
-    window_->show();  // its first resize event may already raise Resize
+    window_->display();  // its first resize may already raise Resize
     if (window_)
         windowGeometryChanged();  // Resize on first display, once
     if (!window_ || rt.ended())
         return;
     // The focus starts on the first control in tab order that can take it.
     for (const Control* c : makingOrder(data_.controls)) {
-        if (c->tabIndex < 0)
-            continue;
-        QWidget* w = control(c->id, c->index);
-        if (w && w->isVisibleTo(window_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            accessibility::describeWindow(w, static_cast<FormWindow*>(window_.data())->client());
-            w->setFocus(Qt::TabFocusReason);
+        const ControlKey key{c->id.value, c->index};
+        if (c->tabIndex >= 0 && window_->takesTabFocus(key)) {
+            window_->setOpeningFocus(key);
             break;
         }
     }
-    window_->activateWindow();
+    window_->activate();
 }
 
 void Form::close()
 {
     if (!window_)
         return;
-    auto* w = static_cast<FormWindow*>(window_.data());
-    window_.clear();
+    std::shared_ptr<Window> w = std::move(window_);
+    window_.reset();
     // A handler of this window may still be running and use its controls:
-    // they stay reachable, hidden, until the window is deleted.
-    closingWindow_ = w;
-    closingParts_ = std::move(parts_);
-    parts_ = Parts{};
+    // they stay reachable, hidden, until the window is deleted once control
+    // is back in the event loop.
+    closing_ = w;
     displayed_ = false;
     lastOuterWidth_ = lastOuterHeight_ = -1;
     w->closeFromCode();
-    // A handler of this window may still be running: the widgets go once
-    // control is back in the event loop.
-    w->deleteLater();
+    runtime_.backend().disposeLater(std::move(w));
     runtime_.closed(this);
 }
 
-void Form::windowClosedByUser()
+std::string Form::caption() const
 {
-    close();
+    return window_ ? window_->caption() : std::string();
 }
 
-QString Form::caption() const
-{
-    return window_ ? window_->windowTitle() : QString();
-}
-
-void Form::setCaption(const QString& text)
+void Form::setCaption(std::string_view text)
 {
     if (window_)
-        window_->setWindowTitle(text);
+        window_->setCaption(text);
 }
 
 int Form::outerWidth() const
 {
-    return window_ ? toTwips(window_->frameGeometry().width()) : 0;
+    return window_ ? window_->outerWidth() : 0;
 }
 
 int Form::outerHeight() const
 {
-    return window_ ? toTwips(window_->frameGeometry().height()) : 0;
+    return window_ ? window_->outerHeight() : 0;
 }
 
-const Parts* Form::parts() const
-{
-    if (window_)
-        return &parts_;
-    if (closingWindow_ && runtime_.handlerRunning())
-        return &closingParts_;
-    return nullptr;
-}
-
-void Form::raiseClick(ControlId id, int index, const QWidget* from)
+void Form::raiseClick(ControlKey key)
 {
     Runtime& rt = runtime_;
-    if (rt.ended() || !window_ || window_ != from)
+    if (rt.ended() || !window_)
         return;
     rt.enter();
-    clicked(id, index);
+    dispatchClick(key);
     rt.leave();
 }
 
@@ -255,135 +219,119 @@ void Form::windowGeometryChanged()
 
 // --- Controls ----------------------------------------------------------------
 
-QWidget* Form::control(ControlId id, int index) const
+std::string Form::text(ControlId id, int index) const
 {
-    row(id, index);
-    const Parts* p = parts();
-    if (!p)
-        return nullptr;
-    return p->controls.at(ControlKey{id.value, index});
+    return require(id, index).text({id.value, index});
 }
 
-QString Form::text(ControlId id, int index) const
+void Form::setText(ControlId id, int index, std::string_view text)
 {
-    return textOf(require(id, index));
-}
-
-void Form::setText(ControlId id, int index, const QString& text)
-{
-    setTextOf(require(id, index), text);
+    require(id, index).setText({id.value, index}, text);
 }
 
 int Form::left(ControlId id, int index) const
 {
-    return toTwips(require(id, index)->x());
+    return require(id, index).bounds({id.value, index}).left;
 }
 
 int Form::top(ControlId id, int index) const
 {
-    return toTwips(require(id, index)->y());
+    return require(id, index).bounds({id.value, index}).top;
 }
 
 int Form::width(ControlId id, int index) const
 {
-    return toTwips(require(id, index)->width());
+    return require(id, index).bounds({id.value, index}).width;
 }
 
 int Form::height(ControlId id, int index) const
 {
-    return toTwips(require(id, index)->height());
+    return require(id, index).bounds({id.value, index}).height;
 }
 
 void Form::setLeft(ControlId id, int index, int twips)
 {
-    QWidget* w = require(id, index);
-    w->move(toPixels(twips), w->y());
+    Window& w = require(id, index);
+    Bounds b = w.bounds({id.value, index});
+    b.left = twips;
+    w.setBounds({id.value, index}, b);
 }
 
 void Form::setWidth(ControlId id, int index, int twips)
 {
-    QWidget* w = require(id, index);
-    w->resize(std::max(0, toPixels(twips)), w->height());
+    Window& w = require(id, index);
+    Bounds b = w.bounds({id.value, index});
+    b.width = std::max(0, twips);
+    w.setBounds({id.value, index}, b);
 }
 
 void Form::setHeight(ControlId id, int index, int twips)
 {
-    QWidget* w = require(id, index);
-    w->resize(w->width(), std::max(0, toPixels(twips)));
+    Window& w = require(id, index);
+    Bounds b = w.bounds({id.value, index});
+    b.height = std::max(0, twips);
+    w.setBounds({id.value, index}, b);
 }
 
 void Form::setVisible(ControlId id, int index, bool visible)
 {
-    require(id, index)->setVisible(visible);
-}
-
-void Form::setAccessibleName(ControlId id, int index, const QString& text)
-{
-    require(id, index)->setAccessibleName(text);
-}
-
-void Form::setFocus(ControlId id, int index)
-{
-    require(id, index)->setFocus(Qt::OtherFocusReason);
+    require(id, index).setVisible({id.value, index}, visible);
 }
 
 void Form::setFontSize(ControlId id, int index, double points)
 {
-    QWidget* w = require(id, index);
-    QFont f = w->font();
-    f.setPointSizeF(points);
-    w->setFont(f);
+    require(id, index).setFontSize({id.value, index}, points);
+}
+
+void Form::setAccessibleName(ControlId id, int index, std::string_view text)
+{
+    require(id, index).setAccessibleName({id.value, index}, text);
+}
+
+void Form::setFocus(ControlId id, int index)
+{
+    require(id, index).setFocus({id.value, index});
 }
 
 bool Form::selected(ControlId id, int index) const
 {
-    return require<QRadioButton>(id, index, "an option button")->isChecked();
+    return require(id, index, Kind::OptionButton, "an option button").selected({id.value, index});
 }
 
 void Form::setSelected(ControlId id, int index, bool on)
 {
-    auto* r = require<QRadioButton>(id, index, "an option button");
-    if (on) {
-        r->setChecked(true);  // clears the others of the group
-    } else if (r->isChecked()) {
-        // An exclusive group never lets its selected button go by itself.
-        QButtonGroup* group = r->group();
-        group->setExclusive(false);
-        r->setChecked(false);
-        group->setExclusive(true);
-    }
+    require(id, index, Kind::OptionButton, "an option button").setSelected({id.value, index}, on);
 }
 
-void Form::clearList(ControlId id)
+void Form::clearList(ControlId id, int index)
 {
-    require<QComboBox>(id, 0, "a drop-down list")->clear();
+    require(id, index, Kind::ComboBox, "a drop-down list").clearList({id.value, index});
 }
 
-void Form::addItem(ControlId id, const QString& item)
+void Form::addItem(ControlId id, int index, std::string_view item)
 {
-    require<QComboBox>(id, 0, "a drop-down list")->addItem(item);
+    require(id, index, Kind::ComboBox, "a drop-down list").addItem({id.value, index}, item);
 }
 
-int Form::position(ControlId id) const
+int Form::position(ControlId id, int index) const
 {
-    return require<QComboBox>(id, 0, "a drop-down list")->currentIndex();
+    return require(id, index, Kind::ComboBox, "a drop-down list").listPosition({id.value, index});
 }
 
-void Form::setPosition(ControlId id, int position)
+void Form::setPosition(ControlId id, int index, int position)
 {
-    auto* cb = require<QComboBox>(id, 0, "a drop-down list");
-    if (position < -1 || position >= cb->count())
-        fail(id, 0, "has no such list position");
-    cb->setCurrentIndex(position);
-    raiseClick(id, 0, cb->window());
+    Window& w = require(id, index, Kind::ComboBox, "a drop-down list");
+    const ControlKey key{id.value, index};
+    if (position < -1 || position >= w.listCount(key))
+        fail(id, index, "has no such list position");
+    w.setListPosition(key, position);
+    if (&w == window_.get())
+        raiseClick(key);
 }
 
-void Form::setLineX2(ControlId id, int twips)
+void Form::setLineX2(ControlId id, int index, int twips)
 {
-    auto* l = dynamic_cast<LineControl*>(require(id, 0));
-    if (!l)
-        wrongKind(id, 0, "a line");
-    l->setX2(twips);
+    require(id, index, Kind::Line, "a line").setLineX2({id.value, index}, twips);
 }
 
 // --- Menus -------------------------------------------------------------------
@@ -391,34 +339,17 @@ void Form::setLineX2(ControlId id, int twips)
 bool Form::checked(ControlId menu, int index) const
 {
     menuRow(menu, index);
-    return checkedKey(ControlKey{menu.value, index});
-}
-
-bool Form::checkedKey(ControlKey key) const
-{
-    const Parts* p = parts();
-    if (!p)
-        return false;
-    auto it = p->checks.find(key);
-    return it != p->checks.end() && it->second;
+    const Window* w = active();
+    return w && w->checked({menu.value, index});
 }
 
 void Form::setChecked(ControlId menu, int index, bool on)
 {
     menuRow(menu, index);
-    Parts* p = parts();
-    if (!p)
+    Window* w = active();
+    if (!w)
         fail(menu, index, "is used while its window is closed");
-    const ControlKey k{menu.value, index};
-    p->checks[k] = on;
-    p->actions.at(k)->setChecked(on);
-}
-
-QAction* Form::menuAction(ControlId menu, int index) const
-{
-    menuRow(menu, index);
-    const Parts* p = parts();
-    return p ? p->actions.at(ControlKey{menu.value, index}) : nullptr;
+    w->setChecked({menu.value, index}, on);
 }
 
 }  // namespace forms

@@ -2,36 +2,38 @@
 // The form API: the long-lived object behind a window.
 //
 // show() builds the window from the form's data, runs Load, then displays
-// it; close() throws the widgets away, so the next show() builds them
-// afresh. Load, Resize and Click are the window's handlers. A window derives
-// from FormOf<Ctl>, where Ctl is the enum class of handles declared next to
-// its table; its accessors and its Click take those handles.
+// it; close() throws the window away, so the next show() builds it afresh.
+// Load, Resize and Click are the window's handlers. A window derives from
+// FormOf<Ctl>, where Ctl is the enum class of handles declared next to its
+// table; its accessors and its Click take those handles, and a handle of
+// another window does not compile. A handle names element 0 of its control;
+// {handle, index} names another element of a control array.
 //
 // Every accessor fails one way: a handle that is not in the form's table, a
 // control of another kind than the accessor needs, or a control used while
 // its window is closed is a programming error, thrown as std::logic_error
 // with the form's and the control's name.
+//
+// Texts are UTF-8: std::string_view in, std::string out.
 #pragma once
 
+#include "forms/Backend.h"
 #include "forms/FormData.h"
-#include "forms/FormWindow.h"
 
-#include <QObject>
-#include <QPointer>
-#include <QString>
-
-class QAction;
-class QWidget;
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace forms {
 
 class Runtime;
 
-class Form : public QObject {
-    Q_OBJECT
+class Form {
 public:
-    Form(const FormData& data, Runtime& runtime, QObject* parent = nullptr);
-    ~Form() override;
+    Form(const FormData& data, Runtime& runtime);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
 
     // Show: a window that is not open is built from its form data, runs
     // Load and is displayed; an open one only comes to the front.
@@ -39,127 +41,154 @@ public:
     // Close: the window and its controls go. Closing a window that is not
     // open does nothing.
     void close();
-    bool isOpen() const { return !window_.isNull(); }
+    bool isOpen() const { return window_ != nullptr; }
     bool isVisible() const;
 
     const FormData& data() const { return data_; }
     Runtime& runtime() const { return runtime_; }
-    QWidget* window() const;
 
-    QString caption() const;
-    void setCaption(const QString& text);
+    // The backend's window of this form, or nullptr while it is closed. A
+    // window closed inside one of its own handlers keeps its controls (no
+    // longer shown) while a handler runs, until control is back in the
+    // event loop: then this gives that window.
+    Window* window() const;
+
+    std::string caption() const;
+    void setCaption(std::string_view text);
     int outerWidth() const;   // twips, border and title bar included
     int outerHeight() const;
 
-    // The widget of a control, or nullptr while the window is closed. A
-    // window closed inside one of its own handlers keeps its controls (no
-    // longer shown) while a handler runs, until control is back in the
-    // event loop.
-    QWidget* control(ControlId id, int index = 0) const;
-    // The same as a widget of class T; a control of another class is a
-    // programming error.
-    template <class T>
-    T* control(ControlId id, int index = 0) const
-    {
-        QWidget* w = control(id, index);
-        if (w && !qobject_cast<T*>(w))
-            wrongKind(id, index, T::staticMetaObject.className());  // "is not QLabel"
-        return static_cast<T*>(w);
-    }
+    // The table's row of a control or menu; a handle and index that the
+    // table does not have is a programming error.
+    const Control& row(ControlId id, int index) const;
+    const Menu& menuRow(ControlId id, int index) const;
 
-    // Caption of a label, button, option or frame; text of a text box.
-    QString text(ControlId id, int index = 0) const;
-    void setText(ControlId id, const QString& text) { setText(id, 0, text); }
-    void setText(ControlId id, int index, const QString& text);
-
-    int left(ControlId id, int index = 0) const;
-    int top(ControlId id, int index = 0) const;
-    int width(ControlId id, int index = 0) const;
-    int height(ControlId id, int index = 0) const;
+protected:
+    // The accessors, with type-erased handles; FormOf gives them typed.
+    std::string text(ControlId id, int index) const;
+    void setText(ControlId id, int index, std::string_view text);
+    int left(ControlId id, int index) const;
+    int top(ControlId id, int index) const;
+    int width(ControlId id, int index) const;
+    int height(ControlId id, int index) const;
     void setLeft(ControlId id, int index, int twips);
     void setWidth(ControlId id, int index, int twips);
     void setHeight(ControlId id, int index, int twips);
     void setVisible(ControlId id, int index, bool visible);
     void setFontSize(ControlId id, int index, double points);
-    // The name a screen reader gives the control.
-    void setAccessibleName(ControlId id, int index, const QString& text);
-    // Gives the control the keyboard focus (once the window is shown).
-    void setFocus(ControlId id, int index = 0);
-
-    // Option buttons.
+    void setAccessibleName(ControlId id, int index, std::string_view text);
+    void setFocus(ControlId id, int index);
     bool selected(ControlId id, int index) const;
     void setSelected(ControlId id, int index, bool selected);
-
-    // Drop-down lists. Setting the position raises Click at once.
-    void clearList(ControlId id);
-    void addItem(ControlId id, const QString& item);
-    int position(ControlId id) const;
-    void setPosition(ControlId id, int position);
-
-    // Lines: the x of the second end point, in twips.
-    void setLineX2(ControlId id, int twips);
-
-    // Menus. A closed window's items are not checked and have no action.
-    bool checked(ControlId menu, int index = 0) const;
+    void clearList(ControlId id, int index);
+    void addItem(ControlId id, int index, std::string_view item);
+    int position(ControlId id, int index) const;
+    void setPosition(ControlId id, int index, int position);
+    void setLineX2(ControlId id, int index, int twips);
+    bool checked(ControlId menu, int index) const;
     void setChecked(ControlId menu, int index, bool checked);
-    QAction* menuAction(ControlId menu, int index = 0) const;
 
-protected:
     virtual void Load() {}
     virtual void Resize() {}
-    // Click, with the handle as the form data gives it.
-    virtual void clicked(ControlId id, int index)
-    {
-        (void)id;
-        (void)index;
-    }
+    // Click, with the handle's value and index as the form data gives them.
+    virtual void dispatchClick(ControlKey key) { (void)key; }
 
     // Every row of the table has a handle of the enum class of `sample`.
     void checkHandles(ControlId sample) const;
 
 private:
-    friend class FormWindow;
-    const Control& row(ControlId id, int index) const;
-    const Menu& menuRow(ControlId id, int index) const;
-    QString nameOf(ControlId id, int index) const;
-    [[noreturn]] void fail(ControlId id, int index, const char* what) const;
-    [[noreturn]] void wrongKind(ControlId id, int index, const char* wanted) const;
-    // The open control of a row; a closed window is a programming error.
-    QWidget* require(ControlId id, int index) const;
-    template <class T>
-    T* require(ControlId id, int index, const char* wanted) const;
+    // What the window reports, passed on to the form.
+    class Events final : public WindowEvents {
+    public:
+        explicit Events(Form& form) : form_(form) {}
+        void clicked(ControlKey key) override { form_.raiseClick(key); }
+        void geometryChanged() override { form_.windowGeometryChanged(); }
+        void closedByUser() override { form_.close(); }
 
-    // The open window's parts, else those of a closed one not yet deleted.
-    const Parts* parts() const;
-    Parts* parts() { return const_cast<Parts*>(std::as_const(*this).parts()); }
-    // Click, for an event that came from the window `from`: none from a
-    // window that has been closed.
-    void raiseClick(ControlId id, int index, const QWidget* from);
-    bool checkedKey(ControlKey key) const;
+    private:
+        Form& form_;
+    };
+
+    std::string nameOf(ControlId id, int index) const;
+    [[noreturn]] void fail(ControlId id, int index, const char* what) const;
+    // The window whose controls the accessors use: the open one, else one
+    // closed inside a handler that is still running; else nullptr.
+    Window* active() const;
+    // The window for a control of the table; a closed window is a
+    // programming error, and so is a control of another kind than `kind`
+    // (when one is given, with its name as `what`).
+    Window& require(ControlId id, int index) const;
+    Window& require(ControlId id, int index, Kind kind, const char* what) const;
+
+    void raiseClick(ControlKey key);
     void raiseResize();
-    void windowClosedByUser();
     void windowGeometryChanged();
 
     const FormData& data_;
     Runtime& runtime_;
-    QPointer<QWidget> window_;  // the FormWindow while open
-    Parts parts_;
-    QPointer<QWidget> closingWindow_;  // closed, deleted once back in the event loop
-    Parts closingParts_;
+    Events events_{*this};
+    std::shared_ptr<Window> window_;  // while open
+    std::weak_ptr<Window> closing_;   // closed, deleted once back in the event loop
     bool displayed_ = false;
     int lastOuterWidth_ = -1, lastOuterHeight_ = -1;
 };
 
-// A form whose handlers take the handles of its own enum class Ctl.
+// A control of a FormOf<Ctl> window: a handle of its enum class, and the
+// element of a control array (0 when there is none).
+template <class Ctl>
+struct Handle {
+    Ctl id;
+    int index = 0;
+    constexpr Handle(Ctl control, int element = 0) : id(control), index(element) {}
+};
+
+// A form whose accessors and handlers take the handles of its own enum class
+// Ctl.
 template <class C>
 class FormOf : public Form {
 public:
     using Ctl = C;
-    FormOf(const FormData& data, Runtime& runtime, QObject* parent = nullptr)
-        : Form(data, runtime, parent)
-    {
-        checkHandles(Ctl{});
-    }
+    using H = Handle<Ctl>;
+
+    FormOf(const FormData& data, Runtime& runtime) : Form(data, runtime) { checkHandles(Ctl{}); }
+
+    // Caption of a label, button, option or frame; text of a text box, whose
+    // lines break with CR LF.
+    std::string text(H h) const { return Form::text(h.id, h.index); }
+    void setText(H h, std::string_view text) { Form::setText(h.id, h.index, text); }
+
+    // Place and size, in twips.
+    int left(H h) const { return Form::left(h.id, h.index); }
+    int top(H h) const { return Form::top(h.id, h.index); }
+    int width(H h) const { return Form::width(h.id, h.index); }
+    int height(H h) const { return Form::height(h.id, h.index); }
+    void setLeft(H h, int twips) { Form::setLeft(h.id, h.index, twips); }
+    void setWidth(H h, int twips) { Form::setWidth(h.id, h.index, twips); }
+    void setHeight(H h, int twips) { Form::setHeight(h.id, h.index, twips); }
+
+    void setVisible(H h, bool visible) { Form::setVisible(h.id, h.index, visible); }
+    void setFontSize(H h, double points) { Form::setFontSize(h.id, h.index, points); }
+    // The name a screen reader gives the control.
+    void setAccessibleName(H h, std::string_view text) { Form::setAccessibleName(h.id, h.index, text); }
+    // Gives the control the keyboard focus (once the window is shown).
+    void setFocus(H h) { Form::setFocus(h.id, h.index); }
+
+    // Option buttons.
+    bool selected(H h) const { return Form::selected(h.id, h.index); }
+    void setSelected(H h, bool selected) { Form::setSelected(h.id, h.index, selected); }
+
+    // Drop-down lists. Setting the position raises Click at once.
+    void clearList(H h) { Form::clearList(h.id, h.index); }
+    void addItem(H h, std::string_view item) { Form::addItem(h.id, h.index, item); }
+    int position(H h) const { return Form::position(h.id, h.index); }
+    void setPosition(H h, int position) { Form::setPosition(h.id, h.index, position); }
+
+    // Lines: the x of the second end point, in twips.
+    void setLineX2(H h, int twips) { Form::setLineX2(h.id, h.index, twips); }
+
+    // Menus. A closed window's items are not checked.
+    bool checked(H menu) const { return Form::checked(menu.id, menu.index); }
+    void setChecked(H menu, bool checked) { Form::setChecked(menu.id, menu.index, checked); }
 
 protected:
     virtual void Click(Ctl control, int index)
@@ -169,7 +198,7 @@ protected:
     }
 
 private:
-    void clicked(ControlId id, int index) final { Click(static_cast<Ctl>(id.value), index); }
+    void dispatchClick(ControlKey key) final { Click(static_cast<Ctl>(key.first), key.second); }
 };
 
 }  // namespace forms

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/FormData.h"
 
-#include "forms/Fonts.h"
-
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace forms {
@@ -17,9 +17,17 @@ int toTwips(int pixels)
     return pixels * TwipsPerPixel;
 }
 
-QFont font(const Font& stored)
+std::vector<const Control*> makingOrder(std::span<const Control> controls)
 {
-    return japaneseFont(stored.face, stored.points, stored.bold);
+    std::vector<const Control*> order;
+    for (const Control& c : controls)
+        order.push_back(&c);
+    auto rank = [](const Control* c) {
+        return c->kind == Kind::Frame ? -1 : c->tabIndex >= 0 ? c->tabIndex : INT_MAX;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const Control* a, const Control* b) { return rank(a) < rank(b); });
+    return order;
 }
 
 }  // namespace forms

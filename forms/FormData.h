@@ -6,20 +6,22 @@
 // caption, font, colour and tab index. The handle is a value of the enum
 // class that the window declares next to its table; the form's accessors and
 // its Click handler take those handles, so a misspelt control does not
-// compile. The name becomes the widget's objectName.
+// compile. The name becomes the control's name in the toolkit (a Qt
+// widget's objectName).
+//
+// The tables are plain data: texts are UTF-8, colours, fonts and icons are
+// values that a toolkit backend turns into its own.
 #pragma once
-
-#include <QFont>
-#include <QIcon>
 
 #include <cstdint>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 namespace forms {
 
-// 15 twips to a logical pixel (at 96 DPI); Qt scales logical pixels on
-// high-DPI screens.
+// 15 twips to a logical pixel (at 96 DPI); the toolkit scales logical
+// pixels on high-DPI screens.
 inline constexpr int TwipsPerPixel = 15;
 int toPixels(int twips);
 int toTwips(int pixels);
@@ -64,9 +66,6 @@ struct Font {
     bool bold = false;
 };
 
-// The resolved Japanese font for a stored face name.
-QFont font(const Font& stored);
-
 // Control settings beyond place, caption, font and colour.
 enum Flag : unsigned {
     NoFlags = 0,
@@ -83,7 +82,7 @@ struct Control {
     ControlId id;            // the handle
     int tabIndex;            // -1: takes no place in the tab order
     Kind kind;
-    const char* name;        // becomes the widget's objectName
+    const char* name;        // the control's name in the toolkit
     int index;               // index in a control array; 0 when none
     int left, top, width, height;  // twips, from the client area or frame
     const char* caption;     // caption or text; nullptr when none
@@ -106,13 +105,28 @@ struct Menu {
     bool checked = false;
 };
 
+// A window icon: the same picture at several sizes, each size x size
+// premultiplied ARGB32 pixels (0xAARRGGBB), row by row from the top left.
+struct IconImage {
+    int size;
+    const std::uint32_t* pixels;
+};
+struct Icon {
+    std::span<const IconImage> images;  // smallest first
+};
+
 struct FormData {
     const char* name;
     const char* caption;
     int clientWidth, clientHeight;  // twips
     std::span<const Control> controls;
     std::span<const Menu> menus = {};
-    QIcon (*icon)() = nullptr;
+    const Icon* icon = nullptr;
 };
+
+// The order controls are made in: frames first, so that the controls they
+// hold have their parent, then the others by tab index, then those without.
+// A window's tab order follows it.
+std::vector<const Control*> makingOrder(std::span<const Control> controls);
 
 }  // namespace forms

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Runtime.h"
 
+#include "forms/Backend.h"
 #include "forms/Form.h"
-
-#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -13,13 +12,16 @@ void Runtime::opened(Form* form)
 {
     if (std::find(open_.begin(), open_.end(), form) == open_.end())
         open_.push_back(form);
-    // The program's own rule decides when it ends, not Qt's last window.
-    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+void Runtime::forget(Form* form)
+{
+    open_.erase(std::remove(open_.begin(), open_.end(), form), open_.end());
 }
 
 void Runtime::closed(Form* form)
 {
-    open_.erase(std::remove(open_.begin(), open_.end(), form), open_.end());
+    forget(form);
     maybeFinish();
 }
 
@@ -49,8 +51,7 @@ void Runtime::maybeFinish()
     if (!ended_ && (depth_ > 0 || !open_.empty()))
         return;
     finished_ = true;
-    emit finished();
-    QCoreApplication::exit(0);
+    backend_.quit(0);
 }
 
 }  // namespace forms

@@ -38,33 +38,6 @@ void require(bool ok, const char* what)
     }
 }
 
-// UTF-16 to UTF-8, for well-formed input.
-std::string encodeUtf8(const std::u16string& chars)
-{
-    std::string out;
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        char32_t c = chars[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < chars.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 void checkUtf16(std::string_view bytes, rules::ByteOrder order)
 {
     const std::u16string chars = rules::decodeUtf16(bytes, order);
@@ -132,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string utf8 = rules::decodeUtf8(bytes);
     require(utf8.size() <= size, "UTF-8: at most one code unit per byte");
     if (rules::isUtf8Text(bytes))
-        require(encodeUtf8(utf8) == bytes, "well-formed UTF-8 comes back byte for byte");
+        require(rules::encodeUtf8(utf8) == bytes, "well-formed UTF-8 comes back byte for byte");
     checkUtf16(bytes, rules::ByteOrder::LittleEndian);
     checkUtf16(bytes, rules::ByteOrder::BigEndian);
     std::u16string path;

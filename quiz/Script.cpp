@@ -54,6 +54,11 @@ const std::array<Question, 12> kQuestions = {{
 
 }  // namespace
 
+std::span<const Question> allQuestions()
+{
+    return kQuestions;
+}
+
 const Question& question(Variant v)
 {
     const auto index = static_cast<std::size_t>(v);

@@ -21,6 +21,9 @@ struct Question {
 
 const Question& question(Variant v);
 
+// Every question of the script, each variant once, in the order of Variant.
+std::span<const Question> allQuestions();
+
 // The variant asked as question `questionNo` (1 to 5) for item `itemNo`
 // (1 to 50) after `answer3` (1 or 2) at question 3. `answer3` is read only
 // for questions 4 and 5. Throws std::out_of_range for values a game cannot

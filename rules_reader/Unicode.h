@@ -22,6 +22,10 @@ namespace rules {
 void appendUtf8(std::string_view bytes, std::u16string& out);
 std::u16string decodeUtf8(std::string_view bytes);
 
+// UTF-16 to UTF-8, for the decoders' output and what is made of it; a
+// surrogate without its partner (which they never give) becomes U+FFFD.
+std::string encodeUtf8(std::u16string_view chars);
+
 // Append a run of lines, every line end (CR LF, a lone CR, a lone LF) made
 // CR LF; out may grow by up to two code units per byte or code unit. CR and
 // LF are never part of a longer character, so each line's characters are

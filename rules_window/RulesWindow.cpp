@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "rules_window/RulesWindow.h"
 
-#include <QCoreApplication>
-#include <QFile>
+#include "forms/Backend.h"
+#include "forms/Runtime.h"
+#include "rules_reader/Unicode.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -42,27 +45,27 @@ namespace {
 // megabytes, or millions of empty lines. The text is written in one pass
 // into room sized ahead, each separator decided when the line behind it is
 // known.
-constexpr qsizetype ParagraphChars = 1024;
+constexpr std::ptrdiff_t ParagraphChars = 1024;
 
-constexpr qsizetype LongLineChars = 4096;
+constexpr std::ptrdiff_t LongLineChars = 4096;
 // A piece of a long line is at least this long (it is cut after a blank
 // only in the last eighth).
-constexpr qsizetype ShortestPiece = LongLineChars - LongLineChars / 8 - 1;
+constexpr std::ptrdiff_t ShortestPiece = LongLineChars - LongLineChars / 8 - 1;
 // The list shows a few dozen characters of a title at most; longer titles are
 // cut there, with "…" at the end, so that drawing the list stays cheap.
-constexpr qsizetype TitleChars = 256;
+constexpr std::ptrdiff_t TitleChars = 256;
 
 constexpr char16_t kPdf = u'\u202C';
 constexpr char16_t kPdi = u'\u2069';
 
 // The bidirectional embeddings, overrides and isolates that a line opens.
 struct Openers {
-    qsizetype embeddings = 0;
-    qsizetype isolates = 0;
+    std::ptrdiff_t embeddings = 0;
+    std::ptrdiff_t isolates = 0;
 };
 
 // Writes chars as shown to dst, counting what they open; gives the new end.
-QChar* writeShown(QChar* dst, std::u16string_view chars, Openers& open)
+char16_t* writeShown(char16_t* dst, std::u16string_view chars, Openers& open)
 {
     for (char16_t c : chars) {
         if (c < 0x20) {
@@ -76,15 +79,15 @@ QChar* writeShown(QChar* dst, std::u16string_view chars, Openers& open)
             else if (c >= 0x2066 && c <= 0x2068)
                 ++open.isolates;
         }
-        *dst++ = QChar(c);
+        *dst++ = c;
     }
     return dst;
 }
 
-QChar* closeOpeners(QChar* dst, const Openers& open)
+char16_t* closeOpeners(char16_t* dst, const Openers& open)
 {
-    dst = std::fill_n(dst, open.isolates, QChar(kPdi));
-    return std::fill_n(dst, open.embeddings, QChar(kPdf));
+    dst = std::fill_n(dst, open.isolates, kPdi);
+    return std::fill_n(dst, open.embeddings, kPdf);
 }
 
 bool isHighSurrogate(char16_t c)
@@ -93,30 +96,30 @@ bool isHighSurrogate(char16_t c)
 }
 
 // The text for Text1 from a section text (lines joined by CR LF).
-QString displayText(std::u16string_view text)
+std::string displayText(std::u16string_view text)
 {
     // Room: a character for each one of the text (a CR LF becomes one
     // separator), at most one closer for each character that opens
     // something, and a separator in front of each further piece of a line.
-    const auto n = static_cast<qsizetype>(text.size());
-    QString out(2 * n + n / ShortestPiece + 1, Qt::Uninitialized);
-    QChar* const begin = out.data();
-    QChar* dst = begin;
-    QChar* paragraph = begin; // where the paragraph being written begins
+    const auto n = static_cast<std::ptrdiff_t>(text.size());
+    std::u16string out(static_cast<std::size_t>(2 * n + n / ShortestPiece + 1), u'\0');
+    char16_t* const begin = out.data();
+    char16_t* dst = begin;
+    char16_t* paragraph = begin; // where the paragraph being written begins
     bool first = true;
 
     auto putLine = [&](std::u16string_view line) {
-        QChar* const separator = first ? nullptr : dst++;
+        char16_t* const separator = first ? nullptr : dst++;
         first = false;
-        QChar* const start = dst;
+        char16_t* const start = dst;
         Openers open;
         dst = closeOpeners(writeShown(dst, line, open), open);
         if (separator == nullptr)
             return;
         if ((separator - paragraph) + 1 + (dst - start) <= ParagraphChars) {
-            *separator = QChar::LineSeparator;
+            *separator = u'\u2028';  // LINE SEPARATOR
         } else {
-            *separator = QChar::ParagraphSeparator;
+            *separator = u'\u2029';  // PARAGRAPH SEPARATOR
             paragraph = start;
         }
     };
@@ -143,12 +146,12 @@ QString displayText(std::u16string_view text)
             break;
         pos = end + (end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
     }
-    out.truncate(dst - begin);
-    return out;
+    out.resize(static_cast<std::size_t>(dst - begin));
+    return rules::encodeUtf8(out);
 }
 
 // The entry for Combo1 from a section title.
-QString displayTitle(std::u16string_view title)
+std::string displayTitle(std::u16string_view title)
 {
     constexpr auto limit = static_cast<std::size_t>(TitleChars);
     std::size_t keep = title.size();
@@ -157,20 +160,28 @@ QString displayTitle(std::u16string_view title)
         if (isHighSurrogate(title[keep - 1]))
             --keep;
     }
-    QString out(static_cast<qsizetype>(keep) + 1, Qt::Uninitialized);
+    std::u16string out(keep + 1, u'\0');
     Openers open;
-    QChar* end = writeShown(out.data(), title.substr(0, keep), open);
+    char16_t* end = writeShown(out.data(), title.substr(0, keep), open);
     if (keep < title.size())
-        *end++ = QChar(u'\u2026');
-    out.truncate(end - out.data());
-    return out;
+        *end++ = u'\u2026';
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return rules::encodeUtf8(out);
 }
 
 }  // namespace
 
+namespace {
+#include "rules_window/RulesGlyphs.inc"
+}  // namespace
+
+std::vector<forms::ShownText> THELP::shownTexts()
+{
+    return {{&Data, Ctl::Text1, RulesTextChars}, {&Data, Ctl::Combo1, RulesTitleChars}};
+}
+
 THELP::THELP(forms::Runtime& runtime)
-    : FormOf(Data, runtime),
-      dataFolder_(rules::dataFolderOf(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()))
+    : FormOf(Data, runtime), dataFolder_(rules::dataFolderOf(runtime.backend().programFolder()))
 {
 }
 
@@ -203,11 +214,11 @@ void THELP::Click(Ctl control, int index)
         break;
     }
     case Ctl::Size:
-        setChecked(Ctl::Size, 9, false);
-        setChecked(Ctl::Size, 12, false);
-        setChecked(Ctl::Size, 16, false);
-        setChecked(Ctl::Size, index, true);
-        setFontSize(Ctl::Text1, 0, index);
+        setChecked({Ctl::Size, 9}, false);
+        setChecked({Ctl::Size, 12}, false);
+        setChecked({Ctl::Size, 16}, false);
+        setChecked({Ctl::Size, index}, true);
+        setFontSize(Ctl::Text1, index);
         break;
     case Ctl::ButtonClose:
     case Ctl::MenuClose:
@@ -223,6 +234,6 @@ void THELP::Resize()
     const int w = outerWidth();
     const int h = outerHeight();
     setLineX2(Ctl::Line1, w);
-    setWidth(Ctl::Text1, 0, w - 500);
-    setHeight(Ctl::Text1, 0, h < 2100 ? 100 : h - 1500);
+    setWidth(Ctl::Text1, w - 500);
+    setHeight(Ctl::Text1, h < 2100 ? 100 : h - 1500);
 }

@@ -36,5 +36,5 @@ const forms::FormData THELP::Data{
     .clientHeight = 4650,
     .controls = kControls,
     .menus = kMenus,
-    .icon = rulesIcon,
+    .icon = &rulesIcon,
 };

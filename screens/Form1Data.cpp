@@ -27,5 +27,5 @@ const forms::FormData Form1::Data{
     .clientWidth = 4215,
     .clientHeight = 3465,
     .controls = kControls,
-    .icon = vorbixIcon,
+    .icon = &vorbixIcon,
 };

@@ -3,12 +3,7 @@
 
 #include "screens/Program.h"
 
-namespace {
-QString qs(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-}  // namespace
+#include <string>
 
 Form2::Form2(Program& program) : FormOf(Data, program.runtime), program_(program) {}
 
@@ -38,10 +33,10 @@ void Form2::AskQ5() { putUpQuestion(); }
 void Form2::putUpQuestion()
 {
     const quiz::Question& q = game_.current();
-    setText(Ctl::Text1, qs(q.text));
+    setText(Ctl::Text1, q.text);
     // A screen reader names the question box by the question's number; it
     // reads the question from the box's text.
-    setAccessibleName(Ctl::Text1, 0, QStringLiteral("質問") + QString::number(game_.QuestionNo));
+    setAccessibleName(Ctl::Text1, "質問" + std::to_string(game_.QuestionNo));
     // Every new question starts as the window does, with the focus in the
     // question text: a focus left on an option never picks an answer the
     // player did not move to, and a screen reader reads the new question.
@@ -49,16 +44,16 @@ void Form2::putUpQuestion()
     // does not read out the new caption of an option that had the focus.
     setFocus(Ctl::Text1);
     for (std::int32_t i = 1; i <= q.optionCount(); ++i)
-        setText(Ctl::Op, i, qs(q.options[static_cast<std::size_t>(i - 1)]));
+        setText({Ctl::Op, i}, q.options[static_cast<std::size_t>(i - 1)]);
     ShowChoices(q.optionCount());
 }
 
 void Form2::ShowChoices(std::int32_t count)
 {
-    setCaption(QStringLiteral("質問") + QString::number(game_.QuestionNo));
+    setCaption("質問" + std::to_string(game_.QuestionNo));
     for (int i = 1; i <= 6; ++i) {
-        setSelected(Ctl::Op, i, i == 1);
-        setVisible(Ctl::Op, i, i <= count);
+        setSelected({Ctl::Op, i}, i == 1);
+        setVisible({Ctl::Op, i}, i <= count);
     }
 }
 
@@ -75,7 +70,7 @@ void Form2::Next()
 {
     std::int32_t chosen = 0;
     for (int i = 1; i <= 6; ++i)
-        if (selected(Ctl::Op, i))
+        if (selected({Ctl::Op, i}))
             chosen = i;
     if (chosen == 0 || !game_.underWay())
         return;  // nothing to record

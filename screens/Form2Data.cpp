@@ -30,5 +30,5 @@ const forms::FormData Form2::Data{
     .clientWidth = 4680,
     .clientHeight = 3405,
     .controls = kControls,
-    .icon = vorbixIcon,
+    .icon = &vorbixIcon,
 };

@@ -8,11 +8,11 @@ Form3::Form3(Program& program) : FormOf(Data, program.runtime), program_(program
 void Form3::Load()
 {
     const quiz::ResultRecord& record = program_.Module1;
-    setText(Ctl::Label2, QString::fromStdString(record.ResultItem));
+    setText(Ctl::Label2, record.ResultItem);
     // "でした！" starts right where the name ends.
-    setLeft(Ctl::Label3, 0, left(Ctl::Label2) + width(Ctl::Label2));
+    setLeft(Ctl::Label3, left(Ctl::Label2) + width(Ctl::Label2));
     for (int j = 1; j <= 5; ++j)
-        setText(Ctl::Label4, j, QString::fromStdString(record.AnswerTexts[static_cast<std::size_t>(j)]));
+        setText({Ctl::Label4, j}, record.AnswerTexts[static_cast<std::size_t>(j)]);
 }
 
 void Form3::Click(Ctl control, int)

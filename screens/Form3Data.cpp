@@ -32,5 +32,5 @@ const forms::FormData Form3::Data{
     .clientWidth = 4755,
     .clientHeight = 4800,
     .controls = kControls,
-    .icon = vorbixIcon,
+    .icon = &vorbixIcon,
 };

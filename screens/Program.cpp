@@ -1,60 +1,49 @@
 // SPDX-License-Identifier: MIT
 #include "screens/Program.h"
 
-#include "forms/Fonts.h"
-#include "forms/IdleWork.h"
-#include "rules_window/Warmup.h"
-#include "screens/Warmup.h"
+#include "forms/Backend.h"
+#include "quiz/Catalogue.h"
+#include "quiz/Script.h"
 
-#include <QApplication>
+#include <string>
 
-void prepareApplication()
+int runProgram(forms::Backend& backend)
 {
-    QApplication::setApplicationName(QStringLiteral("vorbix"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.vorbix.Vorbix"));
-    forms::installDefaultFont();
+    Program program(backend);
+    program.start();
+    if (program.runtime.openForms() == 0 || program.runtime.ended())
+        return 0;
+    return backend.run();
 }
 
-namespace {
-
-// The captions of the program's windows, their controls and menus.
-QString ownTexts()
+forms::ShownTexts programTexts()
 {
-    QString s;
-    for (const forms::FormData* data : {&Form1::Data, &Form2::Data, &Form3::Data, &THELP::Data}) {
-        s += QString::fromUtf8(data->caption);
-        for (const forms::Control& c : data->controls)
-            if (c.caption)
-                s += QString::fromUtf8(c.caption);
-        for (const forms::Menu& m : data->menus)
-            s += QString::fromUtf8(m.caption);
+    forms::ShownTexts shown;
+    // The rules window first: it is the costliest to open.
+    shown.forms = {&THELP::Data, &Form2::Data, &Form3::Data, &Form1::Data};
+    auto add = [&](const forms::FormData& form, forms::ControlId control, std::string_view text) {
+        shown.texts.push_back({&form, control, std::string(text)});
+    };
+    for (int n = 1; n <= 5; ++n)
+        add(Form2::Data, {}, "質問" + std::to_string(n));
+    for (const quiz::Question& q : quiz::allQuestions()) {
+        add(Form2::Data, Form2Control::Text1, q.text);
+        for (std::string_view option : q.options) {
+            add(Form2::Data, Form2Control::Op, option);
+            add(Form3::Data, Form3Control::Label4, option);  // the answers given
+        }
     }
-    return s;
+    for (std::int32_t n = 1; n <= quiz::ItemCount; ++n)
+        add(Form3::Data, Form3Control::Label2, quiz::itemName(n));
+    for (const forms::ShownText& t : THELP::shownTexts())
+        shown.texts.push_back(t);
+    return shown;
 }
 
-}  // namespace
-
-int runProgram()
+Program::Program(forms::Backend& backend)
+    : runtime(backend), form1(*this), form2(*this), form3(*this), thelp(runtime)
 {
-    int status = 0;
-    {
-        Program program;
-        // Once the title window is on the screen, idle time readies the
-        // windows that a key opens.
-        forms::IdleWork warmup;
-        addRulesWindowWarmup(warmup, ownTexts);
-        addGameWindowsWarmup(warmup);
-        program.start();
-        warmup.startAfterFirstPaint(program.form1.window());
-        if (program.runtime.openForms() > 0 && !program.runtime.ended())
-            status = QApplication::exec();
-    }
-    // The windows closed last are deleted here, after the program's objects.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return status;
 }
-
-Program::Program() : form1(*this), form2(*this), form3(*this), thelp(runtime) {}
 
 void Program::start()
 {

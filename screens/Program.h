@@ -4,22 +4,29 @@
 #pragma once
 
 #include "forms/Runtime.h"
+#include "forms/ShownText.h"
 #include "quiz/Game.h"
 #include "rules_window/RulesWindow.h"
 #include "screens/Form1.h"
 #include "screens/Form2.h"
 #include "screens/Form3.h"
 
-// Names the application and gives every window its Japanese default font.
-// Call once, right after the QApplication is made.
-void prepareApplication();
+namespace forms {
+class Backend;
+}
 
-// Runs the program from its title window to its end; returns the exit status.
-int runProgram();
+// Runs the program on `backend` from its title window to its end; returns
+// the exit status.
+int runProgram(forms::Backend& backend);
+
+// The program's windows, and every text they put up at run time: the
+// questions and their options, the item names, the question window's
+// captions and the rules file's characters.
+forms::ShownTexts programTexts();
 
 class Program {
 public:
-    Program();
+    explicit Program(forms::Backend& backend);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 

@@ -2,6 +2,8 @@
 // Plays games on the program's windows by code, as a player would.
 #pragma once
 
+#include "forms/qt/QtBackend.h"
+
 #include <QApplication>
 
 #include <cstddef>
@@ -21,12 +23,15 @@ class BenchApplication {
 public:
     BenchApplication(int& argc, char** argv);
     QApplication& app() { return *app_; }
+    // The backend of the benchmark's programs.
+    forms::QtBackend& backend() { return *backend_; }
     // Paint events seen since the start.
     long paints() const;
 
 private:
     static QApplication* make(int& argc, char** argv);
     QApplication* app_;
+    forms::QtBackend* backend_;
     fixtures::PaintCounter* paints_;
 };
 

@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    Program program;
+    Program program(bench.backend());
     std::vector<double> total, show, questions, finish;
     long paintsMeasured = 0;
     for (int g = 0; g < kWarmUp + games; ++g) {

@@ -53,10 +53,10 @@ int main(int argc, char* argv[])
     }
 
     const auto t0 = std::chrono::steady_clock::now();
-    Program program;
+    Program program(bench.backend());
     program.start();
     bench::settle();
-    program.form1.control<QPushButton>(Form1Control::Command1)->click();  // Start
+    forms::controlOf<QPushButton>(program.form1, Form1Control::Command1)->click();  // Start
     bench::settle();
 
     std::printf("bench_soak: %d games, offscreen\n", games);
@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
             last = s;
         }
         if (g < games) {
-            program.form3.control<QPushButton>(Form3Control::Command1)->click();  // Play again
+            forms::controlOf<QPushButton>(program.form3, Form3Control::Command1)->click();  // Play again
             bench::settle();
         }
     }

@@ -48,15 +48,15 @@ struct Case {
 // time in ms, or -1 when the window did not open.
 double openRulesWindow(Program& program)
 {
-    auto* rulesButton = program.form1.control<QPushButton>(Form1Control::Command3);
+    auto* rulesButton = forms::controlOf<QPushButton>(program.form1, Form1Control::Command3);
     const auto t0 = Clock::now();
     rulesButton->click();
     bench::settle();
     if (!program.thelp.isVisible())
         return -1;
-    program.thelp.window()->grab();
+    forms::widgetOf(program.thelp)->grab();
     const auto t1 = Clock::now();
-    program.thelp.control<QPushButton>(THELPControl::ButtonClose)->click();
+    forms::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
     bench::settle();
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
@@ -107,7 +107,7 @@ int main(int argc, char* argv[])
     }
     const QDir here(work.path());
 
-    Program program;
+    Program program(bench.backend());
     // Only the working directory, as in the program-level test: "missing"
     // is missing everywhere, not the program's own copy.
     program.thelp.setDataFolder({});

@@ -2,6 +2,7 @@
 // Start-up of the program: what main.cpp does, up to the first paint of the
 // title window.
 #include "bench/startup/FirstPaint.h"
+#include "forms/qt/QtBackend.h"
 #include "screens/Program.h"
 
 #include <QApplication>
@@ -9,8 +10,9 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    prepareApplication();
+    forms::QtBackend backend("vorbix", "org.vorbix.Vorbix");
+    backend.warmUpAfterFirstPaint(programTexts());
     bench::exitAtFirstPaint(app);
-    const int status = runProgram();
+    const int status = runProgram(backend);
     return status == 0 ? 3 : status;  // reached only if nothing was painted
 }

@@ -7,10 +7,12 @@
 // its shown options; a menu is named by its caption and its items are
 // checkable. The name and description changes that go to the accessibility
 // bus are read back on a private bus.
-#include "forms/AccessibilityEvents.h"
-#include "forms/AccessibilityGroups.h"
+#include "forms/qt/AccessibilityEvents.h"
+#include "forms/qt/AccessibilityGroups.h"
 #include "forms/Form.h"
 #include "forms/Runtime.h"
+#include "forms/qt/QtBackend.h"
+#include "tests/support/Fixtures.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -28,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace forms;
@@ -107,14 +110,14 @@ public:
 
     void Load() override
     {
-        setCaption(QStringLiteral("準備中"));
-        setAccessibleName(Qx::Text1, 0, QStringLiteral("準備中"));
-        setText(Qx::Text1, QStringLiteral("あなたはこれを、食べたことはありますか？"));
-        setCaption(QStringLiteral("質問1"));
-        setAccessibleName(Qx::Text1, 0, QStringLiteral("質問1"));
+        setCaption("準備中");
+        setAccessibleName(Qx::Text1, "準備中");
+        setText(Qx::Text1, "あなたはこれを、食べたことはありますか？");
+        setCaption("質問1");
+        setAccessibleName(Qx::Text1, "質問1");
         for (int i = 1; i <= 3; ++i)
-            setText(Qx::Op, i, QStringLiteral("答え") + QString::number(i));
-        setVisible(Qx::Op, 4, false);
+            setText({Qx::Op, i}, "答え" + std::to_string(i));
+        setVisible({Qx::Op, 4}, false);
         if (onLoad)
             onLoad();
     }
@@ -188,7 +191,7 @@ class TstAccessibility : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { runtime_ = std::make_unique<Runtime>(); }
+    void init() { runtime_ = std::make_unique<Runtime>(support::backend()); }
     void cleanup()
     {
         runtime_.reset();
@@ -214,10 +217,10 @@ void TstAccessibility::windowIsFrameNamedByCaption()
 {
     SpokenForm f(*runtime_);
     f.show();
-    QAccessibleInterface* window = accessibleOf(f.window());
+    QAccessibleInterface* window = accessibleOf(forms::widgetOf(f));
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("結果"));
-    f.setCaption(QStringLiteral("質問2"));
+    f.setCaption("質問2");
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("質問2"));
 }
 
@@ -227,8 +230,8 @@ void TstAccessibility::firstFocusDescribesLabels()
 {
     SpokenForm f(*runtime_);
     f.show();
-    QWidget* first = f.control(Ax::Command1);
-    QCOMPARE(f.window()->focusWidget(), first);
+    QWidget* first = forms::controlOf(f, Ax::Command1);
+    QCOMPARE(forms::widgetOf(f)->focusWidget(), first);
     QCOMPARE(accessibleOf(first)->text(QAccessible::Description),
              QStringLiteral("答えは、蚊でした！\u3000あなたの回答\u3000好き\u3000嫌い"));
 }
@@ -250,7 +253,7 @@ void TstAccessibility::paragraphIsOneLine()
     QFETCH(QString, line);
     SpokenForm f(*runtime_);
     f.show();
-    auto* edit = f.control<QPlainTextEdit>(Ax::Text1);
+    auto* edit = forms::controlOf<QPlainTextEdit>(f, Ax::Text1);
     // On screen the first paragraph takes more than one line.
     QVERIFY(edit->document()->firstBlock().layout()->lineCount() > 1);
     QAccessibleTextInterface* text = accessibleOf(edit)->textInterface();
@@ -279,7 +282,7 @@ void TstAccessibility::treeIsInReadingOrder()
     QFETCH(QStringList, names);
     SpokenForm f(*runtime_);
     f.show();
-    QWidget* container = frame ? f.control(Ax::Frame1) : f.control(Ax::Label1)->parentWidget();
+    QWidget* container = frame ? forms::controlOf(f, Ax::Frame1) : forms::controlOf(f, Ax::Label1)->parentWidget();
     QAccessibleInterface* iface = accessibleOf(container);
     QStringList got;
     for (int i = 0; i < iface->childCount(); ++i) {
@@ -312,17 +315,17 @@ void TstAccessibility::optionGroupIsShownOptions()
     AskedForm f(*runtime_);
     f.show();
     QStringList got;
-    for (QWidget* w : accessibility::groupOf(f.control(Qx::Op, option)))
+    for (QWidget* w : accessibility::groupOf(forms::controlOf(f, Qx::Op, option)))
         got << static_cast<QRadioButton*>(w)->text();
     QCOMPARE(got, group);
-    QVERIFY(accessibility::groupOf(f.control(Qx::Text1)).empty());
+    QVERIFY(accessibility::groupOf(forms::controlOf(f, Qx::Text1)).empty());
 }
 
 void TstAccessibility::menuNamedAndItemsCheckable()
 {
     AskedForm f(*runtime_);
     f.show();
-    auto* menu = f.window()->findChild<QMenu*>(QStringLiteral("MenuSize"));
+    auto* menu = forms::widgetOf(f)->findChild<QMenu*>(QStringLiteral("MenuSize"));
     QVERIFY(menu);
     QAccessibleInterface* iface = accessibleOf(menu);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("表示サイズ(S)"));
@@ -356,17 +359,17 @@ void TstAccessibility::changesCarryTheirTexts()
 
     AskedForm f(*runtime_);
     f.onLoad = [&f] {
-        deliver(f.window(), QAccessible::NameChanged);
-        deliver(f.control(Qx::Text1), QAccessible::NameChanged);
-        deliver(f.control(Qx::Op, 1), QAccessible::NameChanged);
+        deliver(forms::widgetOf(f), QAccessible::NameChanged);
+        deliver(forms::controlOf(f, Qx::Text1), QAccessible::NameChanged);
+        deliver(forms::controlOf(f, Qx::Op, 1), QAccessible::NameChanged);
     };
     f.show();
-    f.setCaption(QStringLiteral("質問2"));
-    deliver(f.window(), QAccessible::NameChanged);
-    f.setAccessibleName(Qx::Text1, 0, QStringLiteral("質問2"));
-    deliver(f.control(Qx::Text1), QAccessible::NameChanged);
-    f.control(Qx::Command1)->setAccessibleDescription(QStringLiteral("次の質問へ"));
-    deliver(f.control(Qx::Command1), QAccessible::DescriptionChanged);
+    f.setCaption("質問2");
+    deliver(forms::widgetOf(f), QAccessible::NameChanged);
+    f.setAccessibleName(Qx::Text1, "質問2");
+    deliver(forms::controlOf(f, Qx::Text1), QAccessible::NameChanged);
+    forms::controlOf(f, Qx::Command1)->setAccessibleDescription(QStringLiteral("次の質問へ"));
+    deliver(forms::controlOf(f, Qx::Command1), QAccessible::DescriptionChanged);
     QTRY_COMPARE(listener.seen.size(), std::size_t(3));
     // The bus has delivered all that was sent before this round trip.
     a11y.call(QDBusMessage::createMethodCall(

@@ -2,7 +2,7 @@
 // The forms layer on a fixture form of its own: building from form data,
 // the show/close lifecycle, the program's life, keys, option groups, plain
 // text, text boxes, drop-down lists, menus and accessible names.
-#include "forms/Fonts.h"
+#include "forms/qt/Fonts.h"
 #include "forms/Form.h"
 #include "forms/Runtime.h"
 #include "tests/support/EventLoop.h"
@@ -122,22 +122,29 @@ const FormData kSharedKeyData{
     .menus = kSharedKeyMenus,
 };
 
-// Window icons of one plain colour each at the sizes they are made at.
-QIcon iconOfSizes(std::initializer_list<int> sizes)
+// Window icons of one plain colour each at the sizes they are made at; each
+// lives for the whole run, as the program's own icons do.
+const Icon* iconOfSizes(std::initializer_list<int> sizes)
 {
-    QIcon icon;
-    for (int size : sizes) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::darkCyan);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    struct Plain {
+        std::vector<std::vector<std::uint32_t>> pixels;
+        std::vector<IconImage> images;
+        Icon icon;
+    };
+    auto* plain = new Plain;
+    for (int size : sizes)
+        plain->pixels.emplace_back(static_cast<std::size_t>(size * size), 0xff008b8bu);  // dark cyan
+    std::size_t i = 0;
+    for (int size : sizes)
+        plain->images.push_back({size, plain->pixels[i++].data()});
+    plain->icon.images = plain->images;
+    return &plain->icon;
 }
-QIcon smallAndLargeIcon() { return iconOfSizes({16, 32, 64, 128, 256}); }
-QIcon smallIcon() { return iconOfSizes({16, 48}); }
-QIcon largeOnlyIcon() { return iconOfSizes({128}); }
+const Icon* smallAndLargeIcon() { static const Icon* icon = iconOfSizes({16, 32, 64, 128, 256}); return icon; }
+const Icon* smallIcon() { static const Icon* icon = iconOfSizes({16, 48}); return icon; }
+const Icon* largeOnlyIcon() { static const Icon* icon = iconOfSizes({128}); return icon; }
 
-using IconMaker = QIcon (*)();
+using IconMaker = const Icon* (*)();
 
 QList<QSize> squares(std::initializer_list<int> sizes)
 {
@@ -163,7 +170,7 @@ protected:
     {
         ++loads;
         visibleDuringLoad = window() && window()->isVisible();
-        controlsDuringLoad = control(Fx::Command1) != nullptr;
+        controlsDuringLoad = forms::controlOf(*this, Fx::Command1) != nullptr;
         if (onLoad)
             onLoad();
     }
@@ -191,26 +198,25 @@ protected:
 };
 
 using support::flushDeletes;
-using support::keyOf;
 
 QWidget* named(TestForm& f, const QString& key)
 {
-    return support::findControl(f.window(), key);
+    return support::findControl(f, key);
 }
 
 // The handle and array index of the fixture's control or menu with a key such
 // as "Op(2)" or "Text1", as the tables give them.
-std::pair<ControlId, int> handleOf(const QString& key)
+std::pair<Fx, int> handleOf(const QString& key)
 {
     const qsizetype open = key.indexOf(QLatin1Char('('));
     const QString name = open < 0 ? key : key.left(open);
     const int index = open < 0 ? 0 : key.mid(open + 1).chopped(1).toInt();
     for (const Control& c : kControls)
         if (name == QLatin1String(c.name))
-            return {c.id, index};
+            return {static_cast<Fx>(c.id.value), index};
     for (const Menu& m : kMenus)
         if (name == QLatin1String(m.name))
-            return {m.id, index};
+            return {static_cast<Fx>(m.id.value), index};
     qFatal("no control %s in the fixture", qPrintable(key));
 }
 
@@ -228,7 +234,7 @@ class TstForms : public QObject {
 
 private slots:
     void initTestCase();
-    void init() { runtime_ = std::make_unique<Runtime>(); }
+    void init() { runtime_ = std::make_unique<Runtime>(support::backend()); }
     void cleanup();
 
     void geometry_data();
@@ -337,26 +343,26 @@ void TstForms::geometry()
     f.show();
     QWidget* w = named(f, control);
     QVERIFY(w);
-    QCOMPARE(keyOf(w), control);
+    QCOMPARE(support::keyOf(f, w), control);
     QCOMPARE(w->geometry(), pixels);
     QCOMPARE(w->parentWidget()->objectName(), parent);
-    QCOMPARE(w->window(), f.window());
+    QCOMPARE(w->window(), forms::widgetOf(f));
 }
 
 void TstForms::clientArea()
 {
     TestForm f(rt());
     f.show();
-    QVERIFY(f.window()->isWindow());
-    QCOMPARE(f.window()->objectName(), QStringLiteral("Fixture"));
-    QCOMPARE(f.caption(), QStringLiteral("フィクスチャ"));
-    auto* client = f.window()->findChild<QWidget*>(QStringLiteral("client"));
+    QVERIFY(forms::widgetOf(f)->isWindow());
+    QCOMPARE(forms::widgetOf(f)->objectName(), QStringLiteral("Fixture"));
+    QCOMPARE(QString::fromStdString(f.caption()), QStringLiteral("フィクスチャ"));
+    auto* client = forms::widgetOf(f)->findChild<QWidget*>(QStringLiteral("client"));
     QVERIFY(client);
     QCOMPARE(client->size(), QSize(320, 240));
-    auto* bar = f.window()->findChild<QMenuBar*>();
+    auto* bar = forms::widgetOf(f)->findChild<QMenuBar*>();
     QVERIFY(bar);
     QCOMPARE(client->y(), bar->height());
-    QCOMPARE(f.window()->height(), 240 + bar->height());
+    QCOMPARE(forms::widgetOf(f)->height(), 240 + bar->height());
 }
 
 void TstForms::captions_data()
@@ -378,7 +384,7 @@ void TstForms::captions()
     TestForm f(rt());
     f.show();
     const auto [id, index] = handleOf(control);
-    QCOMPARE(f.text(id, index), caption);
+    QCOMPARE(QString::fromStdString(f.text({id, index})), caption);
 }
 
 void TstForms::fonts_data()
@@ -447,10 +453,10 @@ void TstForms::tabOrder()
     TestForm f(rt());
     f.show();
     QStringList chain;
-    for (QWidget* w = f.window()->nextInFocusChain(); w != f.window(); w = w->nextInFocusChain())
+    for (QWidget* w = forms::widgetOf(f)->nextInFocusChain(); w != forms::widgetOf(f); w = w->nextInFocusChain())
         if (!w->objectName().isEmpty() && w->focusPolicy() != Qt::NoFocus
-            && named(f, keyOf(w)) == w)
-            chain << keyOf(w);
+            && named(f, support::keyOf(f, w)) == w)
+            chain << support::keyOf(f, w);
     const QStringList expected{"Command2", "Command1", "Text1", "Text2", "Op(1)", "Op(2)",
                                "Op(5)", "Other(1)", "Other(2)", "Combo1", "Text3"};
     QCOMPARE(chain, expected);
@@ -472,11 +478,11 @@ void TstForms::focusOnOpen()
     TestForm f(rt());
     f.onLoad = [&] {
         for (const QString& h : hiddenInLoad)
-            f.setVisible(handleOf(h).first, 0, false);
+            f.setVisible(handleOf(h).first, false);
     };
     f.show();
-    QVERIFY(f.window()->focusWidget());
-    QCOMPARE(keyOf(f.window()->focusWidget()), focus);
+    QVERIFY(forms::widgetOf(f)->focusWidget());
+    QCOMPARE(support::keyOf(f, forms::widgetOf(f)->focusWidget()), focus);
 }
 
 // ---------------------------------------------------------------------------
@@ -500,11 +506,11 @@ void TstForms::showOpenOnlyRaises()
 {
     TestForm f(rt());
     f.show();
-    QWidget* first = f.window();
+    QWidget* first = forms::widgetOf(f);
     f.show();
     f.show();
     QCOMPARE(f.loads, 1);
-    QCOMPARE(f.window(), first);
+    QCOMPARE(forms::widgetOf(f), first);
     QCOMPARE(rt().openForms(), 1);
 }
 
@@ -512,30 +518,30 @@ void TstForms::reopenBuildsFresh()
 {
     TestForm f(rt());
     f.show();
-    QPointer<QWidget> oldWindow = f.window();
-    QPointer<QWidget> oldLabel = f.control(Fx::Label1);
-    f.setCaption(QStringLiteral("変えた"));
-    f.setText(Fx::Label1, QStringLiteral("変わった"));
-    f.setSelected(Fx::Op, 2, true);
-    f.setChecked(Fx::Size, 12, false);
-    f.setChecked(Fx::Size, 9, true);
-    f.setVisible(Fx::Command1, 0, false);
+    QPointer<QWidget> oldWindow = forms::widgetOf(f);
+    QPointer<QWidget> oldLabel = forms::controlOf(f, Fx::Label1);
+    f.setCaption("変えた");
+    f.setText(Fx::Label1, "変わった");
+    f.setSelected({Fx::Op, 2}, true);
+    f.setChecked({Fx::Size, 12}, false);
+    f.setChecked({Fx::Size, 9}, true);
+    f.setVisible(Fx::Command1, false);
     f.close();
     QVERIFY(!f.isOpen());
     QVERIFY(!f.isVisible());
-    QVERIFY(!f.control(Fx::Label1));
+    QVERIFY(!forms::controlOf(f, Fx::Label1));
 
     f.show();
     QCOMPARE(f.loads, 2);
-    QVERIFY(f.window() != oldWindow.data());
-    QVERIFY(f.control(Fx::Label1) != oldLabel.data());
-    QCOMPARE(f.caption(), QStringLiteral("フィクスチャ"));
-    QCOMPARE(f.text(Fx::Label1), QStringLiteral("ラベル"));
-    QVERIFY(f.selected(Fx::Op, 1));
-    QVERIFY(!f.selected(Fx::Op, 2));
-    QVERIFY(f.checked(Fx::Size, 12));
-    QVERIFY(!f.checked(Fx::Size, 9));
-    QVERIFY(f.control(Fx::Command1)->isVisible());
+    QVERIFY(forms::widgetOf(f) != oldWindow.data());
+    QVERIFY(forms::controlOf(f, Fx::Label1) != oldLabel.data());
+    QCOMPARE(QString::fromStdString(f.caption()), QStringLiteral("フィクスチャ"));
+    QCOMPARE(QString::fromStdString(f.text(Fx::Label1)), QStringLiteral("ラベル"));
+    QVERIFY(f.selected({Fx::Op, 1}));
+    QVERIFY(!f.selected({Fx::Op, 2}));
+    QVERIFY(f.checked({Fx::Size, 12}));
+    QVERIFY(!f.checked({Fx::Size, 9}));
+    QVERIFY(forms::controlOf(f, Fx::Command1)->isVisible());
     flushDeletes();
     QVERIFY(oldWindow.isNull());
     QVERIFY(oldLabel.isNull());
@@ -560,7 +566,7 @@ void TstForms::titleBarClose()
 {
     TestForm f(rt());
     f.show();
-    QPointer<QWidget> w = f.window();
+    QPointer<QWidget> w = forms::widgetOf(f);
     QVERIFY(w->close());
     QVERIFY(!f.isOpen());
     QVERIFY(!f.isVisible());
@@ -591,15 +597,15 @@ void TstForms::iconSizes()
     QFETCH(QList<QSize>, atOnce);
     QFETCH(QList<QSize>, painted);
     FormData data = kOtherData;
-    data.icon = icon;
+    data.icon = icon();
     TestForm f(rt(), data);
     bool paintedAlready = true;
-    f.onLoad = [&] { paintedAlready = f.window()->windowHandle() && f.window()->windowHandle()->isExposed(); };
+    f.onLoad = [&] { paintedAlready = forms::widgetOf(f)->windowHandle() && forms::widgetOf(f)->windowHandle()->isExposed(); };
     f.show();
     QVERIFY(!paintedAlready);
-    QCOMPARE(f.window()->windowIcon().availableSizes(), atOnce);
-    QVERIFY(support::waitExposed(f.window()));
-    QVERIFY(support::waitFor([&] { return f.window()->windowIcon().availableSizes() == painted; }));
+    QCOMPARE(forms::widgetOf(f)->windowIcon().availableSizes(), atOnce);
+    QVERIFY(support::waitExposed(forms::widgetOf(f)));
+    QVERIFY(support::waitFor([&] { return forms::widgetOf(f)->windowIcon().availableSizes() == painted; }));
 }
 
 void TstForms::resizeEvents()
@@ -608,17 +614,17 @@ void TstForms::resizeEvents()
     int resizesInLoad = -1;
     f.onLoad = [&] { resizesInLoad = f.resizes; };
     f.show();
-    QVERIFY(support::waitExposed(f.window()));
+    QVERIFY(support::waitExposed(forms::widgetOf(f)));
     QCOMPARE(resizesInLoad, 0);
     QCOMPARE(f.resizes, 1);
 
-    const QSize size = f.window()->size();
-    f.window()->resize(size + QSize(30, 20));
+    const QSize size = forms::widgetOf(f)->size();
+    forms::widgetOf(f)->resize(size + QSize(30, 20));
     QVERIFY(support::waitFor([&] { return f.resizes == 2; }));
-    f.window()->resize(size + QSize(30, 20));
+    forms::widgetOf(f)->resize(size + QSize(30, 20));
     QTest::qWait(20);
     QCOMPARE(f.resizes, 2);
-    f.window()->resize(size);
+    forms::widgetOf(f)->resize(size);
     QVERIFY(support::waitFor([&] { return f.resizes == 3; }));
 
     f.close();
@@ -647,21 +653,21 @@ void TstForms::closeInsideHandler()
     f.onClick = [&](Fx name, int) {
         if (name != Fx::Command1)
             return;
-        auto* label = f.control<QLabel>(Fx::Label1);
+        auto* label = forms::controlOf<QLabel>(f, Fx::Label1);
         if (throughOtherLoad)
             other.show();
         else
             f.close();
         // The handler runs on to its end with its controls still there.
         label->setText(label->text() + QStringLiteral("!"));
-        labelAfter = f.text(Fx::Label1);
-        f.setText(Fx::Label1, QStringLiteral("後"));
-        selectedAfter = f.selected(Fx::Op, 1);
-        captionAfter = f.control<QPushButton>(Fx::Command1)->text();
+        labelAfter = QString::fromStdString(f.text(Fx::Label1));
+        f.setText(Fx::Label1, "後");
+        selectedAfter = f.selected({Fx::Op, 1});
+        captionAfter = forms::controlOf<QPushButton>(f, Fx::Command1)->text();
     };
     f.show();
-    QPointer<QWidget> oldWindow = f.window();
-    f.control<QPushButton>(Fx::Command1)->click();
+    QPointer<QWidget> oldWindow = forms::widgetOf(f);
+    forms::controlOf<QPushButton>(f, Fx::Command1)->click();
     QVERIFY(!f.isOpen());
     QCOMPARE(labelAfter, QStringLiteral("ラベル!"));
     QVERIFY(selectedAfter);
@@ -670,10 +676,10 @@ void TstForms::closeInsideHandler()
     QCOMPARE(other.isOpen(), throughOtherLoad);
     flushDeletes();
     QVERIFY(oldWindow.isNull());
-    QVERIFY(!f.control(Fx::Label1));
+    QVERIFY(!forms::controlOf(f, Fx::Label1));
 
     f.show();
-    QCOMPARE(f.text(Fx::Label1), QStringLiteral("ラベル"));
+    QCOMPARE(QString::fromStdString(f.text(Fx::Label1)), QStringLiteral("ラベル"));
 }
 
 // ---------------------------------------------------------------------------
@@ -693,45 +699,43 @@ void TstForms::programEndsWhenNothingOpen()
     QFETCH(bool, qtQuitsOnLastWindow);
     QGuiApplication::setQuitOnLastWindowClosed(qtQuitsOnLastWindow);
     Runtime& rt = *runtime_;
-    QSignalSpy finished(&rt, &Runtime::finished);
     TestForm a(rt);
     TestForm b(rt, kOtherData);
     b.onLoad = [&] { a.close(); };
     int finishedInHandler = -1;
     a.onClick = [&](Fx, int) {
         b.show();
-        finishedInHandler = int(finished.count());
+        finishedInHandler = int(rt.finished());
     };
     bool bOpenLater = false;
     int finishedLater = -1;
     a.show();
-    QTimer::singleShot(0, [&] { a.control<QPushButton>(Fx::Command1)->click(); });
+    QTimer::singleShot(0, [&] { forms::controlOf<QPushButton>(a, Fx::Command1)->click(); });
     QTimer::singleShot(100, [&] {
         bOpenLater = b.isVisible() && !a.isOpen() && rt.openForms() == 1;
-        finishedLater = int(finished.count());
-        b.window()->close();
+        finishedLater = int(rt.finished());
+        forms::widgetOf(b)->close();
     });
     QCOMPARE(support::runEventLoop(), 0);
     QCOMPARE(finishedInHandler, 0);
     QVERIFY(bOpenLater);
     QCOMPARE(finishedLater, 0);
-    QCOMPARE(finished.count(), 1);
+    QVERIFY(rt.finished());
     QCOMPARE(rt.openForms(), 0);
 
     // A handler that closes its only window ends the program once it returns.
     // (A second run, with a runtime of its own.)
-    Runtime second;
-    QSignalSpy secondFinished(&second, &Runtime::finished);
+    Runtime second(support::backend());
     TestForm c(second);
     c.onClick = [&](Fx, int) {
         c.close();
-        finishedInHandler = int(secondFinished.count());
+        finishedInHandler = int(second.finished());
     };
     c.show();
-    QTimer::singleShot(0, [&] { c.control<QPushButton>(Fx::Command2)->click(); });
+    QTimer::singleShot(0, [&] { forms::controlOf<QPushButton>(c, Fx::Command2)->click(); });
     QCOMPARE(support::runEventLoop(), 0);
     QCOMPARE(finishedInHandler, 0);
-    QCOMPARE(secondFinished.count(), 1);
+    QVERIFY(second.finished());
 }
 
 // end() from a handler: every window goes at once, the loop returns 0, and
@@ -739,13 +743,12 @@ void TstForms::programEndsWhenNothingOpen()
 void TstForms::endStopsAtOnce()
 {
     Runtime& rt = *runtime_;
-    QSignalSpy finished(&rt, &Runtime::finished);
     TestForm a(rt);
     TestForm b(rt, kOtherData);
     a.show();
     b.show();
-    QPointer<QWidget> aWindow = a.window(), bWindow = b.window();
-    QPointer<QPushButton> bButton = b.control<QPushButton>(Fx::Command1);
+    QPointer<QWidget> aWindow = forms::widgetOf(a), bWindow = forms::widgetOf(b);
+    QPointer<QPushButton> bButton = forms::controlOf<QPushButton>(b, Fx::Command1);
     int finishedInHandler = -1;
     bool goneInHandler = false;
     a.onClick = [&](Fx name, int) {
@@ -760,24 +763,24 @@ void TstForms::endStopsAtOnce()
                                                              bButton->mapToGlobal(centre),
                                                              Qt::LeftButton, Qt::NoButton,
                                                              Qt::NoModifier));
-        a.addItem(Fx::Combo1, QStringLiteral("項目"));
-        QTimer::singleShot(0, &a, [&] { a.show(); });
-        QTimer::singleShot(0, &b, [&] { bButton ? bButton->click() : void(); });
+        a.addItem(Fx::Combo1, "項目");
+        QTimer::singleShot(0, [&] { a.show(); });
+        QTimer::singleShot(0, [&] { bButton ? bButton->click() : void(); });
         rt.end();
-        finishedInHandler = int(finished.count());
+        finishedInHandler = int(rt.finished());
         goneInHandler = !a.isOpen() && !b.isOpen() && !aWindow->isVisible()
                         && !bWindow->isVisible();
         a.show();  // after end(): no Load
         a.setPosition(Fx::Combo1, 0);
     };
-    QTimer::singleShot(0, [&] { a.control<QPushButton>(Fx::Command2)->click(); });
+    QTimer::singleShot(0, [&] { forms::controlOf<QPushButton>(a, Fx::Command2)->click(); });
     QCOMPARE(support::runEventLoop(), 0);
     QCOMPARE(finishedInHandler, 1);
     QVERIFY(goneInHandler);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     flushDeletes();
-    QCOMPARE(finished.count(), 1);
+    QVERIFY(rt.finished());
     QCOMPARE(a.loads, 1);
     QCOMPARE(a.clicks, QStringList{"Command2"});
     QCOMPARE(b.clicks, QStringList{});
@@ -803,16 +806,16 @@ void TstForms::accessKeys()
     TestForm f(rt());
     f.show();
     QVERIFY(support::activate(f));
-    auto* text = f.control(Fx::Text2);
+    auto* text = forms::controlOf(f, Fx::Text2);
     text->setFocus(Qt::TabFocusReason);
     // The button is clicked within the key press, and only once; the focus
     // stays where it was.
-    QTest::keyClick(f.window(), Qt::Key(key), Qt::AltModifier);
+    QTest::keyClick(forms::widgetOf(f), Qt::Key(key), Qt::AltModifier);
     QCOMPARE(f.clicks, QStringList{clicked});
     QTest::qWait(150);
     QCOMPARE(f.clicks, QStringList{clicked});
     QCOMPARE(QApplication::focusWidget(), text);
-    for (QPushButton* b : f.window()->findChildren<QPushButton*>())
+    for (QPushButton* b : forms::widgetOf(f)->findChildren<QPushButton*>())
         QVERIFY(!b->isDown());
 }
 
@@ -824,14 +827,14 @@ void TstForms::sharedAccessKey()
     f.show();
     QVERIFY(support::activate(f));
     for (int press = 1; press <= 3; ++press) {
-        f.control(Fx::Text1)->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(f.window(), Qt::Key_C, Qt::AltModifier);
+        forms::controlOf(f, Fx::Text1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(forms::widgetOf(f), Qt::Key_C, Qt::AltModifier);
         QCOMPARE(f.clicks.size(), press);
         QTest::qWait(150);
         QCOMPARE(f.clicks.size(), press);
         QCOMPARE(f.clicks.last(), QStringLiteral("Command1"));
         // A key shared with the menu bar moves the focus to the button.
-        QCOMPARE(QApplication::focusWidget(), f.control(Fx::Command1));
+        QCOMPARE(QApplication::focusWidget(), forms::controlOf(f, Fx::Command1));
     }
 }
 
@@ -872,7 +875,7 @@ void TstForms::buttonKeys()
     target->setFocus(Qt::TabFocusReason);
     QVERIFY(target->hasFocus());
     // No button is, or becomes, a default button.
-    for (QPushButton* b : f.window()->findChildren<QPushButton*>()) {
+    for (QPushButton* b : forms::widgetOf(f)->findChildren<QPushButton*>()) {
         QVERIFY(!b->isDefault());
         QVERIFY(!b->autoDefault());
     }
@@ -882,7 +885,7 @@ void TstForms::buttonKeys()
         if (c.startsWith(QLatin1String("Command")))
             commands << c;
     QCOMPARE(commands, pressed.isEmpty() ? QStringList{} : QStringList{pressed});
-    for (QPushButton* b : f.window()->findChildren<QPushButton*>())
+    for (QPushButton* b : forms::widgetOf(f)->findChildren<QPushButton*>())
         QVERIFY(!b->isDefault());
 }
 
@@ -893,36 +896,36 @@ void TstForms::optionClicks()
 {
     TestForm f(rt());
     f.show();
-    auto* op1 = f.control<QRadioButton>(Fx::Op, 1);
-    auto* op2 = f.control<QRadioButton>(Fx::Op, 2);
+    auto* op1 = forms::controlOf<QRadioButton>(f, Fx::Op, 1);
+    auto* op2 = forms::controlOf<QRadioButton>(f, Fx::Op, 2);
     QTest::mouseClick(op1, Qt::LeftButton);
-    QVERIFY(f.selected(Fx::Op, 1));
+    QVERIFY(f.selected({Fx::Op, 1}));
     QTest::mouseClick(op2, Qt::LeftButton);
-    QVERIFY(f.selected(Fx::Op, 2));
-    QVERIFY(!f.selected(Fx::Op, 1));
+    QVERIFY(f.selected({Fx::Op, 2}));
+    QVERIFY(!f.selected({Fx::Op, 1}));
     QTest::mouseClick(op2, Qt::LeftButton);
-    QVERIFY(f.selected(Fx::Op, 2));
+    QVERIFY(f.selected({Fx::Op, 2}));
     QVERIFY(f.clicks.contains(QStringLiteral("Op(2)")));
     // Another container is another group.
-    QVERIFY(f.selected(Fx::Other, 1));
-    QTest::mouseClick(f.control<QRadioButton>(Fx::Other, 2), Qt::LeftButton);
-    QVERIFY(f.selected(Fx::Other, 2) && !f.selected(Fx::Other, 1));
-    QVERIFY(f.selected(Fx::Op, 2));
+    QVERIFY(f.selected({Fx::Other, 1}));
+    QTest::mouseClick(forms::controlOf<QRadioButton>(f, Fx::Other, 2), Qt::LeftButton);
+    QVERIFY(f.selected({Fx::Other, 2}) && !f.selected({Fx::Other, 1}));
+    QVERIFY(f.selected({Fx::Op, 2}));
 }
 
 void TstForms::optionsByCode()
 {
     TestForm f(rt());
     f.show();
-    f.setSelected(Fx::Op, 5, true);
-    QVERIFY(f.selected(Fx::Op, 5) && !f.selected(Fx::Op, 1) && !f.selected(Fx::Op, 2));
-    f.setSelected(Fx::Op, 5, false);
-    QVERIFY(!f.selected(Fx::Op, 1) && !f.selected(Fx::Op, 2) && !f.selected(Fx::Op, 5));
-    QVERIFY(f.selected(Fx::Other, 1));
-    QTest::mouseClick(f.control<QRadioButton>(Fx::Op, 2), Qt::LeftButton);
-    QVERIFY(f.selected(Fx::Op, 2) && !f.selected(Fx::Op, 5));
-    f.setSelected(Fx::Op, 1, true);
-    QVERIFY(f.selected(Fx::Op, 1) && !f.selected(Fx::Op, 2));
+    f.setSelected({Fx::Op, 5}, true);
+    QVERIFY(f.selected({Fx::Op, 5}) && !f.selected({Fx::Op, 1}) && !f.selected({Fx::Op, 2}));
+    f.setSelected({Fx::Op, 5}, false);
+    QVERIFY(!f.selected({Fx::Op, 1}) && !f.selected({Fx::Op, 2}) && !f.selected({Fx::Op, 5}));
+    QVERIFY(f.selected({Fx::Other, 1}));
+    QTest::mouseClick(forms::controlOf<QRadioButton>(f, Fx::Op, 2), Qt::LeftButton);
+    QVERIFY(f.selected({Fx::Op, 2}) && !f.selected({Fx::Op, 5}));
+    f.setSelected({Fx::Op, 1}, true);
+    QVERIFY(f.selected({Fx::Op, 1}) && !f.selected({Fx::Op, 2}));
 }
 
 void TstForms::hiddenOptionCannotBePicked()
@@ -930,27 +933,27 @@ void TstForms::hiddenOptionCannotBePicked()
     TestForm f(rt());
     f.show();
     QVERIFY(support::activate(f));
-    f.setVisible(Fx::Op, 2, false);
-    auto* op1 = f.control<QRadioButton>(Fx::Op, 1);
-    auto* op2 = f.control<QRadioButton>(Fx::Op, 2);
+    f.setVisible({Fx::Op, 2}, false);
+    auto* op1 = forms::controlOf<QRadioButton>(f, Fx::Op, 1);
+    auto* op2 = forms::controlOf<QRadioButton>(f, Fx::Op, 2);
 
     QTest::mouseClick(op2, Qt::LeftButton);
-    QVERIFY(!f.selected(Fx::Op, 2));
-    QVERIFY(f.selected(Fx::Op, 1));
+    QVERIFY(!f.selected({Fx::Op, 2}));
+    QVERIFY(f.selected({Fx::Op, 1}));
 
     op1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(op1, Qt::Key_Down);
-    QVERIFY(!f.selected(Fx::Op, 2));
+    QVERIFY(!f.selected({Fx::Op, 2}));
     QVERIFY(!op2->hasFocus());
-    QVERIFY(f.selected(Fx::Op, 5));
-    QVERIFY(f.control(Fx::Op, 5)->hasFocus());
-    QTest::keyClick(f.control(Fx::Op, 5), Qt::Key_Up);
-    QVERIFY(f.selected(Fx::Op, 1) && !f.selected(Fx::Op, 2));
+    QVERIFY(f.selected({Fx::Op, 5}));
+    QVERIFY(forms::controlOf(f, Fx::Op, 5)->hasFocus());
+    QTest::keyClick(forms::controlOf(f, Fx::Op, 5), Qt::Key_Up);
+    QVERIFY(f.selected({Fx::Op, 1}) && !f.selected({Fx::Op, 2}));
 
     op1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(op1, Qt::Key_Tab);
     QVERIFY(!op2->hasFocus());
-    QVERIFY(!f.selected(Fx::Op, 2));
+    QVERIFY(!f.selected({Fx::Op, 2}));
     QVERIFY(!f.clicks.contains(QStringLiteral("Op(2)")));
 }
 
@@ -1022,7 +1025,7 @@ void TstForms::optionGroupKeys()
         if (verb == QLatin1String("key")) {
             QVERIFY2(keys.count(what), qPrintable(what));
             const auto [key, modifiers] = keys.at(what);
-            QTest::keyClick(f.window()->focusWidget(), key, modifiers);
+            QTest::keyClick(forms::widgetOf(f)->focusWidget(), key, modifiers);
         } else if (verb == QLatin1String("deactivate")) {
             // Another window of the program takes the activation, as when
             // the player clicks into it.
@@ -1030,24 +1033,24 @@ void TstForms::optionGroupKeys()
             other->show();
             other->activateWindow();
             QVERIFY(support::waitActive(other.get()));
-            QVERIFY(!f.window()->isActiveWindow());
+            QVERIFY(!forms::widgetOf(f)->isActiveWindow());
         } else {
             const auto [id, index] = handleOf(what);
             if (verb == QLatin1String("select"))
-                f.setSelected(id, index, true);
+                f.setSelected({id, index}, true);
             else if (verb == QLatin1String("hide") || verb == QLatin1String("show"))
-                f.setVisible(id, index, verb == QLatin1String("show"));
+                f.setVisible({id, index}, verb == QLatin1String("show"));
             else if (verb == QLatin1String("focus"))
                 named(f, what)->setFocus(Qt::OtherFocusReason);
             else
                 QFAIL(qPrintable(QStringLiteral("no step ") + step));
         }
     }
-    QWidget* focused = f.window()->focusWidget();
-    QCOMPARE(focused ? keyOf(focused) : QStringLiteral("(none)"), focus);
+    QWidget* focused = forms::widgetOf(f)->focusWidget();
+    QCOMPARE(focused ? support::keyOf(f, focused) : QStringLiteral("(none)"), focus);
     QStringList on;
     for (int i : {1, 2, 5})
-        if (f.selected(Fx::Op, i))
+        if (f.selected({Fx::Op, i}))
             on << QStringLiteral("Op(%1)").arg(i);
     QCOMPARE(on, QStringList{selected});
 }
@@ -1075,13 +1078,13 @@ void TstForms::plainText()
     QWidget* w = named(f, control);
     const auto [name, index] = handleOf(control);
     if (auto* cb = qobject_cast<QComboBox*>(w)) {
-        f.addItem(name, text);
+        f.addItem(name, text.toStdString());
         f.setPosition(name, 0);
         QCOMPARE(cb->currentText(), text);
         return;
     }
-    f.setText(name, index, text);
-    QCOMPARE(f.text(name, index), text);
+    f.setText({name, index}, text.toStdString());
+    QCOMPARE(QString::fromStdString(f.text({name, index})), text);
     if (auto* l = qobject_cast<QLabel*>(w)) {
         QCOMPARE(l->textFormat(), Qt::PlainText);
         QCOMPARE(l->text(), text);
@@ -1119,13 +1122,13 @@ void TstForms::textBoxLines()
     TestForm f(rt());
     f.show();
     for (Fx box : {Fx::Text1, Fx::Text3}) {
-        f.setText(box, text);
-        auto* e = f.control<QPlainTextEdit>(box);
+        f.setText(box, text.toStdString());
+        auto* e = forms::controlOf<QPlainTextEdit>(f, box);
         QVERIFY(e);
         QCOMPARE(e->document()->blockCount(), lines.size());
         for (int i = 0; i < lines.size(); ++i)
             QCOMPARE(e->document()->findBlockByNumber(i).text(), lines[i]);
-        QCOMPARE(f.text(box), text);
+        QCOMPARE(QString::fromStdString(f.text(box)), text);
     }
 }
 
@@ -1134,33 +1137,33 @@ void TstForms::lockedTextBox()
     TestForm f(rt());
     f.show();
     QVERIFY(support::activate(f));
-    auto* e = f.control<QPlainTextEdit>(Fx::Text1);
+    auto* e = forms::controlOf<QPlainTextEdit>(f, Fx::Text1);
     e->setFocus(Qt::TabFocusReason);
     QVERIFY(e->hasFocus());
-    const QString before = f.text(Fx::Text1);
+    const QString before = QString::fromStdString(f.text(Fx::Text1));
     QTest::keyClicks(e, QStringLiteral("xyz"));
     QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClick(e, Qt::Key_Delete);
     QTest::keyClick(e, Qt::Key_Return);
     QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(f.text(Fx::Text1), before);
+    QCOMPARE(QString::fromStdString(f.text(Fx::Text1)), before);
 
-    auto* editable = f.control<QPlainTextEdit>(Fx::Text3);
+    auto* editable = forms::controlOf<QPlainTextEdit>(f, Fx::Text3);
     editable->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(editable, QStringLiteral("ab"));
-    QCOMPARE(f.text(Fx::Text3), QStringLiteral("ab"));
+    QCOMPARE(QString::fromStdString(f.text(Fx::Text3)), QStringLiteral("ab"));
 }
 
 void TstForms::scrollBars()
 {
     TestForm f(rt());
     f.show();
-    QCOMPARE(f.control<QPlainTextEdit>(Fx::Text1)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(f.control<QPlainTextEdit>(Fx::Text3)->verticalScrollBarPolicy(),
+    QCOMPARE(forms::controlOf<QPlainTextEdit>(f, Fx::Text1)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(forms::controlOf<QPlainTextEdit>(f, Fx::Text3)->verticalScrollBarPolicy(),
              Qt::ScrollBarAlwaysOff);
-    f.setText(Fx::Text3, QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8"));
-    QVERIFY(!f.control<QPlainTextEdit>(Fx::Text3)->verticalScrollBar()->isVisible());
-    QVERIFY(f.control<QPlainTextEdit>(Fx::Text1)->verticalScrollBar()->isVisible());
+    f.setText(Fx::Text3, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8");
+    QVERIFY(!forms::controlOf<QPlainTextEdit>(f, Fx::Text3)->verticalScrollBar()->isVisible());
+    QVERIFY(forms::controlOf<QPlainTextEdit>(f, Fx::Text1)->verticalScrollBar()->isVisible());
 }
 
 // ---------------------------------------------------------------------------
@@ -1175,11 +1178,11 @@ void TstForms::listPositionRaisesClick()
             seen << f.position(Fx::Combo1);
     };
     f.show();
-    auto* cb = f.control<QComboBox>(Fx::Combo1);
+    auto* cb = forms::controlOf<QComboBox>(f, Fx::Combo1);
     QVERIFY(!cb->isEditable());
     QCOMPARE(f.position(Fx::Combo1), -1);
     for (const char* item : {"赤", "青", "緑"})
-        f.addItem(Fx::Combo1, QString::fromUtf8(item));
+        f.addItem(Fx::Combo1, item);
     QCOMPARE(cb->itemText(2), QStringLiteral("緑"));
     f.setPosition(Fx::Combo1, 1);
     QCOMPARE(seen, (QList<int>{1}));
@@ -1204,9 +1207,9 @@ void TstForms::listUserPick()
     };
     f.show();
     QVERIFY(support::activate(f));
-    auto* cb = f.control<QComboBox>(Fx::Combo1);
+    auto* cb = forms::controlOf<QComboBox>(f, Fx::Combo1);
     for (const char* item : {"赤", "青", "緑"})
-        f.addItem(Fx::Combo1, QString::fromUtf8(item));
+        f.addItem(Fx::Combo1, item);
     f.setPosition(Fx::Combo1, 0);
     seen.clear();
     cb->setFocus(Qt::TabFocusReason);
@@ -1224,20 +1227,20 @@ void TstForms::menuBarCommand()
 {
     TestForm f(rt());
     f.show();
-    auto* bar = f.window()->findChild<QMenuBar*>();
-    QAction* close = f.menuAction(Fx::MenuClose);
+    auto* bar = forms::widgetOf(f)->findChild<QMenuBar*>();
+    QAction* close = forms::actionOf(f, Fx::MenuClose);
     QVERIFY(close);
     QVERIFY(bar->actions().contains(close));
     QVERIFY(!close->menu());
     close->trigger();
     QCOMPARE(f.clicks, QStringList{"MenuClose"});
 
-    QAction* size = f.menuAction(Fx::MenuSize);
+    QAction* size = forms::actionOf(f, Fx::MenuSize);
     QVERIFY(bar->actions().contains(size));
     QVERIFY(size->menu());
     QCOMPARE(size->menu()->actions().size(), 3);
-    QCOMPARE(size->menu()->actions().at(1), f.menuAction(Fx::Size, 12));
-    f.menuAction(Fx::Size, 16)->trigger();
+    QCOMPARE(size->menu()->actions().at(1), forms::actionOf(f, Fx::Size, 12));
+    forms::actionOf(f, Fx::Size, 16)->trigger();
     QCOMPARE(f.clicks, (QStringList{"MenuClose", "Size(16)"}));
 }
 
@@ -1262,19 +1265,19 @@ void TstForms::menuChecksOnlyByHandler()
     f.onClick = [&](Fx name, int index) {
         if (name != Fx::Size)
             return;
-        checkedInHandler = f.checked(Fx::Size, index);
+        checkedInHandler = f.checked({Fx::Size, index});
         if (handlerMoves)
             for (int i : {9, 12, 16})
-                f.setChecked(Fx::Size, i, i == index);
+                f.setChecked({Fx::Size, i}, i == index);
     };
     f.show();
-    f.menuAction(Fx::Size, chosen)->trigger();
+    forms::actionOf(f, Fx::Size, chosen)->trigger();
     QCOMPARE(f.clicks, QStringList{QStringLiteral("Size(%1)").arg(chosen)});
     QCOMPARE(checkedInHandler, chosen == 12);
     const int indexes[] = {9, 12, 16};
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(f.checked(Fx::Size, indexes[i]), checks[i]);
-        QCOMPARE(f.menuAction(Fx::Size, indexes[i])->isChecked(), checks[i]);
+        QCOMPARE(f.checked({Fx::Size, indexes[i]}), checks[i]);
+        QCOMPARE(forms::actionOf(f, Fx::Size, indexes[i])->isChecked(), checks[i]);
     }
 }
 
@@ -1315,7 +1318,7 @@ void TstForms::accessorsFailOneWay_data()
     QTest::addColumn<bool>("open");
     QTest::addColumn<QString>("message");
     QTest::newRow("index outside the array") << 0 << true << "Fixture.Op(3) is no control of this form";
-    QTest::newRow("handle of another window") << 1 << true << "Fixture.#0 is no control of this form";
+    QTest::newRow("erased handle of another window") << 1 << true << "Fixture.#0 is no control of this form";
     QTest::newRow("option accessor on a label") << 2 << true << "Fixture.Label1 is not an option button";
     QTest::newRow("list accessor on a text box") << 3 << true << "Fixture.Text1 is not a drop-down list";
     QTest::newRow("line accessor on a button") << 4 << true << "Fixture.Command1 is not a line";
@@ -1335,16 +1338,17 @@ void TstForms::accessorsFailOneWay()
     if (open)
         f.show();
     const std::function<void()> misuses[] = {
-        [&] { (void)f.text(Fx::Op, 3); },
-        [&] { (void)f.text(Elsewhere::Label1); },
-        [&] { (void)f.selected(Fx::Label1, 0); },
+        [&] { (void)QString::fromStdString(f.text({Fx::Op, 3})); },
+        // (Through the form's own accessors it does not compile.)
+        [&] { (void)forms::controlOf(f, Elsewhere::Label1); },
+        [&] { (void)f.selected(Fx::Label1); },
         [&] { (void)f.position(Fx::Text1); },
         [&] { f.setLineX2(Fx::Command1, 100); },
-        [&] { (void)f.control<QComboBox>(Fx::Label1); },
-        [&] { (void)f.text(Fx::Label1); },
-        [&] { f.setChecked(Fx::Size, 9, true); },
-        [&] { (void)f.checked(Fx::Size, 10); },
-        [&] { (void)f.menuAction(Fx::Label1); },
+        [&] { (void)forms::controlOf<QComboBox>(f, Fx::Label1); },
+        [&] { (void)QString::fromStdString(f.text(Fx::Label1)); },
+        [&] { f.setChecked({Fx::Size, 9}, true); },
+        [&] { (void)f.checked({Fx::Size, 10}); },
+        [&] { (void)forms::actionOf(f, Fx::Label1); },
     };
     QString thrown;
     try {

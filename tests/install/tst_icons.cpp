@@ -3,6 +3,7 @@
 // real picture at the sizes a title bar and a task bar use, and show what
 // their SVG files show.
 #include "data/Icons.h"
+#include "forms/qt/Icons.h"
 
 #include <QFile>
 #include <QImage>
@@ -52,8 +53,8 @@ void iconRows()
     QTest::addColumn<int>("size");
     for (int size : windowSizes) {
         const QByteArray n = QByteArray::number(size);
-        QTest::newRow("game " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix.svg") << vorbixIcon() << size;
-        QTest::newRow("rules " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix-rules.svg") << rulesIcon() << size;
+        QTest::newRow("game " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix.svg") << forms::qtIcon(vorbixIcon) << size;
+        QTest::newRow("rules " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix-rules.svg") << forms::qtIcon(rulesIcon) << size;
     }
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString png = QStringLiteral(VORBIX_ICONS_DIR "/png/%1.png").arg(size);
@@ -76,7 +77,7 @@ private slots:
         QList<QSize> sizes;
         for (int size : windowSizes)
             sizes.append(QSize(size, size));
-        for (const QIcon& icon : {vorbixIcon(), rulesIcon()}) {
+        for (const QIcon& icon : {forms::qtIcon(vorbixIcon), forms::qtIcon(rulesIcon)}) {
             // Pixmaps of their own at each size: nothing to render when the
             // window system asks for one.
             QList<QSize> available = icon.availableSizes();
@@ -94,9 +95,9 @@ private slots:
     // Every window build asks for its icon: it is made once and shared.
     void madeOnce()
     {
-        QCOMPARE(vorbixIcon().cacheKey(), vorbixIcon().cacheKey());
-        QCOMPARE(rulesIcon().cacheKey(), rulesIcon().cacheKey());
-        QVERIFY(vorbixIcon().cacheKey() != rulesIcon().cacheKey());
+        QCOMPARE(forms::qtIcon(vorbixIcon).cacheKey(), forms::qtIcon(vorbixIcon).cacheKey());
+        QCOMPARE(forms::qtIcon(rulesIcon).cacheKey(), forms::qtIcon(rulesIcon).cacheKey());
+        QVERIFY(forms::qtIcon(vorbixIcon).cacheKey() != forms::qtIcon(rulesIcon).cacheKey());
     }
 
     void drawsAPicture_data() { iconRows(); }
@@ -182,8 +183,8 @@ private slots:
     // The rules window's icon must tell itself apart from the game windows'.
     void rulesIconDiffersFromGameIcon()
     {
-        const QImage game = render(vorbixIcon(), 32);
-        const QImage rules = render(rulesIcon(), 32);
+        const QImage game = render(forms::qtIcon(vorbixIcon), 32);
+        const QImage rules = render(forms::qtIcon(rulesIcon), 32);
         int differing = 0;
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {

@@ -105,6 +105,19 @@ void draw()
     }
 }
 
+// The whole script, each variant once and in order, as a window's warm-up
+// lists it.
+void everyQuestion()
+{
+    const auto all = quiz::allQuestions();
+    std::string labels;
+    for (const quiz::Question& q : all)
+        labels += std::string(q.label) + " ";
+    expect(labels == "Q1 Q2 Q3 Q4A Q4B Q4C Q4D Q5A Q5B Q5C Q5D Q5E ");
+    expect(&all[4] == &quiz::question(quiz::Variant::Q4B));
+    expect(all[9].text == "あなたは、これについて、どんな感情を抱いていますか？");
+}
+
 }  // namespace
 
 int main()
@@ -112,6 +125,7 @@ int main()
     wholeGameOnOptionOne();
     guards();
     draw();
+    everyQuestion();
     if (support::failedChecks() != 0) {
         std::fprintf(stderr, "quiz_headless: %d check(s) failed\n", support::failedChecks());
         return 1;

@@ -4,6 +4,7 @@
 
 #include "rules_reader/Cp932.h"
 #include "rules_reader/RulesReader.h"
+#include "rules_reader/Unicode.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
@@ -92,6 +93,8 @@ private slots:
     void decode();
     void asciiIsItself();
     void appendKeepsWhatIsThere();
+    void encodeUtf8_data();
+    void encodeUtf8();
 
     void unreadableFile_data();
     void unreadableFile();
@@ -342,6 +345,29 @@ void TestRulesReader::asciiIsItself()
         out.push_back(static_cast<char16_t>(b));
     }
     QCOMPARE(rules::decodeCp932(in), out);
+}
+
+// What the window puts on screen goes out as UTF-8: one to four bytes a
+// character, and a lone surrogate as U+FFFD.
+void TestRulesReader::encodeUtf8_data()
+{
+    QTest::addColumn<QString>("chars");
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::newRow("ASCII with CR LF") << QStringLiteral("a#\r\n") << support::bytes("a#\r\n");
+    QTest::newRow("two bytes") << QStringLiteral("\u00e9") << support::bytes("\xc3\xa9");
+    QTest::newRow("three bytes") << QStringLiteral("あ\u3000") << support::bytes("\xe3\x81\x82\xe3\x80\x80");
+    QTest::newRow("surrogate pair") << QString::fromUtf16(u"\U0001F600") << support::bytes("\xf0\x9f\x98\x80");
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + QLatin1Char('x')
+                                         << support::bytes("\xef\xbf\xbdx");
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDE00)) << support::bytes("\xef\xbf\xbd");
+}
+
+void TestRulesReader::encodeUtf8()
+{
+    QFETCH(QString, chars);
+    QFETCH(QByteArray, utf8);
+    const std::string out = rules::encodeUtf8(chars.toStdU16String());
+    QCOMPARE(QByteArray::fromStdString(out), utf8);
 }
 
 void TestRulesReader::appendKeepsWhatIsThere()

@@ -14,7 +14,7 @@
 #include "tests/support/Keys.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
-#include "forms/Fonts.h"
+#include "forms/qt/Fonts.h"
 #include "quiz/Catalogue.h"
 
 #include <QAbstractButton>
@@ -211,7 +211,6 @@ void TestHostileRules::hostileRules()
     Program& p = *fx.program;
     // Only the working directory: the program's own copy stays out of it.
     p.thelp.setDataFolder({});
-    QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
     p.start();
     QVERIFY(p.form1.isVisible());
     QVERIFY(support::activate(p.form1));
@@ -219,17 +218,17 @@ void TestHostileRules::hostileRules()
     // The press opens the rules window, painted.
     QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));
     QVERIFY(support::waitFor([&] { return p.thelp.isVisible(); }));
-    QVERIFY(support::waitExposed(p.thelp.window()));
-    QVERIFY(!p.thelp.window()->grab().isNull());
+    QVERIFY(support::waitExposed(forms::widgetOf(p.thelp)));
+    QVERIFY(!forms::widgetOf(p.thelp)->grab().isNull());
     QVERIFY(p.form1.isVisible());
-    QCOMPARE(p.thelp.caption(), QStringLiteral("ルールの説明"));
+    QCOMPARE(QString::fromStdString(p.thelp.caption()), QStringLiteral("ルールの説明"));
 
     // A sound section table, and the window shows it.
     const rules::SectionTable& table = p.thelp.sections();
     QVERIFY2(table.SectionCount >= 1 && table.SectionCount <= 10,
              qPrintable(QString::number(table.SectionCount)));
     QCOMPARE(int(table.SectionCount), count);
-    const auto* list = p.thelp.control<QComboBox>(THELPControl::Combo1);
+    const auto* list = forms::controlOf<QComboBox>(p.thelp, THELPControl::Combo1);
     QVERIFY(list);
     QCOMPARE(list->count(), int(table.SectionCount));
     QCOMPARE(list->currentIndex(), 0);
@@ -240,7 +239,7 @@ void TestHostileRules::hostileRules()
         QVERIFY(showsOnlyPrintable(title) && !title.contains(QLatin1Char('\r'))
                 && title.size() <= kLongestShownTitle);
 
-    const QString shown = p.thelp.text(THELPControl::Text1);
+    const QString shown = QString::fromStdString(p.thelp.text(THELPControl::Text1));
     QVERIFY(showsOnlyPrintable(shown));
     QVERIFY(longestLine(shown) <= kLongestShownLine);
     if (!firstText.isNull())
@@ -258,21 +257,21 @@ void TestHostileRules::hostileRules()
 
     // The player picks the last entry: nothing of the file is lost there.
     if (!lastText.isNull()) {
-        QTest::keyClick(p.thelp.control(THELPControl::Combo1), Qt::Key_End);
+        QTest::keyClick(forms::controlOf(p.thelp, THELPControl::Combo1), Qt::Key_End);
         QCOMPARE(p.thelp.position(THELPControl::Combo1), list->count() - 1);
-        QCOMPARE(p.thelp.text(THELPControl::Text1), lastText);
+        QCOMPARE(QString::fromStdString(p.thelp.text(THELPControl::Text1)), lastText);
     }
     const int position = p.thelp.position(THELPControl::Combo1);
-    const QString showing = p.thelp.text(THELPControl::Text1);
+    const QString showing = QString::fromStdString(p.thelp.text(THELPControl::Text1));
 
     // The game goes on beside it.
     QVERIFY(support::pressAlt(p.form1, Qt::Key_S));
     QVERIFY(!p.form1.isOpen());
     QVERIFY(p.form2.isVisible());
-    QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
+    QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問1"));
     QVERIFY(p.thelp.isVisible());
     for (int q = 1; q <= 5; ++q) {
-        QCOMPARE(p.form2.caption(), QStringLiteral("質問%1").arg(q));
+        QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問%1").arg(q));
         QVERIFY(support::press(p.form2, Form2Control::Command1, byKey, Qt::Key_N));
     }
     QVERIFY(!p.form2.isOpen());
@@ -280,15 +279,15 @@ void TestHostileRules::hostileRules()
     QVERIFY(p.thelp.isVisible());
     QCOMPARE(support::shownWindows(), (QStringList{"Form3", "THELP"}));
     QCOMPARE(p.thelp.position(THELPControl::Combo1), position);
-    QCOMPARE(p.thelp.text(THELPControl::Text1), showing);
-    QCOMPARE(finished.count(), 0);
+    QCOMPARE(QString::fromStdString(p.thelp.text(THELPControl::Text1)), showing);
+    QVERIFY(!p.runtime.finished());
 
     // Quit ends the program, the rules window with it.
     bool pressed = false;
     const int rc = support::runUntilEnd(p.runtime, {[&] { pressed = support::pressAlt(p.form3, Qt::Key_Q); }});
     QVERIFY(pressed);
     QCOMPARE(rc, 0);
-    QCOMPARE(finished.count(), 1);
+    QVERIFY(p.runtime.finished());
     QVERIFY(p.runtime.ended());
     QCOMPARE(p.runtime.openForms(), 0);
     QCOMPARE(support::shownWindows(), QStringList{});

@@ -6,9 +6,10 @@
 
 #include "data/Icons.h"
 #include "rules_window/RulesWindow.h"
-#include "forms/IdleWork.h"
-#include "rules_window/Warmup.h"
-#include "forms/Fonts.h"
+#include "forms/qt/Icons.h"
+#include "forms/qt/IdleWork.h"
+#include "forms/qt/Warmup.h"
+#include "forms/qt/Fonts.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
@@ -102,12 +103,12 @@ bool writeRules(const QByteArray& content)
 
 QComboBox* list(const THELP& form)
 {
-    return form.control<QComboBox>(THELPControl::Combo1);
+    return forms::controlOf<QComboBox>(form, THELPControl::Combo1);
 }
 
 QPlainTextEdit* textBox(const THELP& form)
 {
-    return form.control<QPlainTextEdit>(THELPControl::Text1);
+    return forms::controlOf<QPlainTextEdit>(form, THELPControl::Text1);
 }
 
 QStringList items(const QComboBox* combo)
@@ -124,8 +125,8 @@ QList<int> checkedSizes(const THELP& form)
 {
     QList<int> out;
     for (int size : {9, 12, 16}) {
-        const QAction* action = form.menuAction(THELPControl::Size, size);
-        if (!action || action->isChecked() != form.checked(THELPControl::Size, size))
+        const QAction* action = forms::actionOf(form, THELPControl::Size, size);
+        if (!action || action->isChecked() != form.checked({THELPControl::Size, size}))
             return {-1};
         if (action->isChecked())
             out << size;
@@ -138,7 +139,7 @@ QList<int> checkedSizes(const THELP& form)
 // its windows, so the outer size is not the widget's size.)
 bool resizeOuter(THELP& form, int w, int h)
 {
-    QWidget* window = form.window();
+    QWidget* window = forms::widgetOf(form);
     const QSize frame = window->frameGeometry().size() - window->size();
     window->resize(toPixels(w) - frame.width(), toPixels(h) - frame.height());
     return support::waitFor([&] { return form.outerWidth() == w && form.outerHeight() == h; });
@@ -176,8 +177,8 @@ bool readsLeftToRight(const QPlainTextEdit* box, const QString& line)
 // The client area: the window below its menu bar.
 QSize clientSize(const THELP& form)
 {
-    const auto* bar = form.window()->findChild<QMenuBar*>();
-    return {form.window()->width(), form.window()->height() - (bar ? bar->height() : 0)};
+    const auto* bar = forms::widgetOf(form)->findChild<QMenuBar*>();
+    return {forms::widgetOf(form)->width(), forms::widgetOf(form)->height() - (bar ? bar->height() : 0)};
 }
 
 const forms::FormData kOtherData{
@@ -242,7 +243,7 @@ void TestRulesWindow::initTestCase()
 void TestRulesWindow::init()
 {
     dir_ = std::make_unique<support::ScratchDir>();
-    runtime_ = std::make_unique<forms::Runtime>();
+    runtime_ = std::make_unique<forms::Runtime>(support::backend());
 }
 
 void TestRulesWindow::cleanup()
@@ -257,13 +258,13 @@ void TestRulesWindow::design()
     QVERIFY(writeRules(kThree));
     THELP form(*runtime_);
     form.show();
-    QWidget* window = form.window();
+    QWidget* window = forms::widgetOf(form);
     QVERIFY(window && window->isVisible());
 
     QCOMPARE(window->windowTitle(), str(u"ルールの説明"));
     const QImage icon = window->windowIcon().pixmap(32, 32).toImage();
     QVERIFY(!icon.isNull());
-    QVERIFY(icon != vorbixIcon().pixmap(32, 32).toImage());
+    QVERIFY(icon != forms::qtIcon(vorbixIcon).pixmap(32, 32).toImage());
 
     QCOMPARE(clientSize(form), QSize(toPixels(5370), toPixels(4650)));
 
@@ -283,7 +284,7 @@ void TestRulesWindow::design()
     QCOMPARE(text->font().pointSizeF(), 12.0);
     QCOMPARE(text->document()->defaultFont().pointSizeF(), 12.0);
 
-    auto* button = form.control<QPushButton>(THELPControl::ButtonClose);
+    auto* button = forms::controlOf<QPushButton>(form, THELPControl::ButtonClose);
     QVERIFY(button);
     QCOMPARE(button->text(), str(u"閉じる(&C)"));
     QCOMPARE(button->font().pointSizeF(), forms::defaultFont().pointSizeF());
@@ -291,7 +292,7 @@ void TestRulesWindow::design()
 
     // Line1 lies along the top of the client area, right under the menu bar,
     // and takes no focus.
-    QWidget* line = form.control(THELPControl::Line1);
+    QWidget* line = forms::controlOf(form, THELPControl::Line1);
     QVERIFY(line);
     const auto* bar = window->findChild<QMenuBar*>();
     QVERIFY(bar);
@@ -302,12 +303,12 @@ void TestRulesWindow::design()
     QCOMPARE(window->focusWidget(), combo);
 
     // Typing into the text box changes nothing.
-    const QString before = form.text(THELPControl::Text1);
+    const QString before = QString::fromStdString(form.text(THELPControl::Text1));
     text->setFocus();
     QTest::keyClicks(text, QStringLiteral("abc"));
     QTest::keyClick(text, Qt::Key_Delete);
     QTest::keyClick(text, Qt::Key_Backspace);
-    QCOMPARE(form.text(THELPControl::Text1), before);
+    QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)), before);
 }
 
 void TestRulesWindow::controlPlaces_data()
@@ -329,7 +330,7 @@ void TestRulesWindow::controlPlaces()
     QVERIFY(writeRules(kThree));
     THELP form(*runtime_);
     form.show();
-    const QWidget* w = support::findControl(form.window(), name);
+    const QWidget* w = support::findControl(form, name);
     QVERIFY(w);
     QCOMPARE(w->pos(), QPoint(toPixels(twips.left()), toPixels(twips.top())));
     if (twips.width() > 0)
@@ -341,7 +342,7 @@ void TestRulesWindow::menus()
     QVERIFY(writeRules(kThree));
     THELP form(*runtime_);
     form.show();
-    const auto* bar = form.window()->findChild<QMenuBar*>();
+    const auto* bar = forms::widgetOf(form)->findChild<QMenuBar*>();
     QVERIFY(bar);
     const QList<QAction*> top = bar->actions();
     QCOMPARE(top.size(), 2);
@@ -349,7 +350,7 @@ void TestRulesWindow::menus()
     // Close is a command on the bar itself.
     QCOMPARE(top[0]->text(), str(u"閉じる(&C)"));
     QVERIFY(!top[0]->menu());
-    QCOMPARE(top[0], form.menuAction(THELPControl::MenuClose));
+    QCOMPARE(top[0], forms::actionOf(form, THELPControl::MenuClose));
 
     QCOMPARE(top[1]->text(), str(u"表示サイズ(&S)"));
     const QMenu* sizes = top[1]->menu();
@@ -362,7 +363,7 @@ void TestRulesWindow::menus()
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(sizeItems[i]->text(), captions[i]);
         QVERIFY(sizeItems[i]->isCheckable());
-        QCOMPARE(sizeItems[i], form.menuAction(THELPControl::Size, indexes[i]));
+        QCOMPARE(sizeItems[i], forms::actionOf(form, THELPControl::Size, indexes[i]));
     }
     QCOMPARE(checkedSizes(form), QList<int>{12});
 }
@@ -377,7 +378,7 @@ void TestRulesWindow::layoutOnFirstDisplay()
     QVERIFY(w > 0 && h >= 4650);
     // The design gives Line1 an end at 5400 and Text1 5055 × 3855; Resize on
     // first display replaces both from the outer size.
-    QCOMPARE(form.control(THELPControl::Line1)->geometry().right(), toPixels(w));
+    QCOMPARE(forms::controlOf(form, THELPControl::Line1)->geometry().right(), toPixels(w));
     QCOMPARE(textBox(form)->size(), QSize(toPixels(w - 500), toPixels(h - 1500)));
 }
 
@@ -420,10 +421,10 @@ void TestRulesWindow::load()
     QCOMPARE(items(list(form)), titles);
     QCOMPARE(list(form)->currentIndex(), 0);
     QCOMPARE(list(form)->currentText(), titles[0]);
-    QCOMPARE(form.text(THELPControl::Text1), firstText);
+    QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)), firstText);
     // Each line of the section on a line of its own.
     if (screenLines >= 0) {
-        form.window()->grab();
+        forms::widgetOf(form)->grab();
         QCOMPARE(::screenLines(textBox(form)), screenLines);
     }
 }
@@ -441,7 +442,7 @@ void TestRulesWindow::missingFile()
     QCOMPARE(table.SectionCount, 1);
     QCOMPARE(items(list(form)), QStringList{qs(table.SectionTitle[1])});
     QCOMPARE(list(form)->currentIndex(), 0);
-    const QString text = form.text(THELPControl::Text1);
+    const QString text = QString::fromStdString(form.text(THELPControl::Text1));
     QCOMPARE(text, qs(table.SectionText[1]));
     QVERIFY(text.contains(QDir(dir_->path()).filePath("Vorbix12-HLP.TXT")));
     QVERIFY(text.contains(QDir(data.path()).filePath("Vorbix12-HLP.TXT")));
@@ -487,7 +488,7 @@ void TestRulesWindow::pickSection()
         form.setPosition(THELPControl::Combo1, byCode);
     QCOMPARE(combo->currentIndex(), expected);
     QCOMPARE(form.position(THELPControl::Combo1), expected);
-    QCOMPARE(form.text(THELPControl::Text1), texts[expected]);
+    QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)), texts[expected]);
 }
 
 void TestRulesWindow::sizeMenu_data()
@@ -514,7 +515,7 @@ void TestRulesWindow::sizeMenu()
     const QStringList families = textBox(form)->font().families();
     const QFont listFont = list(form)->font();
     for (int choice : choices)
-        form.menuAction(THELPControl::Size, choice)->trigger();
+        forms::actionOf(form, THELPControl::Size, choice)->trigger();
 
     QCOMPARE(checkedSizes(form), QList<int>{size});
     QPlainTextEdit* text = textBox(form);
@@ -523,7 +524,7 @@ void TestRulesWindow::sizeMenu()
     QCOMPARE(text->font().families(), families);
     QCOMPARE(list(form)->font(), listFont);
     // The text and the section stay.
-    QCOMPARE(form.text(THELPControl::Text1), kThreeTexts[0]);
+    QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)), kThreeTexts[0]);
 }
 
 void TestRulesWindow::resize_data()
@@ -554,25 +555,25 @@ void TestRulesWindow::resize()
     THELP form(*runtime_);
     form.show();
     const QRect comboBefore = list(form)->geometry();
-    const QRect buttonBefore = form.control(THELPControl::ButtonClose)->geometry();
+    const QRect buttonBefore = forms::controlOf(form, THELPControl::ButtonClose)->geometry();
     const QPoint textPlace = textBox(form)->pos();
 
     QVERIFY(resizeOuter(form, w, h));
     QCOMPARE(textBox(form)->size(), QSize(toPixels(w - 500), toPixels(textHeight)));
     QCOMPARE(textBox(form)->pos(), textPlace);
-    const QRect line = form.control(THELPControl::Line1)->geometry();
+    const QRect line = forms::controlOf(form, THELPControl::Line1)->geometry();
     QCOMPARE(line.left(), 0);
     QCOMPARE(line.top(), 0);
     QCOMPARE(line.right(), toPixels(w));
     QCOMPARE(line.height(), 1);
     QCOMPARE(list(form)->geometry(), comboBefore);
-    QCOMPARE(form.control(THELPControl::ButtonClose)->geometry(), buttonBefore);
+    QCOMPARE(forms::controlOf(form, THELPControl::ButtonClose)->geometry(), buttonBefore);
 
     // Back to the design size: the rule follows every change.
     const int w0 = 5370, h0 = 6000;
     QVERIFY(resizeOuter(form, w0, h0));
     QCOMPARE(textBox(form)->size(), QSize(toPixels(w0 - 500), toPixels(h0 - 1500)));
-    QCOMPARE(form.control(THELPControl::Line1)->geometry().right(), toPixels(w0));
+    QCOMPARE(forms::controlOf(form, THELPControl::Line1)->geometry().right(), toPixels(w0));
 }
 
 void TestRulesWindow::close_data()
@@ -594,25 +595,25 @@ void TestRulesWindow::close()
     THELP form(*runtime_);
     form.show();
     form.setPosition(THELPControl::Combo1, 2);
-    form.menuAction(THELPControl::Size, 16)->trigger();
+    forms::actionOf(form, THELPControl::Size, 16)->trigger();
     QVERIFY(resizeOuter(form, 9000, 7995));
     QCOMPARE(checkedSizes(form), QList<int>{16});
 
     if (how == "button") {
-        QTest::mouseClick(form.control(THELPControl::ButtonClose), Qt::LeftButton);
+        QTest::mouseClick(forms::controlOf(form, THELPControl::ButtonClose), Qt::LeftButton);
     } else if (how == "alt") {
-        QVERIFY(support::waitActive(form.window()));
+        QVERIFY(support::waitActive(forms::widgetOf(form)));
         // The button and the menu command share the key; either closes.
-        QTest::keyClick(form.window(), Qt::Key_C, Qt::AltModifier);
+        QTest::keyClick(forms::widgetOf(form), Qt::Key_C, Qt::AltModifier);
         QVERIFY(support::waitFor([&] { return !form.isOpen(); }));
     } else if (how == "menu") {
-        form.menuAction(THELPControl::MenuClose)->trigger();
+        forms::actionOf(form, THELPControl::MenuClose)->trigger();
     } else {
-        form.window()->windowHandle()->close();
+        forms::widgetOf(form)->windowHandle()->close();
     }
     QVERIFY(!form.isOpen());
     QVERIFY(!form.isVisible());
-    QVERIFY(!form.window());
+    QVERIFY(!forms::widgetOf(form));
     QVERIFY(other.isVisible());
     QCOMPARE((*runtime_).openForms(), 1);
     QVERIFY(!(*runtime_).ended());
@@ -624,11 +625,11 @@ void TestRulesWindow::close()
     QVERIFY(form.isVisible());
     QCOMPARE(items(list(form)), tenTitles("New"));
     QCOMPARE(list(form)->currentIndex(), 0);
-    QCOMPARE(form.text(THELPControl::Text1), tenTexts("New")[0]);
+    QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)), tenTexts("New")[0]);
     QCOMPARE(checkedSizes(form), QList<int>{12});
     QCOMPARE(textBox(form)->font().pointSizeF(), 12.0);
     QCOMPARE(clientSize(form), QSize(toPixels(5370), toPixels(4650)));
-    QCOMPARE(form.window()->focusWidget(), list(form));
+    QCOMPARE(forms::widgetOf(form)->focusWidget(), list(form));
 }
 
 void TestRulesWindow::showWhileOpen()
@@ -636,18 +637,18 @@ void TestRulesWindow::showWhileOpen()
     QVERIFY(writeRules(kThree));
     THELP form(*runtime_);
     form.show();
-    QWidget* window = form.window();
+    QWidget* window = forms::widgetOf(form);
     form.setPosition(THELPControl::Combo1, 1);
-    form.menuAction(THELPControl::Size, 9)->trigger();
+    forms::actionOf(form, THELPControl::Size, 9)->trigger();
     QVERIFY(resizeOuter(form, 7500, 6000));
 
     QVERIFY(writeRules(tenSections()));
     form.show();
-    QCOMPARE(form.window(), window);
+    QCOMPARE(forms::widgetOf(form), window);
     QVERIFY(form.isVisible());
     QCOMPARE(items(list(form)), kThreeTitles);
     QCOMPARE(list(form)->currentIndex(), 1);
-    QCOMPARE(form.text(THELPControl::Text1), kThreeTexts[1]);
+    QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)), kThreeTexts[1]);
     QCOMPARE(checkedSizes(form), QList<int>{9});
     QCOMPARE(textBox(form)->font().pointSizeF(), 9.0);
     QCOMPARE(form.outerWidth(), 7500);
@@ -668,8 +669,8 @@ void TestRulesWindow::controlCharacters()
     THELP form(*runtime_);
     form.show();
     QCOMPARE(items(list(form)), QStringList{str(u" A␀B␛")});
-    QCOMPARE(form.text(THELPControl::Text1), str(u" A␀B␛\r\nx␀y\r\n␁␂␟|␡|\uFFFD|\tz\r\n␀␀␀end"));
-    form.window()->grab();
+    QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)), str(u" A␀B␛\r\nx␀y\r\n␁␂␟|␡|\uFFFD|\tz\r\n␀␀␀end"));
+    forms::widgetOf(form)->grab();
     QCOMPARE(screenLines(textBox(form)), 4);
 
     // And each is drawn as what it is: some installed font has its picture
@@ -713,8 +714,8 @@ void TestRulesWindow::bidiControls()
     QVERIFY(writeRules(file.toUtf8()));
     THELP form(*runtime_);
     form.show();
-    QCOMPARE(form.text(THELPControl::Text1), shown);
-    form.window()->grab();
+    QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)), shown);
+    forms::widgetOf(form)->grab();
     QVERIFY(readsLeftToRight(textBox(form), after));
 }
 
@@ -729,10 +730,10 @@ void TestRulesWindow::bidiControlsInPath()
     THELP form(*runtime_);
     form.setDataFolder({});
     form.show();
-    const QString text = form.text(THELPControl::Text1);
+    const QString text = QString::fromStdString(form.text(THELPControl::Text1));
     QVERIFY2(text.contains(str(u"/bidi-<U+202E>TXT.exe/Vorbix12-HLP.TXT")), qPrintable(text));
     QVERIFY(!text.contains(QChar(0x202E)));
-    form.window()->grab();
+    forms::widgetOf(form)->grab();
     QVERIFY(readsLeftToRight(textBox(form), str(u"bidi-<U+202E>TXT.exe")));
     QVERIFY(readsLeftToRight(textBox(form), str(u"ゲームはこのまま遊べます。")));
 }
@@ -799,9 +800,9 @@ void TestRulesWindow::largeFile()
     // sanitizers on two slow cores, so the guard is ten minutes.
     const support::Watchdog watchdog{std::chrono::minutes(10)};
     form.show();
-    QVERIFY(support::waitExposed(form.window()));
+    QVERIFY(support::waitExposed(forms::widgetOf(form)));
     // Painting lays out what is on screen, the list's current title included.
-    const QPixmap shot = form.window()->grab();
+    const QPixmap shot = forms::widgetOf(form)->grab();
     QVERIFY(!shot.isNull());
 
     // Nothing of a section is lost: the text box holds every character of
@@ -811,7 +812,7 @@ void TestRulesWindow::largeFile()
     auto check = [&](int k) {
         QString expected = qs(table.SectionText[static_cast<std::size_t>(k)]);
         expected.replace(QChar(0), QChar(0x2400));
-        QString shown = form.text(THELPControl::Text1);
+        QString shown = QString::fromStdString(form.text(THELPControl::Text1));
         const bool inPieces = shown.size() != expected.size();
         if (inPieces) {
             expected.remove(QStringLiteral("\r\n"));
@@ -823,12 +824,12 @@ void TestRulesWindow::largeFile()
     QVERIFY(list(form)->itemText(0).size() <= 256);
 
     form.setPosition(THELPControl::Combo1, table.SectionCount - 1);
-    form.window()->grab();
-    form.menuAction(THELPControl::Size, 16)->trigger();
-    form.window()->grab();
+    forms::widgetOf(form)->grab();
+    forms::actionOf(form, THELPControl::Size, 16)->trigger();
+    forms::widgetOf(form)->grab();
     QScrollBar* bar = textBox(form)->verticalScrollBar();
     bar->setValue(bar->maximum());
-    form.window()->grab();
+    forms::widgetOf(form)->grab();
     QVERIFY(check(table.SectionCount));
 }
 
@@ -842,14 +843,14 @@ void TestRulesWindow::warmup()
     {
         THELP form(*runtime_);
         form.show();
-        QVERIFY(support::waitExposed(form.window()));
-        before = form.window()->grab().toImage();
+        QVERIFY(support::waitExposed(forms::widgetOf(form)));
+        before = forms::widgetOf(form)->grab().toImage();
     }
     support::flushDeletes();
     const qsizetype widgets = QApplication::allWidgets().size();
 
     forms::IdleWork warm;
-    addRulesWindowWarmup(warm);
+    forms::Warmup(forms::ShownTexts{{&THELP::Data}, THELP::shownTexts()}).addTo(warm);
     QVERIFY(!warm.finished());
     warm.startAfterFirstPaint(nullptr);
     while (!warm.finished())
@@ -858,8 +859,8 @@ void TestRulesWindow::warmup()
 
     THELP form(*runtime_);
     form.show();
-    QVERIFY(support::waitExposed(form.window()));
-    QCOMPARE(form.window()->grab().toImage(), before);
+    QVERIFY(support::waitExposed(forms::widgetOf(form)));
+    QCOMPARE(forms::widgetOf(form)->grab().toImage(), before);
     QCOMPARE(items(list(form)), kThreeTitles);
 }
 

@@ -33,12 +33,10 @@ int runUntilEnd(forms::Runtime& runtime, const std::vector<std::function<void()>
 int deliverQueued(forms::Runtime& runtime)
 {
     QObject context;  // drops whatever of this run is still pending
-    bool finished = false;
-    QObject::connect(&runtime, &forms::Runtime::finished, &context, [&] { finished = true; });
     QMetaObject::invokeMethod(
         &context,
         [&] {
-            if (!finished)
+            if (!runtime.finished())
                 QCoreApplication::exit(RunsOnCode);
         },
         Qt::QueuedConnection);

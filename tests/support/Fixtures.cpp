@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/Fixtures.h"
 
-#include "forms/Controls.h"
-#include "forms/Fonts.h"
+#include "forms/qt/Controls.h"
+#include "forms/qt/Fonts.h"
 #include "quiz/Catalogue.h"
 
 #include <QApplication>
@@ -37,19 +37,35 @@ QStringList shownWindows()
     return names;
 }
 
-QString keyOf(const QWidget* w)
+forms::QtBackend& backend()
 {
-    const QVariant i = w->property("vorbixIndex");
-    return i.isValid() ? QStringLiteral("%1(%2)").arg(w->objectName()).arg(i.toInt()) : w->objectName();
+    static forms::QtBackend qt;
+    return qt;
 }
 
-QWidget* findControl(const QWidget* window, const QString& key)
+namespace {
+
+QString keyOfRow(const forms::Control& c)
 {
-    if (!window)
-        return nullptr;
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (keyOf(w) == key && w->objectName() != QLatin1String("client"))
-            return w;
+    const QString name = QString::fromUtf8(c.name);
+    return c.index != 0 ? QStringLiteral("%1(%2)").arg(name).arg(c.index) : name;
+}
+
+}  // namespace
+
+QString keyOf(const forms::Form& form, const QWidget* control)
+{
+    for (const forms::Control& c : form.data().controls)
+        if (control && forms::controlOf(form, c.id, c.index) == control)
+            return keyOfRow(c);
+    return {};
+}
+
+QWidget* findControl(const forms::Form& form, const QString& key)
+{
+    for (const forms::Control& c : form.data().controls)
+        if (keyOfRow(c) == key)
+            return forms::controlOf(form, c.id, c.index);
     return nullptr;
 }
 
@@ -100,7 +116,7 @@ void RulesDir::write(const QByteArray& bytes) const
 void ProgramFixture::make()
 {
     flushDeletes();
-    program = std::make_unique<Program>();
+    program = std::make_unique<Program>(backend());
 }
 
 void ProgramFixture::drop()
@@ -131,7 +147,7 @@ void ProgramInRulesDir::drop()
 
 void ProgramTest::initTestCase()
 {
-    forms::installDefaultFont();
+    backend();  // the Japanese default font
 }
 
 void ProgramTest::init()

@@ -4,6 +4,7 @@
 // at what a window shows the moment it appears.
 #pragma once
 
+#include "forms/qt/QtBackend.h"
 #include "screens/Program.h"
 
 #include <QByteArray>
@@ -26,12 +27,17 @@ void flushDeletes();
 // Object names of the top-level windows on screen, sorted.
 QStringList shownWindows();
 
-// A control's key as its window shows it: objectName, and the array index
-// in brackets, such as "Op(2)" or "Text1".
-QString keyOf(const QWidget* control);
+// The Qt backend of the tests' programs and runtimes, made once.
+forms::QtBackend& backend();
 
-// The control of `window` with that key; nullptr when there is none.
-QWidget* findControl(const QWidget* window, const QString& key);
+// A control's key as the form's table gives it: its name, and the array
+// index in brackets, such as "Op(2)" or "Text1"; empty for a widget that is
+// none of the form's controls.
+QString keyOf(const forms::Form& form, const QWidget* control);
+
+// The control of the form's open window with that key; nullptr when there is
+// none.
+QWidget* findControl(const forms::Form& form, const QString& key);
 
 // The result record as texts: the item, then the five answers.
 QStringList record(const quiz::ResultRecord& r);

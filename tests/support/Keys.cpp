@@ -2,6 +2,7 @@
 #include "tests/support/Keys.h"
 
 #include "forms/Runtime.h"
+#include "forms/qt/QtBackend.h"
 #include "screens/Program.h"
 #include "tests/support/Watchdog.h"
 
@@ -20,7 +21,7 @@ namespace support {
 
 bool click(forms::Form& form, forms::ControlId button, int index)
 {
-    auto* b = form.control<QAbstractButton>(button, index);
+    auto* b = forms::controlOf<QAbstractButton>(form, button, index);
     if (!b || !b->isVisible()) {
         qWarning("no visible button %s on %s", b ? qPrintable(b->objectName()) : "", form.data().name);
         return false;
@@ -31,8 +32,8 @@ bool click(forms::Form& form, forms::ControlId button, int index)
 
 bool clickOption(Form2& form, int index)
 {
-    auto* r = form.control<QRadioButton>(Form2Control::Op, index);
-    if (!r || !r->isVisibleTo(form.window())) {
+    auto* r = forms::controlOf<QRadioButton>(form, Form2Control::Op, index);
+    if (!r || !r->isVisibleTo(forms::widgetOf(form))) {
         qWarning("option %d is not on screen", index);
         return false;
     }
@@ -42,7 +43,7 @@ bool clickOption(Form2& form, int index)
 
 bool activate(forms::Form& form)
 {
-    QWidget* w = form.window();
+    QWidget* w = forms::widgetOf(form);
     if (!w)
         return false;
     w->activateWindow();
@@ -55,7 +56,7 @@ bool pressAlt(forms::Form& form, Qt::Key key)
         qWarning("%s could not be activated", form.data().name);
         return false;
     }
-    QWidget* w = form.window();
+    QWidget* w = forms::widgetOf(form);
     std::vector<QPointer<QAbstractButton>> buttons;
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
         buttons.emplace_back(b);
@@ -126,7 +127,7 @@ void postTitleBarClose(QWidget* window)
 bool postScript(forms::Form& form, const QString& script, How how,
                 const std::map<char, forms::ControlId>& buttons)
 {
-    QWidget* window = form.window();
+    QWidget* window = forms::widgetOf(form);
     if (!window || !window->isVisible()) {
         qWarning("%s is not on screen", form.data().name);
         return false;
@@ -137,7 +138,7 @@ bool postScript(forms::Form& form, const QString& script, How how,
             continue;
         }
         const auto it = buttons.find(letter);
-        auto* button = it == buttons.end() ? nullptr : form.control<QAbstractButton>(it->second);
+        auto* button = it == buttons.end() ? nullptr : forms::controlOf<QAbstractButton>(form, it->second);
         if (!button) {
             qWarning("no button for '%c' on %s", letter, form.data().name);
             return false;
@@ -151,10 +152,9 @@ void runScript(forms::Form& form, const QString& script, How how,
                const std::map<char, forms::ControlId>& buttons, End end)
 {
     forms::Runtime& runtime = form.runtime();
-    QSignalSpy finished(&runtime, &forms::Runtime::finished);
     QVERIFY(postScript(form, script, how, buttons));
     const int rc = deliverQueued(runtime);
-    checkEnd(runtime, rc, int(finished.count()), end);
+    checkEnd(runtime, rc, runtime.finished() ? 1 : 0, end);
 }
 
 }  // namespace support

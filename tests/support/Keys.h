@@ -14,6 +14,8 @@
 class Form2;
 class Program;
 class QAbstractButton;
+class QAction;
+class QWidget;
 class QMenuBar;
 
 namespace support {

@@ -8,7 +8,7 @@
 #include "tests/support/Keys.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
-#include "forms/Fonts.h"
+#include "forms/qt/Fonts.h"
 #include "quiz/Catalogue.h"
 
 #include <QAbstractButton>
@@ -117,7 +117,7 @@ private slots:
         // One draw per game started, and no more.
         QCOMPARE(p.random.next(), reference.next());
         if (games == 1 && end == End::RunsOn) {
-            QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
+            QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問1"));
             QCOMPARE(p.form2.game().ItemNo, kItem);
             QVERIFY(!p.form1.isOpen());
         }
@@ -139,7 +139,7 @@ private slots:
         QFETCH(How, how);
         Program& p = *fx.program;
         p.start();
-        auto* button = p.form1.control<QAbstractButton>(Form1Control::Command3);
+        auto* button = forms::controlOf<QAbstractButton>(p.form1, Form1Control::Command3);
         QVERIFY(button);
         support::FirstSight watch;
         QObject context;
@@ -160,8 +160,8 @@ private slots:
         QCOMPARE(watch.sights["THELP"].size(), std::size_t(1));
         QCOMPARE(p.thelp.sections().SectionCount, 2);
         QCOMPARE(p.thelp.position(THELPControl::Combo1), 1);
-        QVERIFY(p.thelp.text(THELPControl::Text1).contains(QLatin1String("second rules")));
-        auto* list = p.thelp.control<QComboBox>(THELPControl::Combo1);
+        QVERIFY(QString::fromStdString(p.thelp.text(THELPControl::Text1)).contains(QLatin1String("second rules")));
+        auto* list = forms::controlOf<QComboBox>(p.thelp, THELPControl::Combo1);
         QVERIFY(list);
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->itemText(0), QStringLiteral(" One"));
@@ -217,7 +217,7 @@ private slots:
             QVERIFY(support::click(p.form1, Form1Control::Command3));
         p.random.seed(support::seedDrawing(kItem));
         QVERIFY(support::click(p.form1, Form1Control::Command1));
-        QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
+        QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問1"));
         const quiz::Random afterTheDraw = p.random;
         support::FirstSight watch;
 
@@ -236,13 +236,13 @@ private slots:
         QVERIFY(watch.sights["Form2"].empty());
         QCOMPARE(quiz::Random(afterTheDraw).next(), p.random.next());
         if (answered == 5 && end == End::RunsOn) {
-            QCOMPARE(p.form3.text(Form3Control::Label2), expected[0]);
-            QCOMPARE(p.form3.text(Form3Control::Label4, 5), kFirstOptions[4]);
+            QCOMPARE(QString::fromStdString(p.form3.text(Form3Control::Label2)), expected[0]);
+            QCOMPARE(QString::fromStdString(p.form3.text({Form3Control::Label4, 5})), kFirstOptions[4]);
             QVERIFY(!p.form2.game().underWay());
         }
         if (shown.contains(QLatin1String("Form2"))) {
             QCOMPARE(p.form2.game().QuestionNo, answered + 1);
-            QCOMPARE(p.form2.caption(), QStringLiteral("質問%1").arg(answered + 1));
+            QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問%1").arg(answered + 1));
         }
     }
 
@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(support::record(p.Module1), firstGame);  // a new game has recorded nothing yet
         if (games == 1) {
             QVERIFY(!p.form3.isOpen());
-            QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
+            QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問1"));
             QCOMPARE(p.form2.game().ItemNo, 41);
             QCOMPARE(p.form2.game().QuestionNo, 1);
         }
@@ -331,7 +331,6 @@ private slots:
         QFETCH(bool, rulesWindow);
         QFETCH(How, how);
         Program& p = *fx.program;
-        QSignalSpy finished(&fx.program->runtime, &forms::Runtime::finished);
         p.start();
         QObject context;
         auto queue = [&](std::function<void()> f) {
@@ -341,7 +340,7 @@ private slots:
         if (!rulesWindow) {
             p.random.seed(support::seedDrawing(kItem));
             QVERIFY(support::click(p.form1, Form1Control::Command1));
-            auto* next = p.form2.control<QAbstractButton>(Form2Control::Command1);
+            auto* next = forms::controlOf<QAbstractButton>(p.form2, Form2Control::Command1);
             QVERIFY(next);
             support::FirstSight watch;
             for (int i = 0; i < 5; ++i)
@@ -361,14 +360,14 @@ private slots:
             QCOMPARE(watch.sights["Form3"].size(), std::size_t(1));
             QCOMPARE(p.form2.game().ItemNo, 41);
             QCOMPARE(p.form2.game().QuestionNo, 1);
-            QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
+            QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問1"));
             QCOMPARE(support::record(p.Module1), QStringList{support::qs(quiz::itemName(kItem))} + kFirstOptions);
         } else {
             QVERIFY(support::click(p.form1, Form1Control::Command3));
-            QWidget* oldWindow = p.thelp.window();
-            auto* closeButton = p.thelp.control<QAbstractButton>(THELPControl::ButtonClose);
-            QAction* closeMenu = p.thelp.menuAction(THELPControl::MenuClose);
-            auto* rulesButton = p.form1.control<QAbstractButton>(Form1Control::Command3);
+            QWidget* oldWindow = forms::widgetOf(p.thelp);
+            auto* closeButton = forms::controlOf<QAbstractButton>(p.thelp, THELPControl::ButtonClose);
+            QAction* closeMenu = forms::actionOf(p.thelp, THELPControl::MenuClose);
+            auto* rulesButton = forms::controlOf<QAbstractButton>(p.form1, Form1Control::Command3);
             QVERIFY(closeButton && closeMenu && rulesButton);
             auto* bar = oldWindow->findChild<QMenuBar*>();
             QVERIFY(bar);
@@ -387,9 +386,9 @@ private slots:
             QCOMPARE(support::shownWindows(), (QStringList{"Form1", "THELP"}));
             QCOMPARE(watch.sights["THELP"].size(), std::size_t(1));
             QVERIFY(p.thelp.isVisible());
-            QVERIFY(p.thelp.window() != oldWindow);
+            QVERIFY(forms::widgetOf(p.thelp) != oldWindow);
         }
-        QCOMPARE(finished.count(), 0);
+        QVERIFY(!fx.program->runtime.finished());
     }
 };
 

@@ -8,7 +8,7 @@
 #include "tests/support/Keys.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
-#include "forms/Fonts.h"
+#include "forms/qt/Fonts.h"
 #include "quiz/Catalogue.h"
 
 #include <QAbstractButton>
@@ -89,30 +89,29 @@ private slots:
         QFETCH(int, question);
         QFETCH(bool, withRules);
         Program& p = *fx.program;
-        QSignalSpy finished(&fx.program->runtime, &forms::Runtime::finished);
         forms::Form& form = goTo(p, window, question, withRules);
         QVERIFY(form.isVisible());
         QCOMPARE(p.thelp.isVisible(), withRules);
         if (window == 2)
-            QCOMPARE(p.form2.caption(), QStringLiteral("質問%1").arg(question));
+            QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問%1").arg(question));
         const QStringList before = support::record(p.Module1);
-        QPointer<QWidget> closed = form.window();
+        QPointer<QWidget> closed = forms::widgetOf(form);
         support::FirstSight watch;
 
         bool ranOn = false;
-        std::vector<std::function<void()>> steps{[&] { form.window()->close(); }};
+        std::vector<std::function<void()>> steps{[&] { forms::widgetOf(form)->close(); }};
         if (withRules) {
             steps.push_back([&] {
-                ranOn = finished.isEmpty() && !form.isOpen() && fx.program->runtime.openForms() == 1
+                ranOn = !fx.program->runtime.finished() && !form.isOpen() && fx.program->runtime.openForms() == 1
                         && support::shownWindows() == QStringList{"THELP"};
-                p.thelp.window()->close();
+                forms::widgetOf(p.thelp)->close();
             });
         }
         const int rc = support::runUntilEnd(fx.program->runtime, steps);
 
         QCOMPARE(rc, 0);
         QCOMPARE(ranOn, withRules);
-        QCOMPARE(finished.count(), 1);
+        QVERIFY(fx.program->runtime.finished());
         QVERIFY(!fx.program->runtime.ended());  // the last window went; nothing ended the program
         QCOMPARE(fx.program->runtime.openForms(), 0);
         QCOMPARE(support::shownWindows(), QStringList{});
@@ -147,22 +146,21 @@ private slots:
         QFETCH(int, question);
         QFETCH(bool, withRules);
         QFETCH(bool, titleBar);
-        QSignalSpy finished(&fx.program->runtime, &forms::Runtime::finished);
         forms::Form& form = goTo(*fx.program, window, question, withRules);
         QVERIFY(form.isVisible());
         // The presses come in a burst, so some are still queued when the
         // program ends.
         if (titleBar) {
-            support::postTitleBarClose(form.window());
+            support::postTitleBarClose(forms::widgetOf(form));
             if (withRules)
-                support::postTitleBarClose(fx.program->thelp.window());
+                support::postTitleBarClose(forms::widgetOf(fx.program->thelp));
         } else {
-            support::postPress(form.control<QAbstractButton>(closeButton(window)), How::Mouse);
+            support::postPress(forms::controlOf<QAbstractButton>(form, closeButton(window)), How::Mouse);
         }
-        for (QAbstractButton* b : form.window()->findChildren<QAbstractButton*>())
+        for (QAbstractButton* b : forms::widgetOf(form)->findChildren<QAbstractButton*>())
             support::postPress(b, How::ClickSlot);
         QCOMPARE(support::deliverQueued(fx.program->runtime), 0);
-        QCOMPARE(finished.count(), 1);
+        QVERIFY(fx.program->runtime.finished());
         QCOMPARE(fx.program->runtime.openForms(), 0);
 
         // What is left of the windows, and more presses on its buttons.
@@ -177,6 +175,7 @@ private slots:
             }
             support::postTitleBarClose(top);
         }
+        QVERIFY(fx.program->runtime.finished());
         fx.program.reset();
         QCoreApplication::sendPostedEvents();
         support::flushDeletes();
@@ -184,7 +183,6 @@ private slots:
         for (const QPointer<QWidget>& w : left)
             QVERIFY(w.isNull());
         QCOMPARE(QApplication::topLevelWidgets().size(), 0);
-        QCOMPARE(finished.count(), 1);  // taking the program apart is no second end
     }
 };
 

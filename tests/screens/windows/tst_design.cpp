@@ -7,9 +7,9 @@
 #include "tests/support/Keys.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
-#include "forms/Fonts.h"
-#include "forms/IdleWork.h"
-#include "screens/Warmup.h"
+#include "forms/qt/Fonts.h"
+#include "forms/qt/IdleWork.h"
+#include "forms/qt/Warmup.h"
 #include "quiz/Catalogue.h"
 
 #include <QAbstractButton>
@@ -77,11 +77,11 @@ private slots:
         QFETCH(QString, caption);
         QVERIFY(open(*fx.program, window));
         forms::Form& form = formOf(*fx.program, window);
-        QWidget* w = form.window();
+        QWidget* w = forms::widgetOf(form);
         QCOMPARE(w->size(), client);
         QCOMPARE(w->findChild<QWidget*>(QStringLiteral("client"))->size(), client);
         QCOMPARE(w->windowTitle(), caption);
-        QCOMPARE(form.caption(), caption);
+        QCOMPARE(QString::fromStdString(form.caption()), caption);
         QVERIFY(!w->windowIcon().isNull());
     }
 
@@ -152,7 +152,7 @@ private slots:
 
         QVERIFY(open(*fx.program, window));
         forms::Form& form = formOf(*fx.program, window);
-        QWidget* w = support::findControl(form.window(), index ? QStringLiteral("%1(%2)").arg(name).arg(index) : name);
+        QWidget* w = support::findControl(form, index ? QStringLiteral("%1(%2)").arg(name).arg(index) : name);
         QVERIFY(w);
 
         const QString parentName = w->parentWidget()->objectName();
@@ -213,21 +213,21 @@ private slots:
             QString n = QString::fromUtf8(c.name);
             if (c.index)
                 n += QStringLiteral("(%1)").arg(c.index);
-            names[form.control(c.id, c.index)] = n;
+            names[forms::controlOf(form, c.id, c.index)] = n;
         }
-        const QString focused = names.count(form.window()->focusWidget())
-                                    ? names[form.window()->focusWidget()] : QStringLiteral("(none)");
+        const QString focused = names.count(forms::widgetOf(form)->focusWidget())
+                                    ? names[forms::widgetOf(form)->focusWidget()] : QStringLiteral("(none)");
         QCOMPARE(focused, order.first());
 
         // Walk the focus chain once round and keep the controls that Tab
         // stops at, starting from the first of the expected order.
         QStringList chain;
-        QWidget* w = form.window();
+        QWidget* w = forms::widgetOf(form);
         do {
             w = w->nextInFocusChain();
             if (names.count(w) && w->focusPolicy() != Qt::NoFocus)
                 chain << names[w];
-        } while (w != form.window());
+        } while (w != forms::widgetOf(form));
         const qsizetype start = chain.indexOf(order.first());
         QVERIFY(start >= 0);
         QStringList rotated = chain.mid(start) + chain.mid(0, start);
@@ -235,7 +235,7 @@ private slots:
 
         for (const forms::Control& c : form.data().controls)
             if (c.kind == forms::Kind::Label)
-                QCOMPARE(form.control(c.id, c.index)->focusPolicy(), Qt::NoFocus);
+                QCOMPARE(forms::controlOf(form, c.id, c.index)->focusPolicy(), Qt::NoFocus);
     }
 
     // What each window shows the moment it appears: its own texts, never a
@@ -270,7 +270,7 @@ private slots:
         support::FirstSight watch;
         QVERIFY(open(*fx.program, window));
         forms::Form& form = formOf(*fx.program, window);
-        const auto& sights = watch.sights[form.window()->objectName()];
+        const auto& sights = watch.sights[forms::widgetOf(form)->objectName()];
         QVERIFY(!sights.empty());
         const support::Sight& first = sights.front();
         QCOMPARE(first.title, caption);
@@ -282,10 +282,10 @@ private slots:
             // Exactly the two options of question 1, the first one selected.
             QStringList options;
             for (int i = 1; i <= 6; ++i)
-                if (form.control(Form2Control::Op, i)->isVisibleTo(form.window()))
-                    options << form.text(Form2Control::Op, i);
+                if (forms::controlOf(form, Form2Control::Op, i)->isVisibleTo(forms::widgetOf(form)))
+                    options << QString::fromStdString(fx.program->form2.text({Form2Control::Op, i}));
             QCOMPARE(options, (QStringList{"好き", "嫌い"}));
-            QVERIFY(form.selected(Form2Control::Op, 1));
+            QVERIFY(fx.program->form2.selected({Form2Control::Op, 1}));
         }
         if (window == Result) {
             const QString item = support::qs(quiz::itemName(fx.program->form2.game().ItemNo));
@@ -312,9 +312,9 @@ private slots:
         forms::Form& form = formOf(p, window);
         const auto shot = [&] {
             form.show();
-            if (!support::waitExposed(form.window()))
+            if (!support::waitExposed(forms::widgetOf(form)))
                 return QImage();
-            const QImage image = form.window()->grab().toImage();
+            const QImage image = forms::widgetOf(form)->grab().toImage();
             form.close();
             support::flushDeletes();
             return image;
@@ -324,11 +324,60 @@ private slots:
         const qsizetype widgets = QApplication::allWidgets().size();
 
         forms::IdleWork work;
-        addGameWindowsWarmup(work);
+        forms::Warmup warm(programTexts());
+        warm.addTo(work);
         work.startAfterFirstPaint(nullptr);
         QVERIFY(support::waitFor([&] { return work.finished(); }));
         QCOMPARE(QApplication::allWidgets().size(), widgets);
         QCOMPARE(shot(), before);
+    }
+
+    // The warm-up builds and paints every window of the program and draws
+    // the characters of every text that a table holds or a window puts up,
+    // each in the font it is shown in.
+    void warmupCoversEveryText()
+    {
+        const forms::ShownTexts shown = programTexts();
+        forms::IdleWork work;
+        forms::Warmup warm(shown);
+        warm.addTo(work);
+        work.startAfterFirstPaint(nullptr);
+        QVERIFY(support::waitFor([&] { return work.finished(); }));
+
+        QCOMPARE(warm.painted(), (std::vector<std::string>{"THELP", "Form2", "Form3", "Form1"}));
+        // A few of them, written out: a question, an item name, the rules
+        // text, a menu.
+        const auto drawn = [&](const forms::FormData& form, forms::ControlId control, char16_t c) {
+            return warm.drawn(forms::Warmup::fontOf(form, control), c);
+        };
+        QVERIFY(drawn(Form2::Data, Form2Control::Text1, u'好'));
+        QVERIFY(drawn(Form2::Data, Form2Control::Op, u'嫌'));
+        QVERIFY(drawn(Form3::Data, Form3Control::Label2, u'蚊'));
+        QVERIFY(drawn(THELP::Data, THELPControl::Text1, u'遊'));
+        QVERIFY(drawn(THELP::Data, THELPControl::Combo1, u'遊'));
+        QVERIFY(drawn(THELP::Data, {}, u'普'));  // 普通(12ピクセル)
+        QVERIFY(!drawn(Form3::Data, Form3Control::Label2, u'遊'));
+
+        // And every one of them.
+        const auto check = [&](const forms::FormData& form, forms::ControlId control, const char* utf8) {
+            if (!utf8)
+                return true;
+            for (QChar c : QString::fromUtf8(utf8))
+                if (!c.isSurrogate() && c.unicode() > 0x20 && !drawn(form, control, c.unicode())) {
+                    qWarning("%s: U+%04X of \"%s\" not drawn", form.name, c.unicode(), utf8);
+                    return false;
+                }
+            return true;
+        };
+        for (const forms::FormData* form : shown.forms) {
+            QVERIFY(check(*form, {}, form->caption));
+            for (const forms::Menu& m : form->menus)
+                QVERIFY(check(*form, {}, m.caption));
+            for (const forms::Control& c : form->controls)
+                QVERIFY(check(*form, c.id, c.caption));
+        }
+        for (const forms::ShownText& t : shown.texts)
+            QVERIFY(check(*t.form, t.control, t.text.c_str()));
     }
 };
 

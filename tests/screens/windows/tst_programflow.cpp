@@ -6,7 +6,7 @@
 #include "tests/support/Keys.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
-#include "forms/Fonts.h"
+#include "forms/qt/Fonts.h"
 #include "quiz/Catalogue.h"
 
 #include <QAbstractButton>
@@ -68,7 +68,6 @@ private slots:
         QFETCH(bool, byKey);
         QFETCH(QStringList, answers);
         Program& p = *fx.program;
-        QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
         support::FirstSight watch;
 
         p.start();
@@ -77,23 +76,23 @@ private slots:
         QVERIFY(!p.form1.isOpen());
         QCOMPARE(p.form2.game().ItemNo, item);
         for (qsizetype q = 0; q < 5; ++q) {
-            QCOMPARE(p.form2.caption(), QStringLiteral("質問%1").arg(q + 1));
+            QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問%1").arg(q + 1));
             QVERIFY(support::clickOption(p.form2, choices[q]));
             QVERIFY(support::press(p.form2, Form2Control::Command1, byKey, Qt::Key_N));
         }
         QVERIFY(!p.form2.isOpen());
         QVERIFY(p.form3.isVisible());
-        QCOMPARE(finished.count(), 0);
+        QVERIFY(!p.runtime.finished());
 
         const QString name = support::qs(quiz::itemName(item));
         QCOMPARE(support::qs(p.Module1.ResultItem), name);
-        QCOMPARE(p.form3.text(Form3Control::Label2), name);
+        QCOMPARE(QString::fromStdString(p.form3.text(Form3Control::Label2)), name);
         int lastTop = -1;
         for (int j = 1; j <= 5; ++j) {
             QCOMPARE(support::qs(p.Module1.AnswerTexts[std::size_t(j)]), answers[j - 1]);
-            QCOMPARE(p.form3.text(Form3Control::Label4, j), answers[j - 1]);
-            QVERIFY(p.form3.top(Form3Control::Label4, j) > lastTop);
-            lastTop = p.form3.top(Form3Control::Label4, j);
+            QCOMPARE(QString::fromStdString(p.form3.text({Form3Control::Label4, j})), answers[j - 1]);
+            QVERIFY(p.form3.top({Form3Control::Label4, j}) > lastTop);
+            lastTop = p.form3.top({Form3Control::Label4, j});
         }
         // Already filled when it first appeared.
         const auto& sights = watch.sights["Form3"];
@@ -101,7 +100,7 @@ private slots:
         QVERIFY(sights.front().texts.contains(name));
         QVERIFY(sights.front().texts.contains(answers.last()));
         QCOMPARE(support::shownWindows(), QStringList{"Form3"});
-        QCOMPARE(p.form3.window()->focusWidget(), p.form3.control(Form3Control::Command1));
+        QCOMPARE(forms::widgetOf(p.form3)->focusWidget(), forms::controlOf(p.form3, Form3Control::Command1));
     }
 
     // The title window seeds once per run; every later game, Play again
@@ -142,30 +141,29 @@ private slots:
     {
         QFETCH(bool, byKey);
         Program& p = *fx.program;
-        QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
         p.start();
         p.random.seed(support::seedDrawing(36));
         QVERIFY(support::click(p.form1, Form1Control::Command1));
         QVERIFY(support::playGame(p, {2, 3, 2, 2, 4}));
-        QCOMPARE(p.form3.text(Form3Control::Label2), QStringLiteral("蚊"));
+        QCOMPARE(QString::fromStdString(p.form3.text(Form3Control::Label2)), QStringLiteral("蚊"));
 
         p.random.seed(support::seedDrawing(41));
         support::FirstSight watch;
         QVERIFY(support::press(p.form3, Form3Control::Command1, byKey, Qt::Key_A));
         QVERIFY(!p.form3.isOpen());
         QVERIFY(p.form2.isVisible());
-        QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
+        QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問1"));
         QCOMPARE(watch.sights["Form2"].front().title, QStringLiteral("質問1"));
         QCOMPARE(p.form2.game().ItemNo, 41);
         QCOMPARE(support::shownWindows(), QStringList{"Form2"});
 
         QVERIFY(support::playGame(p, {1, 1, 1, 1, 1}));
-        QCOMPARE(p.form3.text(Form3Control::Label2), QStringLiteral("電子レンジ"));
+        QCOMPARE(QString::fromStdString(p.form3.text(Form3Control::Label2)), QStringLiteral("電子レンジ"));
         const QStringList second{"好き", "実際に見たことがある", "食べたことがある", "持っている",
                                  "使ったことがある"};
         for (int j = 1; j <= 5; ++j)
-            QCOMPARE(p.form3.text(Form3Control::Label4, j), second[j - 1]);
-        QCOMPARE(finished.count(), 0);
+            QCOMPARE(QString::fromStdString(p.form3.text({Form3Control::Label4, j})), second[j - 1]);
+        QVERIFY(!p.runtime.finished());
     }
 
     // Close on the title and question windows and Quit on the result window
@@ -195,7 +193,6 @@ private slots:
         QFETCH(QString, how);
         QFETCH(bool, withRules);
         Program& p = *fx.program;
-        QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
         p.start();
         if (withRules) {
             QVERIFY(support::click(p.form1, Form1Control::Command3));
@@ -213,20 +210,20 @@ private slots:
                                         : window == 2 ? forms::ControlId(Form2Control::Command2)
                                                       : forms::ControlId(Form3Control::Command2);
         const Qt::Key key = window == 3 ? Qt::Key_Q : Qt::Key_C;
-        QCOMPARE(finished.count(), 0);
+        QVERIFY(!p.runtime.finished());
         QCOMPARE(p.thelp.isVisible(), withRules);  // it lives beside the game
         const std::string resultItem = p.Module1.ResultItem;
 
         bool pressed = false;
         const int rc = support::runUntilEnd(p.runtime, {[&] {
             if (how == QLatin1String("title bar"))
-                pressed = form.window()->close();
+                pressed = forms::widgetOf(form)->close();
             else
                 pressed = support::press(form, button, how == QLatin1String("key"), key);
         }});
         QVERIFY(pressed);
         QCOMPARE(rc, 0);
-        QCOMPARE(finished.count(), 1);
+        QVERIFY(p.runtime.finished());
         QCOMPARE(p.runtime.ended(), how != QLatin1String("title bar"));
         QCOMPARE(p.runtime.openForms(), 0);
         QCOMPARE(support::shownWindows(), QStringList{});
@@ -240,21 +237,20 @@ private slots:
     void rulesWindowKeepsTheProgramRunning()
     {
         Program& p = *fx.program;
-        QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
         p.start();
         bool stillRunning = false;
         const int rc = support::runUntilEnd(p.runtime, {
             [&] { QVERIFY(support::click(p.form1, Form1Control::Command3)); },
-            [&] { p.form1.window()->close(); },
+            [&] { forms::widgetOf(p.form1)->close(); },
             [&] {
-                stillRunning = finished.isEmpty() && !p.runtime.ended() && !p.form1.isOpen()
+                stillRunning = !p.runtime.finished() && !p.runtime.ended() && !p.form1.isOpen()
                                && p.thelp.isVisible() && p.runtime.openForms() == 1;
                 QVERIFY(support::click(p.thelp, THELPControl::ButtonClose));
             },
         });
         QVERIFY(stillRunning);
         QCOMPARE(rc, 0);
-        QCOMPARE(finished.count(), 1);
+        QVERIFY(p.runtime.finished());
         QCOMPARE(support::shownWindows(), QStringList{});
     }
 
@@ -270,7 +266,6 @@ private slots:
     {
         QFETCH(bool, fromResult);
         Program& p = *fx.program;
-        QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
         p.start();
         if (fromResult) {
             QVERIFY(support::click(p.form1, Form1Control::Command1));
@@ -283,14 +278,14 @@ private slots:
         const int rc = support::runUntilEnd(p.runtime, {
             [&] { QVERIFY(support::click(from, again)); },
             [&] {
-                goesOn = finished.isEmpty() && !from.isOpen() && p.form2.isVisible()
-                         && p.form2.caption() == QStringLiteral("質問1");
+                goesOn = !p.runtime.finished() && !from.isOpen() && p.form2.isVisible()
+                         && QString::fromStdString(p.form2.caption()) == QStringLiteral("質問1");
                 QVERIFY(support::click(p.form2, Form2Control::Command2));
             },
         });
         QVERIFY(goesOn);
         QCOMPARE(rc, 0);
-        QCOMPARE(finished.count(), 1);
+        QVERIFY(p.runtime.finished());
     }
 
     // One rules window: a further press brings it to the front as it was,
@@ -309,24 +304,24 @@ private slots:
         QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));
         QVERIFY(p.thelp.isVisible());
         QVERIFY(p.form1.isVisible());
-        QVERIFY(p.thelp.text(THELPControl::Text1).contains(QLatin1String("first rules")));
+        QVERIFY(QString::fromStdString(p.thelp.text(THELPControl::Text1)).contains(QLatin1String("first rules")));
         p.thelp.setPosition(THELPControl::Combo1, 1);  // the player moves on to section 2
-        QVERIFY(p.thelp.text(THELPControl::Text1).contains(QLatin1String("second rules")));
+        QVERIFY(QString::fromStdString(p.thelp.text(THELPControl::Text1)).contains(QLatin1String("second rules")));
 
         rules->write(support::kChangedRules);
-        QPointer<QWidget> firstWindow = p.thelp.window();
+        QPointer<QWidget> firstWindow = forms::widgetOf(p.thelp);
         QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));
         QCOMPARE(rulesWindows(), 1);
-        QCOMPARE(p.thelp.window(), firstWindow.data());
+        QCOMPARE(forms::widgetOf(p.thelp), firstWindow.data());
         QCOMPARE(p.thelp.position(THELPControl::Combo1), 1);
-        QVERIFY(p.thelp.text(THELPControl::Text1).contains(QLatin1String("second rules")));
-        QVERIFY(support::waitFor([&] { return QApplication::activeWindow() == p.thelp.window(); }));
+        QVERIFY(QString::fromStdString(p.thelp.text(THELPControl::Text1)).contains(QLatin1String("second rules")));
+        QVERIFY(support::waitFor([&] { return QApplication::activeWindow() == forms::widgetOf(p.thelp); }));
 
         p.thelp.close();
         QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));
         QCOMPARE(rulesWindows(), 1);
         QCOMPARE(p.thelp.position(THELPControl::Combo1), 0);
-        QVERIFY(p.thelp.text(THELPControl::Text1).contains(QLatin1String("changed rules")));
+        QVERIFY(QString::fromStdString(p.thelp.text(THELPControl::Text1)).contains(QLatin1String("changed rules")));
     }
 
     // Start with the rules window open: the title window goes, the question
@@ -334,16 +329,15 @@ private slots:
     void startWithRulesOpen()
     {
         Program& p = *fx.program;
-        QSignalSpy finished(&p.runtime, &forms::Runtime::finished);
         p.start();
         QVERIFY(support::click(p.form1, Form1Control::Command3));
         QVERIFY(support::pressAlt(p.form1, Qt::Key_S));
         QVERIFY(!p.form1.isOpen());
         QVERIFY(p.form2.isVisible());
-        QCOMPARE(p.form2.caption(), QStringLiteral("質問1"));
+        QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問1"));
         QVERIFY(p.thelp.isVisible());
         QCOMPARE(support::shownWindows(), (QStringList{"Form2", "THELP"}));
-        QCOMPARE(finished.count(), 0);
+        QVERIFY(!p.runtime.finished());
     }
 };
 

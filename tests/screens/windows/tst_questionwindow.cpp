@@ -6,7 +6,7 @@
 #include "tests/support/Keys.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
-#include "forms/Fonts.h"
+#include "forms/qt/Fonts.h"
 #include "quiz/Catalogue.h"
 
 #include <QAbstractButton>
@@ -31,14 +31,14 @@ struct Shown {
     QList<int> tops;
 };
 
-Shown shownOptions(forms::Form& form)
+Shown shownOptions(Form2& form)
 {
     Shown s;
     for (int i = 1; i <= 6; ++i) {
-        QWidget* op = form.control(Form2Control::Op, i);
-        if (op->isVisibleTo(form.window())) {
-            s.captions << form.text(Form2Control::Op, i);
-            s.selected << form.selected(Form2Control::Op, i);
+        QWidget* op = forms::controlOf(form, Form2Control::Op, i);
+        if (op->isVisibleTo(forms::widgetOf(form))) {
+            s.captions << QString::fromStdString(form.text({Form2Control::Op, i}));
+            s.selected << form.selected({Form2Control::Op, i});
             s.tops << op->y();
         }
     }
@@ -99,9 +99,9 @@ private slots:
 
         for (int q = 1; q <= 5; ++q) {
             const auto qi = static_cast<qsizetype>(q - 1);
-            QCOMPARE(form.caption(), QStringLiteral("質問%1").arg(q));
+            QCOMPARE(QString::fromStdString(form.caption()), QStringLiteral("質問%1").arg(q));
             const fixtures::ScriptedQuestion& expected = fixtures::scriptedQuestion(variants[qi]);
-            QCOMPARE(form.text(Form2Control::Text1), expected.text);
+            QCOMPARE(QString::fromStdString(form.text(Form2Control::Text1)), expected.text);
             const QStringList& captions = expected.options;
             const Shown shown = shownOptions(form);
             QCOMPARE(shown.captions.size(), counts[qi]);
@@ -110,14 +110,14 @@ private slots:
             firstOnly[0] = true;
             QCOMPARE(shown.selected, firstOnly);
             for (int i = counts[qi] + 1; i <= 6; ++i)
-                QVERIFY2(!form.selected(Form2Control::Op, i), "a hidden option is selected");
+                QVERIFY2(!form.selected({Form2Control::Op, i}), "a hidden option is selected");
             for (qsizetype k = 1; k < shown.tops.size(); ++k)
                 QVERIFY(shown.tops[k] > shown.tops[k - 1]);  // Op(6), when shown, at the bottom
 
             const int choice = choices[qi];
             QVERIFY(support::clickOption(form, choice));
             for (int i = 1; i <= 6; ++i)
-                QCOMPARE(form.selected(Form2Control::Op, i), i == choice);
+                QCOMPARE(form.selected({Form2Control::Op, i}), i == choice);
             QVERIFY(support::click(form, Form2Control::Command1));
             QCOMPARE(support::qs(p.Module1.AnswerTexts[std::size_t(q)]), captions[choice - 1]);
             QCOMPARE(p.form2.game().Answers[std::size_t(q)], choice);
@@ -144,8 +144,8 @@ private slots:
         QVERIFY(startGameOn(20));
         Program& p = *fx.program;
         QVERIFY(support::click(p.form2, Form2Control::Command1));  // question 2: three options
-        QWidget* b = support::findControl(p.form2.window(), button);
-        QWidget* op = p.form2.control(Form2Control::Op, option);
+        QWidget* b = support::findControl(p.form2, button);
+        QWidget* op = forms::controlOf(p.form2, Form2Control::Op, option);
         QVERIFY(op->isVisible());
         const QRect both = b->geometry() & op->geometry();
         QVERIFY(!both.isEmpty());
@@ -154,11 +154,11 @@ private slots:
 
         // A click at that point, delivered through the window as the
         // windowing system delivers it.
-        QWindow* handle = p.form2.window()->windowHandle();
+        QWindow* handle = forms::widgetOf(p.form2)->windowHandle();
         QVERIFY(handle);
-        QTest::mouseClick(handle, Qt::LeftButton, {}, client->mapTo(p.form2.window(), both.center()));
+        QTest::mouseClick(handle, Qt::LeftButton, {}, client->mapTo(forms::widgetOf(p.form2), both.center()));
         if (button == QLatin1String("Command1")) {
-            QCOMPARE(p.form2.caption(), QStringLiteral("質問3"));
+            QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問3"));
             QCOMPARE(support::qs(p.Module1.AnswerTexts[2]), QStringLiteral("実際に見たことがある"));  // option 1 kept
         } else {
             QVERIFY(p.runtime.ended());
@@ -187,18 +187,18 @@ private slots:
         QVERIFY(startGameOn(1));
         Program& p = *fx.program;
         QVERIFY(support::activate(p.form2));
-        QWidget* w = support::findControl(p.form2.window(), focus);
+        QWidget* w = support::findControl(p.form2, focus);
         w->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), w);
-        const QString text = p.form2.text(Form2Control::Text1);
+        const QString text = QString::fromStdString(p.form2.text(Form2Control::Text1));
         QTest::keyClick(w, Qt::Key(key));
         if (caption.isEmpty()) {
             QVERIFY(p.runtime.ended());
         } else {
             QVERIFY(!p.runtime.ended());
-            QCOMPARE(p.form2.caption(), caption);
+            QCOMPARE(QString::fromStdString(p.form2.caption()), caption);
             if (caption == QLatin1String("質問1"))
-                QCOMPARE(p.form2.text(Form2Control::Text1), text);  // locked: Enter types nothing
+                QCOMPARE(QString::fromStdString(p.form2.text(Form2Control::Text1)), text);  // locked: Enter types nothing
         }
     }
 };

@@ -6,7 +6,7 @@
 #include "tests/support/Keys.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
-#include "forms/Fonts.h"
+#include "forms/qt/Fonts.h"
 #include "quiz/Catalogue.h"
 
 #include <QAbstractButton>
@@ -46,9 +46,9 @@ private slots:
             p.Module1.AnswerTexts[j] = "回答" + std::to_string(j);
         p.form3.show();
         QVERIFY(p.form3.isVisible());
-        forms::Form& f = p.form3;
-        auto* label2 = f.control<QLabel>(Form3Control::Label2);
-        auto* label3 = f.control<QLabel>(Form3Control::Label3);
+        Form3& f = p.form3;
+        auto* label2 = forms::controlOf<QLabel>(f, Form3Control::Label2);
+        auto* label3 = forms::controlOf<QLabel>(f, Form3Control::Label3);
 
         QCOMPARE(label2->text(), name);
         QCOMPARE(f.left(Form3Control::Label2), 960);
@@ -69,17 +69,17 @@ private slots:
         QVERIFY(!label2->wordWrap());
         QVERIFY(label2->width() >= fm.horizontalAdvance(name));
         QVERIFY(label2->height() < 2 * fm.lineSpacing());
-        QCOMPARE(f.text(Form3Control::Label1), QStringLiteral("答えは、"));
+        QCOMPARE(QString::fromStdString(f.text(Form3Control::Label1)), QStringLiteral("答えは、"));
 
         // The window keeps its size.
-        QCOMPARE(f.window()->size(), QSize(317, 320));
-        QVERIFY(f.window()->minimumWidth() <= 317);
+        QCOMPARE(forms::widgetOf(f)->size(), QSize(317, 320));
+        QVERIFY(forms::widgetOf(f)->minimumWidth() <= 317);
 
         // The answers, question 1 at the top.
         for (int j = 1; j <= 5; ++j) {
-            QCOMPARE(f.text(Form3Control::Label4, j), QStringLiteral("回答%1").arg(j));
+            QCOMPARE(QString::fromStdString(f.text({Form3Control::Label4, j})), QStringLiteral("回答%1").arg(j));
             if (j > 1)
-                QVERIFY(f.top(Form3Control::Label4, j) > f.top(Form3Control::Label4, j - 1));
+                QVERIFY(f.top({Form3Control::Label4, j}) > f.top({Form3Control::Label4, j - 1}));
         }
     }
 
@@ -96,7 +96,7 @@ private slots:
         p.form3.show();
         QCOMPARE(p.form3.left(Form3Control::Label3), p.form3.left(Form3Control::Label2) + p.form3.width(Form3Control::Label2));
         QVERIFY(p.form3.left(Form3Control::Label3) < longEnd);
-        QCOMPARE(p.form3.text(Form3Control::Label2), QStringLiteral("蚊"));
+        QCOMPARE(QString::fromStdString(p.form3.text(Form3Control::Label2)), QStringLiteral("蚊"));
     }
 };
 

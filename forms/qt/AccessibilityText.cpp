@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/AccessibilityText.h"
+#include "forms/qt/AccessibilityText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/AccessibilityReading.h"
+#include "forms/qt/AccessibilityReading.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "forms/FormWindow.h"
+#include "forms/qt/Builder.h"
 
-#include "forms/Accessibility.h"
-
-#include "forms/Controls.h"
-#include "forms/Form.h"
+#include "forms/qt/Accessibility.h"
+#include "forms/qt/Controls.h"
+#include "forms/qt/Fonts.h"
+#include "forms/qt/FormWindow.h"
+#include "forms/qt/Icons.h"
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,128 +17,11 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
-#include <climits>
+#include <map>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 namespace forms {
-
-FormWindow::FormWindow(Form* form, int clientWidth, int clientHeight)
-    : QWidget(nullptr), form_(form)
-{
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    client_ = new QWidget(this);
-    client_->setObjectName(QStringLiteral("client"));
-    clientSize_ = QSize(toPixels(clientWidth), toPixels(clientHeight));
-}
-
-int FormWindow::menuHeight() const
-{
-    return menuBar_ ? menuBar_->sizeHint().height() : 0;
-}
-
-void FormWindow::applyDesignSize()
-{
-    resize(clientSize_.width(), clientSize_.height() + menuHeight());
-    layoutParts();
-}
-
-void FormWindow::closeFromCode()
-{
-    closingFromCode_ = true;
-    hide();
-    closingFromCode_ = false;
-    form_ = nullptr;
-}
-
-void FormWindow::setIcon(const QIcon& icon)
-{
-    QIcon small;
-    bool larger = false;
-    for (QSize size : icon.availableSizes()) {
-        if (size.width() > SmallIconMax || size.height() > SmallIconMax)
-            larger = true;
-        else
-            small.addPixmap(icon.pixmap(size, 1.0));
-    }
-    if (!larger || small.isNull()) {
-        setWindowIcon(icon);
-        fullIcon_ = QIcon();
-        return;
-    }
-    setWindowIcon(small);
-    fullIcon_ = icon;
-}
-
-void FormWindow::paintEvent(QPaintEvent* event)
-{
-    QWidget::paintEvent(event);
-    if (fullIcon_.isNull())
-        return;
-    // After this paint has been put on the screen; dropped with the window.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!fullIcon_.isNull())
-                setWindowIcon(std::exchange(fullIcon_, QIcon()));
-        },
-        Qt::QueuedConnection);
-}
-
-void FormWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layoutParts();
-    if (form_)
-        form_->windowGeometryChanged();
-}
-
-void FormWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    // The outer size changes when the window manager puts its frame around
-    // the window.
-    if (form_)
-        form_->windowGeometryChanged();
-}
-
-void FormWindow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && form_)
-        form_->windowGeometryChanged();
-    if (event->type() == QEvent::WindowTitleChange)
-        accessibility::nameChanged(this);
-}
-
-void FormWindow::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    if (!closingFromCode_ && form_)
-        form_->windowClosedByUser();
-}
-
-void FormWindow::layoutParts()
-{
-    const int mh = menuHeight();
-    if (menuBar_)
-        menuBar_->setGeometry(0, 0, width(), mh);
-    client_->setGeometry(0, mh, width(), std::max(0, height() - mh));
-}
-
-std::vector<const Control*> makingOrder(std::span<const Control> controls)
-{
-    std::vector<const Control*> order;
-    for (const Control& c : controls)
-        order.push_back(&c);
-    auto rank = [](const Control* c) {
-        return c->kind == Kind::Frame ? -1 : c->tabIndex >= 0 ? c->tabIndex : INT_MAX;
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const Control* a, const Control* b) { return rank(a) < rank(b); });
-    return order;
-}
 
 namespace {
 
@@ -155,10 +38,11 @@ QString menuKey(const Menu& m)
     throw std::logic_error(std::string("form data of ") + data.name + ": " + what);
 }
 
-void buildMenus(const FormData& data, FormWindow* w, Parts& parts, const BuildHooks& hooks)
+void buildMenus(const FormData& data, FormWindow* w)
 {
     if (data.menus.empty())
         return;
+    Parts& parts = w->parts();
     auto* bar = new FormMenuBar(w);
     bar->setNativeMenuBar(false);
     bar->setObjectName(QStringLiteral("menuBar"));
@@ -199,21 +83,20 @@ void buildMenus(const FormData& data, FormWindow* w, Parts& parts, const BuildHo
         action->setChecked(m.checked);
         if (!m.parent.isSet() && hasItems(m))
             continue;
-        QObject::connect(action, &QAction::triggered, hooks.context,
-                         [hooks, w, action, k, id = m.id, index = m.index] {
-                             // Choosing an item never changes its check mark
-                             // by itself; only the handler does.
-                             if (action->isCheckable())
-                                 action->setChecked(hooks.checked(k));
-                             hooks.click(id, index, w);
-                         });
+        QObject::connect(action, &QAction::triggered, w, [w, action, k] {
+            // Choosing an item never changes its check mark by itself; only
+            // the handler does.
+            if (action->isCheckable())
+                action->setChecked(w->parts().checks.at(k));
+            w->reportClick(k);
+        });
     }
 }
 
 QWidget* makeControl(const Control& c, QWidget* parent, FormWindow* w,
-                     std::map<QWidget*, QButtonGroup*>& groups, const BuildHooks& hooks)
+                     std::map<QWidget*, QButtonGroup*>& groups)
 {
-    auto raise = [hooks, w, id = c.id, index = c.index] { hooks.click(id, index, w); };
+    auto raise = [w, key = ControlKey{c.id.value, c.index}] { w->reportClick(key); };
     switch (c.kind) {
     case Kind::Label: {
         auto* l = new QLabel(parent);
@@ -235,7 +118,7 @@ QWidget* makeControl(const Control& c, QWidget* parent, FormWindow* w,
         b->setAutoDefault(false);
         b->setDefault(false);
         b->setFocusPolicy(Qt::StrongFocus);
-        QObject::connect(b, &QPushButton::clicked, hooks.context, raise);
+        QObject::connect(b, &QPushButton::clicked, w, raise);
         return b;
     }
     case Kind::OptionButton: {
@@ -249,7 +132,7 @@ QWidget* makeControl(const Control& c, QWidget* parent, FormWindow* w,
         }
         group->addButton(r);
         keepOneTabStop(group);
-        QObject::connect(r, &QRadioButton::clicked, hooks.context, raise);
+        QObject::connect(r, &QRadioButton::clicked, w, raise);
         return r;
     }
     case Kind::TextBox: {
@@ -288,7 +171,7 @@ QWidget* makeControl(const Control& c, QWidget* parent, FormWindow* w,
         cb->setEditable(false);
         cb->setFocusPolicy(Qt::StrongFocus);
         accessibility::markDropDown(cb);
-        QObject::connect(cb, &QComboBox::activated, hooks.context, [raise](int) { raise(); });
+        QObject::connect(cb, &QComboBox::activated, w, [raise](int) { raise(); });
         return cb;
     }
     case Kind::Line:
@@ -300,8 +183,6 @@ QWidget* makeControl(const Control& c, QWidget* parent, FormWindow* w,
 void style(QWidget* widget, const Control& c)
 {
     widget->setObjectName(QString::fromUtf8(c.name));
-    if (c.index != 0)
-        widget->setProperty("vorbixIndex", c.index);
     if (c.kind != Kind::Line)
         widget->setGeometry(toPixels(c.left), toPixels(c.top), toPixels(c.width), toPixels(c.height));
     if (c.font.face) {
@@ -334,15 +215,16 @@ void style(QWidget* widget, const Control& c)
 
 }  // namespace
 
-FormWindow* buildWindow(Form* form, const FormData& data, Parts& parts, const BuildHooks& hooks)
+FormWindow* buildWindow(const FormData& data, WindowEvents* events)
 {
-    auto* w = new FormWindow(form, data.clientWidth, data.clientHeight);
+    auto* w = new FormWindow(events, data.clientWidth, data.clientHeight);
+    Parts& parts = w->parts();
     accessibility::markWindow(w);
     w->setObjectName(QString::fromUtf8(data.name));
     w->setWindowTitle(QString::fromUtf8(data.caption));
     if (data.icon)
-        w->setIcon(data.icon());
-    buildMenus(data, w, parts, hooks);
+        w->setIcon(qtIcon(*data.icon));
+    buildMenus(data, w);
 
     std::map<int, QWidget*> frames;
     std::map<QWidget*, QButtonGroup*> groups;
@@ -357,7 +239,7 @@ FormWindow* buildWindow(Form* form, const FormData& data, Parts& parts, const Bu
                 badData(data, std::string("the container of ") + c.name + " is no frame");
             parent = it->second;
         }
-        QWidget* widget = makeControl(c, parent, w, groups, hooks);
+        QWidget* widget = makeControl(c, parent, w, groups);
         if (c.kind == Kind::Frame)
             frames.emplace(c.id.value, widget);
         style(widget, c);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/Fonts.h"
+#include "forms/qt/Fonts.h"
 
 #include <QApplication>
 #include <QString>
@@ -52,6 +52,22 @@ QFont japaneseFont(const char* face, double points, bool bold)
     f.setFixedPitch(m.fixedPitch);
     f.setPointSizeF(points > 0 ? points : kDefaultPoints);
     f.setBold(bold);
+    return f;
+}
+
+QFont font(const Font& stored)
+{
+    return japaneseFont(stored.face, stored.points, stored.bold);
+}
+
+QFont controlFont(const Font& stored)
+{
+    if (stored.face)
+        return font(stored);
+    QFont f = defaultFont();
+    if (stored.points > 0)
+        f.setPointSizeF(stored.points);
+    f.setBold(stored.bold);
     return f;
 }
 

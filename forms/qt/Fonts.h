@@ -2,6 +2,8 @@
 // Japanese faces named in form data, resolved to fonts installed here.
 #pragma once
 
+#include "forms/FormData.h"
+
 #include <QFont>
 #include <QStringList>
 
@@ -15,6 +17,13 @@ QStringList familiesFor(const char* face);
 // A font for a stored face and point size (fractions kept). A null face
 // gives the windows' default font at that size.
 QFont japaneseFont(const char* face, double points, bool bold = false);
+
+// The font of a control or menu as the table stores it: its face, else the
+// windows' default font, at its size and weight.
+QFont font(const Font& stored);
+// The font a control shows its text in: its own face, else the default
+// font at its size and weight.
+QFont controlFont(const Font& stored);
 
 // The default font of every window: a proportional Japanese Gothic, 9 points.
 QFont defaultFont();

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "forms/Accessibility.h"
+#include "forms/qt/Accessibility.h"
 
-#include "forms/AccessibilityEvents.h"
-#include "forms/AccessibilityMarks.h"
-#include "forms/AccessibilityReading.h"
-#include "forms/AccessibilityText.h"
+#include "forms/qt/AccessibilityEvents.h"
+#include "forms/qt/AccessibilityMarks.h"
+#include "forms/qt/AccessibilityReading.h"
+#include "forms/qt/AccessibilityText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "forms/AccessibilityEvents.h"
+#include "forms/qt/AccessibilityEvents.h"
 
-#include "forms/AccessibilityGroups.h"
-#include "forms/AccessibilityMarks.h"
+#include "forms/qt/AccessibilityGroups.h"
+#include "forms/qt/AccessibilityMarks.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/IdleWork.h"
+#include "forms/qt/IdleWork.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -76,7 +76,6 @@ class LineControl final : public QWidget {
 public:
     LineControl(QWidget* parent, int x1, int y1, int x2, int y2);  // twips
     void setX2(int twips);
-    int x2() const { return x2_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

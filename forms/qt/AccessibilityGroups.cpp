@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/AccessibilityGroups.h"
+#include "forms/qt/AccessibilityGroups.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/Controls.h"
+#include "forms/qt/Controls.h"
 
 #include "forms/FormData.h"
 
