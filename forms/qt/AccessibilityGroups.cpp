@@ -144,14 +144,13 @@ QList<RelationEntry> relationsOf(QAccessibleInterface* iface, const QDBusConnect
     return relations;
 }
 
-// Where Qt's bridge sends no Selection interface (Qt 6.4; Qt's item views
-// have one from a later release on, taken here as 6.5): the list of a
-// drop-down list answers its current entry as its selection. Orca reads a
-// drop-down list's entry from it once the list has a label.
-#define VORBIX_ANSWER_SELECTION (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
-// Nor does Qt 6.4's bridge send the state "checkable", from which Orca says
-// "not checked" on a menu item; taken here to come with 6.5 too.
-#define VORBIX_ANSWER_CHECKABLE (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
+// Where Qt's bridge sends neither a Selection interface for item views nor
+// the state "checkable" (Qt 6.4; both are taken here to come with 6.5, the
+// release that added Qt's selection interface), the answers below fill them
+// in: the list of a drop-down list answers its current entry as its
+// selection, from which Orca reads a labelled drop-down list's entry, and a
+// checkable menu item says so, from which Orca says "not checked".
+#define VORBIX_FILL_IN_BRIDGE (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
 
 // AT-SPI's role "menu" (AtspiRole).
 constexpr uint kRoleMenu = 33;
@@ -307,10 +306,10 @@ private:
         if (message.interface() == kAccessible) {
             if (member == QLatin1String("GetRelationSet") && isOption(iface))
                 return QVariant::fromValue(relationsOf(iface, connection));
-            if (VORBIX_ANSWER_CHECKABLE && member == QLatin1String("GetState")
+            if (VORBIX_FILL_IN_BRIDGE && member == QLatin1String("GetState")
                 && checkableMenuItem(iface))
                 return QVariant::fromValue(atspiStates(iface->state()));
-            if (VORBIX_ANSWER_SELECTION && member == QLatin1String("GetInterfaces")
+            if (VORBIX_FILL_IN_BRIDGE && member == QLatin1String("GetInterfaces")
                 && dropDownOf(iface))
                 return QVariant(interfacesWithSelection(iface));
             if (menuOfMenuBar(iface)) {
@@ -322,7 +321,7 @@ private:
             }
             return std::nullopt;
         }
-        if (!VORBIX_ANSWER_SELECTION)
+        if (!VORBIX_FILL_IN_BRIDGE)
             return std::nullopt;
         QComboBox* combo = dropDownOf(iface);
         if (!combo)
@@ -372,6 +371,11 @@ std::vector<QWidget*> groupOf(const QWidget* option)
         return a->geometry().top() > b->geometry().top();
     });
     return shown;
+}
+
+bool fillsInBridge()
+{
+    return VORBIX_FILL_IN_BRIDGE;
 }
 
 void installGroups(const QDBusConnection& bus)

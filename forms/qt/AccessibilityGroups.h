@@ -26,7 +26,11 @@ namespace forms::accessibility {
 // counts it. Empty for a widget that is no option button in a group.
 std::vector<QWidget*> groupOf(const QWidget* option);
 
-// Puts the relation answer in front of Qt's objects on `bus`, once Qt has
+// True where the answers for a drop-down list's selection and for checkable
+// menu items are given here, Qt's bridge lacking them.
+bool fillsInBridge();
+
+// Puts the answers in front of Qt's objects on `bus`, once Qt has
 // put them there; does nothing until then, or once done.
 void installGroups(const QDBusConnection& bus);
 

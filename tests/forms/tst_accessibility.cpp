@@ -5,8 +5,10 @@
 // that takes the focus on opening describes the window's labels in reading
 // order, and the tree lists them in that order too; an option's group is
 // its shown options; a menu is named by its caption and its items are
-// checkable. The name and description changes that go to the accessibility
-// bus are read back on a private bus.
+// checkable; a drop-down list is labelled and its entry is its list's
+// selected item. What the forms layer answers on the accessibility bus in
+// front of Qt's bridge, and the name and description changes that go there,
+// are read back on a private bus.
 #include "forms/qt/AccessibilityEvents.h"
 #include "forms/qt/AccessibilityGroups.h"
 #include "forms/Form.h"
@@ -15,10 +17,16 @@
 #include "tests/support/Fixtures.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusArgument>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -68,10 +76,11 @@ public:
     explicit SpokenForm(Runtime& runtime) : FormOf(kData, runtime) {}
 };
 
-enum class Qx { Text1, Op, Command1, MenuSize, Size };
+enum class Qx { Text1, Op, Command1, Combo1, MenuSize, Size };
 
 // A question: a text box, four options (the table lists them from the
-// bottom up), and a menu of sizes with one checked item.
+// bottom up), a labelled drop-down list, and a menu of sizes with one
+// checked item.
 constexpr Control kQuestionControls[] = {
     {Qx::Text1, 0, Kind::TextBox, "Text1", 0, 120, 120, 3000, 600, "Text1", {}, DefaultColour,
      MultiLine | Locked, {}, "Text1"},
@@ -82,6 +91,8 @@ constexpr Control kQuestionControls[] = {
      Selected},
     {Qx::Command1, 5, Kind::CommandButton, "Command1", 0, 120, 2760, 1500, 500, "次へ(&N)", {},
      DefaultColour},
+    {Qx::Combo1, 6, Kind::ComboBox, "Combo1", 0, 1800, 2760, 1400, 360, nullptr, {}, DefaultColour,
+     NoFlags, {}, "項目"},
 };
 
 constexpr Menu kQuestionMenus[] = {
@@ -118,6 +129,8 @@ public:
         for (int i = 1; i <= 3; ++i)
             setText({Qx::Op, i}, "答え" + std::to_string(i));
         setVisible({Qx::Op, 4}, false);
+        for (const char* item : {"遊び方", "質問について", "結果画面"})
+            addItem(Qx::Combo1, item);
         if (onLoad)
             onLoad();
     }
@@ -185,6 +198,62 @@ QAccessibleInterface* accessibleOf(QWidget* w)
     return iface;
 }
 
+
+// Stands in for Qt's bridge on a private bus: answers every call with 999.
+class StubBridge final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        return connection.send(message.createReply(QVariant(uint(999))));
+    }
+};
+
+QString pathOf(QAccessibleInterface* iface)
+{
+    return QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(iface));
+}
+
+// A reply as text: a number, the names of a list joined by ",", an object
+// by its accessible name, and of a state set which of "checked" and
+// "checkable" it holds.
+QString answerText(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QStringLiteral("error: ") + reply.errorMessage();
+    QVariant v = reply.arguments().at(0);
+    if (v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>())
+        v = v.value<QDBusVariant>().variant();
+    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
+        const auto arg = v.value<QDBusArgument>();
+        if (arg.currentSignature() == QLatin1String("au")) {
+            QList<uint> words;
+            arg >> words;
+            const quint64 bits = words.value(0) | (quint64(words.value(1)) << 32);
+            QStringList held;
+            if (bits & (quint64(1) << 4))
+                held << QStringLiteral("checked");
+            if (bits & (quint64(1) << 41))
+                held << QStringLiteral("checkable");
+            return held.join(QLatin1Char(' '));
+        }
+        if (arg.currentSignature() == QLatin1String("(so)")) {
+            QString service;
+            QDBusObjectPath path;
+            arg.beginStructure();
+            arg >> service >> path;
+            arg.endStructure();
+            const uint id = path.path().section(QLatin1Char('/'), -1).toUInt();
+            QAccessibleInterface* iface = QAccessible::accessibleInterface(id);
+            return iface ? iface->text(QAccessible::Name) : QStringLiteral("no object");
+        }
+        return QStringLiteral("signature ") + arg.currentSignature();
+    }
+    if (v.userType() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
+}
+
 }  // namespace
 
 class TstAccessibility : public QObject {
@@ -207,6 +276,9 @@ private slots:
     void optionGroupIsShownOptions_data();
     void optionGroupIsShownOptions();
     void menuNamedAndItemsCheckable();
+    void listLabelledAndEntrySelected();
+    void bridgeAnswers_data();
+    void bridgeAnswers();
     void changesCarryTheirTexts();
 
 private:
@@ -336,6 +408,117 @@ void TstAccessibility::menuNamedAndItemsCheckable()
         QVERIFY(item->state().checkable);
         QCOMPARE(bool(item->state().checked), i == 1);
     }
+}
+
+// The list's label is a label object of its own that a screen reader finds
+// by the relation, not shown; the entry shown is the list's selected item.
+void TstAccessibility::listLabelledAndEntrySelected()
+{
+    AskedForm f(*runtime_);
+    f.show();
+    auto* list = forms::controlOf<QComboBox>(f, Qx::Combo1);
+    const auto labels = accessibleOf(list)->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("項目"));
+    QVERIFY(labels.first().first->state().invisible);
+    for (int position : {2, 0}) {
+        f.setPosition(Qx::Combo1, position);
+        const QModelIndexList selected = list->view()->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().row(), position);
+    }
+}
+
+// What the forms layer answers in front of Qt's bridge on the bus, and that
+// it hands everything else to the bridge (here a stand-in that answers 999).
+void TstAccessibility::bridgeAnswers_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("filledIn");
+    const QString acc = QStringLiteral("org.a11y.atspi.Accessible");
+    const QString sel = QStringLiteral("org.a11y.atspi.Selection");
+    QTest::newRow("unchecked item") << "item 0" << acc << "GetState" << QVariantList{}
+                                    << "checkable" << true;
+    QTest::newRow("checked item") << "item 1" << acc << "GetState" << QVariantList{}
+                                  << "checked checkable" << true;
+    QTest::newRow("menu's role is menu") << "menu" << acc << "GetRole" << QVariantList{} << "33"
+                                         << false;
+    QTest::newRow("menu's role name") << "menu" << acc << "GetRoleName" << QVariantList{}
+                                      << "menu" << false;
+    QTest::newRow("list has Selection") << "list" << acc << "GetInterfaces" << QVariantList{}
+        << "org.a11y.atspi.Accessible,org.a11y.atspi.Component,org.a11y.atspi.Table,"
+           "org.a11y.atspi.Selection"
+        << true;
+    QTest::newRow("one selected") << "list" << "org.freedesktop.DBus.Properties" << "Get"
+                                  << QVariantList{sel, QStringLiteral("NSelectedChildren")} << "1"
+                                  << true;
+    QTest::newRow("the entry shown") << "list" << sel << "GetSelectedChild" << QVariantList{0}
+                                     << "質問について" << true;
+    QTest::newRow("it is selected") << "list" << sel << "IsChildSelected" << QVariantList{1}
+                                    << "true" << true;
+    QTest::newRow("another is not") << "list" << sel << "IsChildSelected" << QVariantList{2}
+                                    << "false" << true;
+    QTest::newRow("none taken away") << "list" << sel << "ClearSelection" << QVariantList{}
+                                     << "false" << true;
+    QTest::newRow("a button to Qt") << "button" << acc << "GetRole" << QVariantList{} << "999"
+                                    << false;
+    QTest::newRow("an option's role to Qt") << "option" << acc << "GetRole" << QVariantList{}
+                                            << "999" << false;
+}
+
+void TstAccessibility::bridgeAnswers()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, interface);
+    QFETCH(QString, member);
+    QFETCH(QVariantList, args);
+    QFETCH(QString, answer);
+    QFETCH(bool, filledIn);
+    if (filledIn && !accessibility::fillsInBridge())
+        QSKIP("Qt's bridge gives this answer itself on this Qt version");
+    PrivateBus privateBus;
+    QVERIFY2(!privateBus.address().isEmpty(), "dbus-daemon did not start (install dbus)");
+    const QString name = QString::fromLatin1(accessibility::BusConnectionName);
+    QDBusConnection a11y = QDBusConnection::connectToBus(privateBus.address(), name);
+    QDBusConnection asking =
+        QDBusConnection::connectToBus(privateBus.address(), QStringLiteral("asking"));
+    QVERIFY(a11y.isConnected() && asking.isConnected());
+    StubBridge stub;
+    QVERIFY(a11y.registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"), &stub,
+                                       QDBusConnection::SubPath));
+    accessibility::installGroups(a11y);
+
+    AskedForm f(*runtime_);
+    f.show();
+    f.setPosition(Qx::Combo1, 1);
+    auto* menu = forms::widgetOf(f)->findChild<QMenu*>(QStringLiteral("MenuSize"));
+    QVERIFY(menu);
+    QAccessibleInterface* menuIface = accessibleOf(menu);
+    QAccessibleInterface* target = nullptr;
+    if (object.startsWith(QLatin1String("item ")))
+        target = menuIface->child(object.back().digitValue());
+    else if (object == QLatin1String("menu"))
+        target = menuIface;
+    else if (object == QLatin1String("list"))
+        target = accessibleOf(forms::controlOf<QComboBox>(f, Qx::Combo1)->view());
+    else if (object == QLatin1String("button"))
+        target = accessibleOf(forms::controlOf(f, Qx::Command1));
+    else
+        target = accessibleOf(forms::controlOf(f, Qx::Op, 1));
+    QVERIFY(target);
+
+    QDBusMessage call = QDBusMessage::createMethodCall(a11y.baseService(), pathOf(target),
+                                                       interface, member);
+    call.setArguments(args);
+    const QDBusMessage reply = asking.call(call, QDBus::BlockWithGui);
+    QDBusConnection::disconnectFromBus(QStringLiteral("asking"));
+    a11y.unregisterObject(QStringLiteral("/org/a11y/atspi/accessible"), QDBusConnection::UnregisterTree);
+    QDBusConnection::disconnectFromBus(name);
+    QCOMPARE(answerText(reply), answer);
 }
 
 // What name and description changes carry on the bus: on the Qt versions
