@@ -271,8 +271,8 @@ QStringList interfacesWithSelection(QAccessibleInterface* iface)
 
 // Stands where Qt's bridge put its objects and hands every call on to it,
 // but for these: the relation query of an option button (its group), the
-// state of a checkable menu item, and the interfaces and the selection of a
-// drop-down list's list.
+// state of a checkable menu item, the role of a menu from a menu bar, and
+// the interfaces and the selection of a drop-down list's list.
 class BridgeAnswers final : public QDBusVirtualObject {
 public:
     explicit BridgeAnswers(QDBusVirtualObject* qt) : QDBusVirtualObject(qt), qt_(qt) {}

@@ -147,7 +147,9 @@ void deliver(QWidget* w, QAccessible::Event type)
     handler(&event);
 }
 
-// A private message bus (dbus-daemon), ended with the test.
+// A private message bus (dbus-daemon) with named connections to it: the one
+// the forms layer takes for Qt's (see BusConnectionName) and others; all
+// ended with the test.
 class PrivateBus {
 public:
     PrivateBus()
@@ -160,14 +162,26 @@ public:
     }
     ~PrivateBus()
     {
+        for (const QString& name : names_)
+            QDBusConnection::disconnectFromBus(name);
         daemon_.kill();
         daemon_.waitForFinished();
     }
-    QString address() const { return address_; }
+    bool started() const { return !address_.isEmpty(); }
+    QDBusConnection connection(const QString& name)
+    {
+        names_ << name;
+        return QDBusConnection::connectToBus(address_, name);
+    }
+    QDBusConnection qtConnection()
+    {
+        return connection(QString::fromLatin1(accessibility::BusConnectionName));
+    }
 
 private:
     QProcess daemon_;
     QString address_;
+    QStringList names_;
 };
 
 // The property changes sent on the bus: (property, the data as text, or
@@ -481,11 +495,9 @@ void TstAccessibility::bridgeAnswers()
     if (filledIn && !accessibility::fillsInBridge())
         QSKIP("Qt's bridge gives this answer itself on this Qt version");
     PrivateBus privateBus;
-    QVERIFY2(!privateBus.address().isEmpty(), "dbus-daemon did not start (install dbus)");
-    const QString name = QString::fromLatin1(accessibility::BusConnectionName);
-    QDBusConnection a11y = QDBusConnection::connectToBus(privateBus.address(), name);
-    QDBusConnection asking =
-        QDBusConnection::connectToBus(privateBus.address(), QStringLiteral("asking"));
+    QVERIFY2(privateBus.started(), "dbus-daemon did not start (install dbus)");
+    QDBusConnection a11y = privateBus.qtConnection();
+    QDBusConnection asking = privateBus.connection(QStringLiteral("asking"));
     QVERIFY(a11y.isConnected() && asking.isConnected());
     StubBridge stub;
     QVERIFY(a11y.registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"), &stub,
@@ -515,9 +527,7 @@ void TstAccessibility::bridgeAnswers()
                                                        interface, member);
     call.setArguments(args);
     const QDBusMessage reply = asking.call(call, QDBus::BlockWithGui);
-    QDBusConnection::disconnectFromBus(QStringLiteral("asking"));
     a11y.unregisterObject(QStringLiteral("/org/a11y/atspi/accessible"), QDBusConnection::UnregisterTree);
-    QDBusConnection::disconnectFromBus(name);
     QCOMPARE(answerText(reply), answer);
 }
 
@@ -529,11 +539,9 @@ void TstAccessibility::changesCarryTheirTexts()
     if (!accessibility::sendsNameChanges())
         QSKIP("Qt's bridge sends name changes with the name on this Qt version");
     PrivateBus privateBus;
-    QVERIFY2(!privateBus.address().isEmpty(), "dbus-daemon did not start (install dbus)");
-    const QString name = QString::fromLatin1(accessibility::BusConnectionName);
-    QDBusConnection a11y = QDBusConnection::connectToBus(privateBus.address(), name);
-    QDBusConnection listening =
-        QDBusConnection::connectToBus(privateBus.address(), QStringLiteral("listening"));
+    QVERIFY2(privateBus.started(), "dbus-daemon did not start (install dbus)");
+    QDBusConnection a11y = privateBus.qtConnection();
+    QDBusConnection listening = privateBus.connection(QStringLiteral("listening"));
     QVERIFY(a11y.isConnected() && listening.isConnected());
     Listener listener;
     QVERIFY(listening.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
@@ -560,8 +568,6 @@ void TstAccessibility::changesCarryTheirTexts()
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
     QCoreApplication::processEvents();
 
-    QDBusConnection::disconnectFromBus(name);
-    QDBusConnection::disconnectFromBus(QStringLiteral("listening"));
     const std::vector<std::pair<QString, QString>> expected{
         {QStringLiteral("accessible-name"), QStringLiteral("質問2")},
         {QStringLiteral("accessible-name"), QStringLiteral("質問2")},
