@@ -4,10 +4,12 @@
 #include "screens/Program.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QList>
 #include <QString>
 
@@ -29,11 +31,38 @@ int needDesktop()
     return 1;
 }
 
+// The display plugin asked for by -platform, else by QT_QPA_PLATFORM; empty
+// for Qt's default.
+QByteArray askedPlatform;
+
+// Whether the plugins asked for (a list tried in turn) are all ones that
+// need a desktop (xcb, wayland); true for Qt's default.
+bool asksForDesktop(const QString& asked)
+{
+    for (const QString& entry : asked.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(u':', 0, 0);
+        if (!name.startsWith(QLatin1String("xcb")) && !name.startsWith(QLatin1String("wayland")))
+            return false;
+    }
+    return true;
+}
+
+// When Qt could start no display plugin: a desktop that is not there, or a
+// plugin asked for by name that could not be loaded, which is named.
+int noPlatform()
+{
+    if (asksForDesktop(QString::fromLocal8Bit(askedPlatform)))
+        return needDesktop();
+    std::fprintf(stderr, "%s: cannot open a window: Qt's display plugin \"%s\" could not be loaded\n", programName,
+                 askedPlatform.constData());
+    return 1;
+}
+
 // True when the environment names no window system at all: no X display, no
 // Wayland display (named, or the default socket), and the display plugin
-// asked for (platform, else QT_QPA_PLATFORM, a list tried in turn) is
-// Qt's default or one that needs either (xcb, wayland). Plugins that need no
-// display, such as offscreen, are left to Qt.
+// asked for (-platform, else QT_QPA_PLATFORM) is Qt's default or one that
+// needs either (xcb, wayland). Plugins that need no display, such as
+// offscreen, are left to Qt.
 bool noDesktopAtAll(const QString& platform)
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -41,13 +70,7 @@ bool noDesktopAtAll(const QString& platform)
     const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtimeDir.isEmpty() && QFileInfo::exists(runtimeDir + QStringLiteral("/wayland-0")))
         return false;
-    const QString asked = platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : platform;
-    for (const QString& entry : asked.split(u';', Qt::SkipEmptyParts)) {
-        const QString name = entry.section(u':', 0, 0);
-        if (!name.startsWith(QLatin1String("xcb")) && !name.startsWith(QLatin1String("wayland")))
-            return false;
-    }
-    return true;
+    return asksForDesktop(platform);
 }
 
 // Reads the command line before any window system is touched, so that help,
@@ -82,29 +105,36 @@ std::optional<int> readCommandLine(int argc, char* argv[])
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        // Spelt with one dash, as Qt documents it and the manual page writes
+        // it (both spellings work); the parser would print two.
+        const QString text = parser.helpText().replace(QStringLiteral("  --platform <name>"),
+                                                       QStringLiteral("  -platform <name> "));
+        std::fputs(qPrintable(text), stdout);
         return 0;
     }
     if (parser.isSet(version)) {
         std::printf("%s %s\n", programName, programVersion);
         return 0;
     }
-    if (noDesktopAtAll(parser.value(platform)))
+    const QString asked = parser.isSet(platform) ? parser.value(platform) : qEnvironmentVariable("QT_QPA_PLATFORM");
+    askedPlatform = asked.toLocal8Bit();
+    if (noDesktopAtAll(asked))
         return needDesktop();
     return std::nullopt;
 }
 
 // While QApplication connects to the display: Qt's messages are held back,
 // and a fatal one (no display plugin could start, say with a display named
-// but not reachable) ends the program with the same plain line instead of
-// Qt's abort. Once connected, the held messages go to Qt's own handler.
+// but not reachable, or a plugin asked for that is not there) ends the
+// program with a plain line instead of Qt's abort. Once connected, the held
+// messages go to Qt's own handler.
 QtMessageHandler qtHandler = nullptr;
 QList<std::pair<QtMsgType, QString>> heldMessages;
 
 void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg)
-        std::_Exit(needDesktop());
+        std::_Exit(noPlatform());
     Q_UNUSED(context);
     heldMessages.append({type, message});
 }
@@ -129,5 +159,16 @@ int main(int argc, char* argv[])
     // Once the title window is on the screen, idle time readies the windows
     // that a key opens.
     backend.warmUpAfterFirstPaint(programTexts());
-    return runProgram(backend);
+    const int status = runProgram(backend);
+    // Under Wayland the process ends here, before QApplication is taken
+    // down: Qt 6.4's Wayland display waits there for its event thread, which
+    // can itself wait forever in wl_display_read_events (seen on a loaded
+    // machine: the windows gone after Quit, the process still there). The
+    // windows are closed and deleted already, and nothing is left to write;
+    // the compositor lets go of the rest when the connection closes.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

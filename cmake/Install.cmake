@@ -27,6 +27,9 @@ set(vorbix_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/vorbix)
 install(FILES ${vorbix_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${vorbix_changelog_gz}
   DESTINATION ${vorbix_docdir})
+# What lintian is to accept in the package, each with its reason.
+install(FILES ${CMAKE_SOURCE_DIR}/data/debian/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vorbix)
 
 # A stripped install (CPack's) also drops the compiler's notes (.comment,
 # .note), as Debian's own packaging does.
@@ -76,11 +79,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps adds the libraries the program links (the Qt 6 core, GUI and
 # widgets libraries, the C and C++ runtimes) with their versions. The rest is
-# loaded at run time: the display plugins for X11 and Wayland, Japanese
-# fonts (Gothic and Mincho faces), and Symbola, which draws the control
-# characters of a rules file as their Control Pictures symbols.
+# loaded at run time: the X11 display plugin, Japanese fonts (Gothic and
+# Mincho faces), and Symbola, which draws the control characters of a rules
+# file as their Control Pictures symbols. The Wayland plugin is only
+# recommended, as Debian does for optional platform plugins: it pulls in Qt
+# Quick and QML, which an X11-only system does not need.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, qt6-wayland, fonts-ipafont-gothic | fonts-noto-cjk, fonts-ipafont-mincho, fonts-symbola")
+  "qt6-qpa-plugins, fonts-ipafont-gothic | fonts-noto-cjk, fonts-ipafont-mincho, fonts-symbola")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 include(CPack)

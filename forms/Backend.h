@@ -129,4 +129,10 @@ public:
     virtual std::filesystem::path programFolder() const = 0;
 };
 
+// The folder of the executable that the symlink exeLink names (on Linux
+// /proc/self/exe names the running program's), byte for byte, so that a
+// folder name that is no UTF-8 stays as it is; empty when the link cannot be
+// read.
+std::filesystem::path executableFolder(const std::filesystem::path& exeLink = "/proc/self/exe");
+
 }  // namespace forms

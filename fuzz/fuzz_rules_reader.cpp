@@ -4,11 +4,13 @@
 // Besides "no crash, no leak, no undefined behaviour" it checks:
 //   - code page 932 decoding gives at most one code unit per byte and at
 //     least one per two; appending decodes the same as decoding afresh;
-//   - UTF-8 decoding gives at most one code unit per byte; text that
-//     isUtf8Text accepts comes back byte for byte when encoded again;
+//   - UTF-8 decoding gives at most one code unit per byte; text without a
+//     broken sequence (utf8Evidence) comes back byte for byte when encoded
+//     again;
 //   - UTF-16 decoding keeps every code unit but broken surrogates, in both
 //     byte orders;
-//   - a path shown for a message holds no bidirectional formatting character;
+//   - a path shown for a message holds no bidirectional formatting
+//     character, no control character and no line or paragraph break;
 //   - after a reading, SectionCount is 1 to 10, every used title is a prefix
 //     of its text and begins with the space that replaced the "#" (or both are
 //     empty when the file has no heading), and no unused entry holds anything
@@ -104,14 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::u16string utf8 = rules::decodeUtf8(bytes);
     require(utf8.size() <= size, "UTF-8: at most one code unit per byte");
-    if (rules::isUtf8Text(bytes))
+    if (rules::utf8Evidence(bytes).broken == 0)
         require(rules::encodeUtf8(utf8) == bytes, "well-formed UTF-8 comes back byte for byte");
     checkUtf16(bytes, rules::ByteOrder::LittleEndian);
     checkUtf16(bytes, rules::ByteOrder::BigEndian);
     std::u16string path;
     rules::appendShownPath(bytes, path);
-    for (const char16_t c : path)
+    for (const char16_t c : path) {
         require(!rules::isBidiControl(c), "no bidi control in a shown path");
+        require(c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && c != 0x2028 && !rules::isParagraphBreak(c),
+                "no control character or line break in a shown path");
+    }
 
     rules::SectionTable table;
     rules::readRules("#1\r\n#2\r\n#3\r\n#4\r\n#5\r\n#6\r\n#7\r\n#8\r\n#9\r\n#10\r\nleft over", table);

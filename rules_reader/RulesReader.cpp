@@ -8,7 +8,9 @@
 #include <initializer_list>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -123,6 +125,11 @@ void fillTable(Text text, Decode decode, DecodeLines decodeLines, SectionTable& 
             sectionText = title;
             sectionText += kLineBreak;
             decodeLines(body, sectionText);
+            // The room was sized by bytes; text of two- and three-byte
+            // characters fills a half or a third of it, and the table is
+            // kept until the next reading.
+            if (sectionText.capacity() - sectionText.size() > sectionText.size() / 4 + 4096)
+                sectionText.shrink_to_fit();
         }
         heading = next;
     }
@@ -130,12 +137,23 @@ void fillTable(Text text, Decode decode, DecodeLines decodeLines, SectionTable& 
 }
 
 // Why a file could not be read.
-enum class Failure { None, Missing, Directory, NotRegular, NoPermission, TooLarge, OpenFailed, ReadFailed };
+enum class Failure {
+    None,
+    Missing,
+    WorkingFolderGone,
+    Directory,
+    NotRegular,
+    NoPermission,
+    TooLarge,
+    OpenFailed,
+    ReadFailed
+};
 
 std::u16string_view reasonText(Failure failure)
 {
     switch (failure) {
     case Failure::Missing: return u"ファイルが見つかりません。";
+    case Failure::WorkingFolderGone: return u"作業フォルダーがもうありません（削除されました）。";
     case Failure::Directory: return u"同じ名前のフォルダーがあり、ファイルではありません。";
     case Failure::NotRegular: return u"普通のファイルではありません。";
     case Failure::NoPermission: return u"ファイルを読む許可がありません。";
@@ -147,11 +165,32 @@ std::u16string_view reasonText(Failure failure)
     return u"";
 }
 
+// Whether the working folder has been deleted since the program went there.
+bool workingFolderGone()
+{
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    return here.empty() && ec == std::errc::no_such_file_or_directory;
+}
+
+// The absolute form of path. In a working folder that has been deleted, a
+// relative path is put under the folder that it was, as the system still
+// names it ("/proc/self/cwd" reads "/old/folder (deleted)"), when it does.
 std::filesystem::path absolutePath(const std::filesystem::path& path)
 {
     std::error_code ec;
-    std::filesystem::path where = std::filesystem::absolute(path, ec);
-    return ec ? path : where.lexically_normal();
+    const std::filesystem::path where = std::filesystem::absolute(path, ec);
+    if (!ec)
+        return where.lexically_normal();
+    if (path.is_relative()) {
+        std::string folder = std::filesystem::read_symlink("/proc/self/cwd", ec).native();
+        constexpr std::string_view kDeleted = " (deleted)";
+        if (!ec && folder.ends_with(kDeleted)) {
+            folder.resize(folder.size() - kDeleted.size());
+            return (std::filesystem::path(folder) / path).lexically_normal();
+        }
+    }
+    return path;
 }
 
 // The one section that stands in for a rules file that could not be read:
@@ -176,7 +215,7 @@ void explainFailure(std::initializer_list<std::filesystem::path> places, Failure
     for (const std::filesystem::path& place : places) {
         text += kLineBreak;
         text += label;
-        appendShownPath(absolutePath(place).native(), text);
+        appendShownPlace(absolutePath(place).native(), text);
         label = u"\u3000\u3000\u3000"; // as wide as the label, in the fixed-width face
     }
     text += kLineBreak;
@@ -191,8 +230,12 @@ void explainFailure(std::initializer_list<std::filesystem::path> places, Failure
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
     ~FileDescriptor()
     {
         if (fd_ >= 0)
@@ -233,36 +276,42 @@ Failure kindFailure(const struct stat& info)
     return Failure::None;
 }
 
-// Looks at path without opening it.
-Failure statFile(const std::filesystem::path& path, struct stat& info)
+// Opens path for reading, provided it is a regular file within the size
+// limit (a symlink is followed) and, when seen is given, the very file that
+// seen describes; info then describes it. Nothing else is ever opened for
+// reading: the path is first opened with O_PATH, which neither opens a FIFO
+// nor a device (so a FIFO's waiting writer is not given a reader, nor a tape
+// rewound), fstat looks at what that descriptor holds, and only a regular
+// file is opened again for reading, through /proc/self/fd: the same file
+// whatever has since taken its name. Without /proc there is no such way, and
+// the file is refused as one that could not be opened.
+Failure openRegularFile(const std::filesystem::path& path, const struct stat* seen, FileDescriptor& fd,
+                        struct stat& info)
 {
-    if (::stat(path.c_str(), &info) != 0)
+    const FileDescriptor handle(::open(path.c_str(), O_PATH | O_CLOEXEC));
+    if (handle.get() < 0)
         return openFailure(errno);
-    return kindFailure(info);
-}
-
-// Reads the whole of the regular file at path, which stat described as seen,
-// into bytes, at most MaxRulesFileBytes.
-Failure loadStatedFile(const std::filesystem::path& path, const struct stat& seen, std::string& bytes)
-{
-    // Refused before anything is opened: opening a FIFO or a device already
-    // has effects.
-    if (const Failure failure = kindFailure(seen); failure != Failure::None)
-        return failure;
-
-    // O_NONBLOCK and O_NOCTTY, in case something else was swapped in since:
-    // the opening neither waits for a FIFO's writer nor takes a terminal.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return openFailure(errno);
-
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return Failure::ReadFailed;
+    if (::fstat(handle.get(), &info) != 0)
+        return Failure::OpenFailed;
     if (const Failure failure = kindFailure(info); failure != Failure::None)
         return failure;
-    if (info.st_dev != seen.st_dev || info.st_ino != seen.st_ino)
+    if (seen != nullptr && (info.st_dev != seen->st_dev || info.st_ino != seen->st_ino))
         return Failure::OpenFailed; // not the file that was looked at
+    const std::string self = "/proc/self/fd/" + std::to_string(handle.get());
+    fd = FileDescriptor(::open(self.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return errno == EACCES || errno == EPERM ? Failure::NoPermission : Failure::OpenFailed;
+    return Failure::None;
+}
+
+// Reads the whole of the regular file at path (see openRegularFile) into
+// bytes, at most MaxRulesFileBytes.
+Failure loadFile(const std::filesystem::path& path, const struct stat* seen, std::string& bytes)
+{
+    FileDescriptor fd(-1);
+    struct stat info {};
+    if (const Failure failure = openRegularFile(path, seen, fd, info); failure != Failure::None)
+        return failure;
 
     // One byte beyond the limit is read, so a file that has grown past it
     // since fstat is caught.
@@ -289,6 +338,16 @@ Failure loadStatedFile(const std::filesystem::path& path, const struct stat& see
     return got > MaxRulesFileBytes ? Failure::TooLarge : Failure::None;
 }
 
+// Reads path into the table, or explains why it cannot; gives the failure.
+Failure readFile(const std::filesystem::path& path, const struct stat* seen, SectionTable& table)
+{
+    std::string bytes;
+    const Failure failure = loadFile(path, seen, bytes);
+    if (failure == Failure::None)
+        readRules(bytes, table);
+    return failure;
+}
+
 } // namespace
 
 DetectedEncoding detectEncoding(std::string_view bytes)
@@ -299,7 +358,7 @@ DetectedEncoding detectEncoding(std::string_view bytes)
         return {Encoding::Utf16LittleEndian, 2};
     if (bytes.starts_with("\xFE\xFF"))
         return {Encoding::Utf16BigEndian, 2};
-    if (isUtf8Text(bytes))
+    if (readsAsUtf8(bytes))
         return {Encoding::Utf8, 0};
     return {Encoding::Cp932, 0};
 }
@@ -342,12 +401,8 @@ void readRules(std::string_view bytes, SectionTable& table)
 
 void readStatedFile(const std::filesystem::path& path, const struct stat& seen, SectionTable& table)
 {
-    std::string bytes;
-    const Failure failure = loadStatedFile(path, seen, bytes);
-    if (failure != Failure::None)
+    if (const Failure failure = readFile(path, &seen, table); failure != Failure::None)
         explainFailure({path}, failure, table);
-    else
-        readRules(bytes, table);
 }
 
 std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder)
@@ -357,27 +412,25 @@ std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder)
 
 void ReadRulesFile(SectionTable& table, const std::filesystem::path& path, const std::filesystem::path& dataFolder)
 {
-    struct stat seen {};
-    const Failure failure = statFile(path, seen);
-    if (failure == Failure::None) {
-        readStatedFile(path, seen, table);
+    const Failure failure = readFile(path, nullptr, table);
+    if (failure == Failure::None)
         return;
-    }
+    const Failure here = failure == Failure::Missing && path.is_relative() && workingFolderGone()
+                             ? Failure::WorkingFolderGone
+                             : failure;
     // Anything at path, even a dangling symlink or one that cannot be looked
     // at, is the rules file: only no entry at all lets the copy be read.
     struct stat entry {};
     const bool nothingThere = failure == Failure::Missing && ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT;
     if (!nothingThere || dataFolder.empty()) {
-        explainFailure({path}, failure, table);
+        explainFailure({path}, here, table);
         return;
     }
     const std::filesystem::path copy = dataFolder / path.filename();
-    const Failure copyFailure = statFile(copy, seen);
-    if (copyFailure == Failure::None)
-        readStatedFile(copy, seen, table);
-    else if (copyFailure == Failure::Missing)
-        explainFailure({path, copy}, copyFailure, table);
-    else
+    const Failure copyFailure = readFile(copy, nullptr, table);
+    if (copyFailure == Failure::Missing)
+        explainFailure({path, copy}, here, table);
+    else if (copyFailure != Failure::None)
         explainFailure({copy}, copyFailure, table);
 }
 

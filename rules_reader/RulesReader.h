@@ -18,15 +18,18 @@
 //     UTF-16 big-endian; the mark is not part of the first line. No text in
 //     code page 932 begins with these bytes (EF BB is no character there,
 //     FF, FE are unassigned single bytes), so no such file changes meaning.
-//     A file without a mark that is well-formed UTF-8 with at least one
-//     character beyond ASCII is read as UTF-8. Japanese text in code page
-//     932 is two-byte characters, most with a lead byte of 0x81-0x9F (kana
-//     are 0x82 and 0x83 pairs), which in UTF-8 may only continue a sequence
-//     that a lead byte of 0xC2-0xF4 began with exactly the right number of
-//     such bytes; real code page 932 text breaks that within its first few
-//     Japanese characters (the shipped rules file at its first), so it stays
-//     on the code page 932 path, and a file saved as UTF-8 by a current
-//     editor loses nothing. Every other file is code page 932.
+//     A file without a mark that is overwhelmingly well-formed UTF-8 is
+//     read as UTF-8, its broken sequences as U+FFFD, as a file with the mark
+//     is (rules::readsAsUtf8 in rules_reader/Unicode.h: a character of three
+//     bytes at least, and at most one broken sequence in sixteen such
+//     characters). Japanese text in code page 932 is two-byte characters,
+//     most with a lead byte of 0x81-0x9F (kana are 0x82 and 0x83 pairs),
+//     which in UTF-8 may only continue a sequence that a lead byte of
+//     0xC2-0xF4 began with exactly the right number of such bytes; real code
+//     page 932 text breaks that several times for each sequence it happens
+//     to complete, so it stays on the code page 932 path, and a file saved
+//     as UTF-8 by a current editor loses nothing, a stray byte in it only
+//     that byte. Every other file is code page 932.
 //   - Emptying: every reading first empties the whole table, so a file
 //     without any heading line gives one section with an empty title and
 //     an empty text, whatever an earlier reading found.
@@ -46,13 +49,15 @@
 //     In a path, bidirectional formatting characters are shown as "<U+202E>"
 //     escapes, so that no folder name can turn the message around. The
 //     program works on as usual.
-//   - Only regular files are read, and nothing that is not one is opened:
-//     the path is looked at with stat first, so a FIFO (whose writer would
-//     otherwise get a reader and then a broken pipe), a device or a symlink
-//     to one (say to /dev/zero) is refused untouched. A symlink to a regular
-//     file is followed. The file is then opened without blocking and without
-//     becoming a controlling terminal, and fstat must find the same device
-//     and inode that stat saw: a file swapped in between is refused too.
+//   - Only regular files are read, and nothing that is not one is opened for
+//     reading: the path is opened with O_PATH, which opens neither a FIFO
+//     (whose waiting writer would otherwise get a reader and then a broken
+//     pipe) nor a device, fstat looks at what it found, and only a regular
+//     file is opened for reading, through /proc/self/fd, so that nothing
+//     swapped in under the name in between can be read instead. A symlink
+//     to a regular file is followed; one to a FIFO or a device (say to
+//     /dev/zero) is refused untouched. Without /proc the file is refused
+//     as one that could not be opened.
 //   - A file larger than MaxRulesFileBytes is refused with that reason. At
 //     most MaxRulesFileBytes + 1 bytes are ever read, so a file that grows
 //     while it is read is refused as well.
@@ -108,9 +113,8 @@ std::u16string decodeRulesText(std::string_view bytes);
 // Fills the table from the bytes of a rules file (no size limit here).
 void readRules(std::string_view bytes, SectionTable& table);
 
-// The second half of ReadRulesFile: reads path, provided it is still the
-// regular file that seen (from stat of path) describes; anything else in its
-// place is refused.
+// Reads path, provided it is still the regular file that seen (from an
+// earlier stat of path) describes; anything else in its place is refused.
 void readStatedFile(const std::filesystem::path& path, const struct stat& seen, SectionTable& table);
 
 // The program's data folder, from the folder that holds its executable:

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "rules_reader/Unicode.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace rules {
 
@@ -152,11 +154,11 @@ std::u16string decodeUtf8(std::string_view bytes)
     return out;
 }
 
-bool isUtf8Text(std::string_view bytes)
+Utf8Evidence utf8Evidence(std::string_view bytes)
 {
+    Utf8Evidence evidence;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
-    bool beyondAscii = false;
     while (p != end) {
         // Runs of ASCII, eight bytes at a time.
         while (end - p >= 8) {
@@ -172,12 +174,21 @@ bool isUtf8Text(std::string_view bytes)
             ++p;
             continue;
         }
+        const auto* const start = p;
         char32_t c = 0;
         if (!decodeSequence(p, end, c))
-            return false;
-        beyondAscii = true;
+            ++evidence.broken;
+        else if (p - start >= 3)
+            evidence.continuationBytes += static_cast<std::size_t>(p - start) - 1;
     }
-    return beyondAscii;
+    return evidence;
+}
+
+bool readsAsUtf8(std::string_view bytes)
+{
+    const Utf8Evidence evidence = utf8Evidence(bytes);
+    return evidence.continuationBytes >= Utf8MinimumEvidence &&
+           evidence.broken * Utf8EvidencePerBroken <= evidence.continuationBytes;
 }
 
 std::u16string decodeUtf16(std::string_view bytes, ByteOrder order)
@@ -200,17 +211,35 @@ std::u16string decodeUtf16(std::string_view bytes, ByteOrder order)
     return out;
 }
 
+bool isParagraphBreak(char32_t c)
+{
+    return c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
+
 bool isBidiControl(char32_t c)
 {
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
            c == 0x061C;
 }
 
-void appendShownPath(std::string_view bytes, std::u16string& out)
+bool isRightToLeft(char32_t c)
+{
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+namespace {
+
+bool isShownEscaped(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || isParagraphBreak(c) || isBidiControl(c);
+}
+
+void appendEscaped(std::u16string_view chars, std::u16string& out)
 {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    for (const char16_t c : decodeUtf8(bytes)) {
-        if (!isBidiControl(c)) {
+    for (const char16_t c : chars) {
+        if (!isShownEscaped(c)) {
             out.push_back(c);
             continue;
         }
@@ -219,6 +248,50 @@ void appendShownPath(std::string_view bytes, std::u16string& out)
             out.push_back(kHex[(c >> shift) & 0xF]);
         out.push_back(u'>');
     }
+}
+
+// Whether the UTF-16 text holds a character of a right-to-left script.
+bool holdsRightToLeft(std::u16string_view chars)
+{
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        char32_t c = chars[i];
+        if (isHighSurrogate(chars[i]) && i + 1 < chars.size() && isLowSurrogate(chars[i + 1]))
+            c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
+        if (isRightToLeft(c))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void appendShownPath(std::string_view bytes, std::u16string& out)
+{
+    appendEscaped(decodeUtf8(bytes), out);
+}
+
+void appendShownPlace(std::string_view bytes, std::u16string& out)
+{
+    std::u16string shown;
+    appendShownPath(bytes, shown);
+    const std::u16string_view path(shown);
+    out.push_back(u'\u2066'); // LRI
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t slash = std::min(path.find(u'/', from), path.size());
+        const std::u16string_view name = path.substr(from, slash - from);
+        const bool isolate = holdsRightToLeft(name);
+        if (isolate)
+            out.push_back(u'\u2068'); // FSI
+        out += name;
+        if (isolate)
+            out.push_back(u'\u2069'); // PDI
+        if (slash == path.size())
+            break;
+        out.push_back(u'/');
+        from = slash + 1;
+    }
+    out.push_back(u'\u2069'); // PDI
 }
 
 std::string encodeUtf8(std::u16string_view chars)

@@ -14,6 +14,7 @@
 //     surrogate without its partner give one U+FFFD each.
 // Neither gives more UTF-16 code units than there are bytes.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -39,22 +40,70 @@ void appendLines(std::u16string_view chars, std::u16string& out);
 // for each of the rest input units after it, moves dst along, gives true.
 bool makeRoomForLoneEnds(std::u16string& out, char16_t*& dst, std::size_t rest);
 
-// Whether bytes are well-formed UTF-8 holding at least one character outside
-// ASCII (so plain ASCII is not called UTF-8: it reads the same either way).
-bool isUtf8Text(std::string_view bytes);
+// What bytes show of being UTF-8: the bytes that continue its well-formed
+// sequences of three and four bytes (two for each Japanese character), and
+// its broken sequences, counted as decodeUtf8 gives U+FFFD for them.
+// Sequences of two bytes are no evidence: single bytes of half-width
+// katakana in code page 932 (0xA1-0xDF) pair up into them by chance.
+struct Utf8Evidence {
+    std::size_t continuationBytes = 0;
+    std::size_t broken = 0;
+};
+Utf8Evidence utf8Evidence(std::string_view bytes);
+
+// Whether bytes without a byte-order mark are to be read as UTF-8: they hold
+// at least one character of three bytes or more (Utf8MinimumEvidence, as
+// any Japanese character is) and at most one broken sequence for every
+// Utf8EvidencePerBroken such continuation bytes (one in sixteen Japanese
+// characters). So a UTF-8 file with a stray byte or a last character cut
+// off is still read as UTF-8, the bad bytes as U+FFFD, while code page 932
+// text never passes: its lead bytes 0x81-0x9F are UTF-8 continuation bytes
+// that no sequence began, so it breaks several times for each sequence it
+// happens to complete, and half-width katakana, all below 0xE0, begin no
+// sequence of three bytes. A UTF-8 file without any character above U+07FF
+// (no Japanese at all, only accented Latin letters, say) is read as code
+// page 932. Measured margins: bench/README.md.
+inline constexpr std::size_t Utf8MinimumEvidence = 2;
+inline constexpr std::size_t Utf8EvidencePerBroken = 32;
+bool readsAsUtf8(std::string_view bytes);
 
 enum class ByteOrder { LittleEndian, BigEndian };
 std::u16string decodeUtf16(std::string_view bytes, ByteOrder order);
+
+// The characters that a text box's document takes as the end of a paragraph,
+// besides CR and LF (which end lines): U+2029 PARAGRAPH SEPARATOR, and the
+// noncharacters U+FDD0 and U+FDD1, with which Qt's text document marks where
+// a frame begins and ends. Every one of them starts a block of its own there,
+// so a text that passed them through would have as many blocks as the file
+// has such characters. U+2028 LINE SEPARATOR only breaks a line inside its
+// paragraph.
+bool isParagraphBreak(char32_t c);
 
 // The explicit bidirectional formatting characters: LRE, RLE, PDF, LRO, RLO
 // (U+202A-U+202E), LRI, RLI, FSI, PDI (U+2066-U+2069), LRM, RLM (U+200E,
 // U+200F) and ALM (U+061C).
 bool isBidiControl(char32_t c);
 
-// Appends a file name or path (its bytes, normally UTF-8) as text to show:
-// every bidirectional formatting character becomes the visible escape
-// "<U+202E>", so that a name can neither turn itself nor anything after it
-// around; bytes that are no UTF-8 become U+FFFD.
+// Whether c belongs to a right-to-left script (Hebrew, Arabic, Syriac,
+// Thaana, N'Ko and the others of U+0590-U+08FF, their presentation forms,
+// and the right-to-left blocks beyond the Basic Multilingual Plane).
+bool isRightToLeft(char32_t c);
+
+// Appends a file name or path (its bytes, normally UTF-8) as text to show on
+// one line: every bidirectional formatting character, every control
+// character (C0, DEL, C1: CR, LF, tab, VT, FF, NEL among them) and every
+// character that breaks a line or a paragraph (U+2028, U+2029, U+FDD0,
+// U+FDD1) becomes a visible escape such as "<U+202E>" or "<U+000A>", so that
+// a name can neither turn itself or anything after it around nor begin a
+// line of its own; bytes that are no UTF-8 become U+FFFD.
 void appendShownPath(std::string_view bytes, std::u16string& out);
+
+// Appends a path as appendShownPath does, as one left-to-right isolate
+// (LRI ... PDI), in which each folder or file name that holds a character of
+// a right-to-left script is an isolate of its own direction (FSI ... PDI).
+// The path then reads left to right in its real order, folder after folder,
+// right-to-left names included, and neither it nor the text around it
+// moves the other.
+void appendShownPlace(std::string_view bytes, std::u16string& out);
 
 } // namespace rules

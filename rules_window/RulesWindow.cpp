@@ -18,10 +18,13 @@ namespace {
 // included) and DEL shows as its symbol from the Control Pictures block
 // (U+2400 to U+241F, U+2421), and the C1 controls (the code page gives U+0080
 // for byte 0x80) as U+FFFD, so that none of them is lost unseen, cuts a text
-// short or upsets the layout. Each such character stays one character. The
-// Japanese fonts have no Control Pictures; Symbola (fonts-symbola) draws
-// each as a dashed box around the control's name (NUL, ESC, DEL, ...), in
-// the colour of the text.
+// short or upsets the layout. The characters that the text box would take as
+// the end of a paragraph (U+2029, U+FDD0, U+FDD1; see rules::isParagraphBreak)
+// show as U+FFFD too: passed through, each would become a paragraph of its
+// own, and a file of nothing else would take a gigabyte and seconds to open.
+// Each such character stays one character. The Japanese fonts have no
+// Control Pictures; Symbola (fonts-symbola) draws each as a dashed box
+// around the control's name (NUL, ESC, DEL, ...), in the colour of the text.
 //
 // Direction: the characters of the file are kept as they are, the
 // bidirectional formatting characters included, but none of them reaches
@@ -74,6 +77,8 @@ char16_t* writeShown(char16_t* dst, std::u16string_view chars, Openers& open)
         } else if (c >= 0x7F) {
             if (c <= 0x9F)
                 c = c == 0x7F ? u'\u2421' : u'\uFFFD';
+            else if (rules::isParagraphBreak(c))
+                c = u'\uFFFD';
             else if (c == 0x202A || c == 0x202B || c == 0x202D || c == 0x202E)
                 ++open.embeddings;
             else if (c >= 0x2066 && c <= 0x2068)

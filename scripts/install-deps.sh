@@ -59,20 +59,59 @@ packages=(
   faketime
   # load beside a test, to show a race that a quiet machine hides
   stress-ng
+  # the test command's second release: a Debian 13 chroot made with
+  # mmdebstrap, its keyring, and mount for the file systems it shares
+  mmdebstrap debian-archive-keyring mount
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+# Packages that only some releases carry separately: installed where the
+# archive offers them. Debian 13 moved Qt's SVG plug-ins (the icon engine and
+# the image format) out of libqt6svg6 into qt6-svg-plugins.
+where_offered=(
+  qt6-svg-plugins
+)
+
+# (Both read the whole answer first: under pipefail, a grep -q that stops
+# reading early would fail the pipe with its writer's SIGPIPE.)
+installed() {
+  [[ $(dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null) == *"install ok installed"* ]]
+}
+
+# True when the package lists name a version of the package to install.
+offered() {
+  local policy
+  policy=$(apt-cache policy "$1" 2>/dev/null)
+  grep -q '^ *Candidate: [^(]' <<<"$policy"
+}
 
 if [ "$(id -u)" -eq 0 ]; then
   SUDO=()
 else
   SUDO=(sudo -n)
 fi
+
+missing=()
+for p in "${packages[@]}"; do
+  installed "$p" || missing+=("$p")
+done
+
+# A fresh machine may have no package lists yet: without them nothing looks
+# offered, so fetch them before deciding.
+updated=0
+update_lists() {
+  if [ "$updated" -eq 0 ]; then
+    "${SUDO[@]}" apt-get update -qq </dev/null
+    updated=1
+  fi
+}
+if ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
+  update_lists
+fi
+for p in "${where_offered[@]}"; do
+  if ! installed "$p" && offered "$p"; then
+    missing+=("$p")
+  fi
+done
 
 # ja_JP.UTF-8 for the screen-reader test (C.UTF-8 is built in).
 ensure_japanese_locale() {
@@ -93,6 +132,6 @@ fi
 
 echo "install-deps: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -qq </dev/null
+update_lists
 "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 ensure_japanese_locale

@@ -4,10 +4,14 @@
 #   1. the quiz core alone, without Qt;
 #   2. every test under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the rules reader under libFuzzer for about a minute;
-#   4. every test in the CI build (warnings are errors).
+#   4. every test in the CI build (warnings are errors);
+#   5. the same CI build and its tests on the other Debian release, in a
+#      chroot that scripts/test-chroot.sh makes (Debian 13 on Debian 12, and
+#      the other way round).
 # Every step runs, even when an earlier one failed. At the end the script
-# names the steps that failed and repeats ctest's summary of the CI build,
-# which closes the output; it exits non-zero when any step failed.
+# names the steps that failed and repeats ctest's summaries of the two CI
+# builds, this system's last, which closes the output; it exits non-zero
+# when any step failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,12 +29,15 @@ step() {
 }
 
 ci_log=$(mktemp)
-trap 'rm -f "$ci_log"' EXIT
+chroot_log=$(mktemp)
+trap 'rm -f "$ci_log" "$chroot_log"' EXIT
 
 step "quiz core without Qt" cmake --workflow --preset quiz-only
 step "sanitizers (asan)" cmake --workflow --preset asan
 step "fuzzing the rules reader" env FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash scripts/fuzz.sh
 step "CI build" bash -o pipefail -c 'cmake --workflow --preset ci 2>&1 | tee "$1"' _ "$ci_log"
+step "CI build on the other Debian release (chroot)" \
+    bash -o pipefail -c 'bash scripts/test-chroot.sh 2>&1 | tee "$1"' _ "$chroot_log"
 
 echo
 if [ ${#failed[@]} -eq 0 ]; then
@@ -39,12 +46,17 @@ else
     echo "test.sh: failed steps:"
     printf '  - %s\n' "${failed[@]}"
 fi
-echo
-echo "ctest summary of the CI build:"
-if grep -q 'tests passed' "$ci_log"; then
-    sed -n '/tests passed/,$p' "$ci_log"
-else
-    echo "  (the CI build did not get as far as running its tests)"
-fi
+# summary TITLE LOG: ctest's summary at the end of a CI build's output.
+summary() {
+    echo
+    echo "ctest summary of $1:"
+    if grep -q 'tests passed' "$2"; then
+        sed -n '/tests passed/,$p' "$2"
+    else
+        echo "  (the CI build did not get as far as running its tests)"
+    fi
+}
+summary "the CI build on the other Debian release (chroot)" "$chroot_log"
+summary "the CI build" "$ci_log"
 
 [ ${#failed[@]} -eq 0 ]

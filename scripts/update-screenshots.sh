@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Copies the screenshots that the end-to-end run took of the real program
-# (X11, Xvfb with openbox) into data/screenshots/, the images that the
-# AppStream metainfo shows. Run the e2e tests first:
+# (X11, Xvfb with openbox) into data/screenshots/, kept for the AppStream
+# metainfo once there is a home page to publish them on. Run the e2e tests
+# first:
 #   ctest --preset ci -L e2e
 #   bash scripts/update-screenshots.sh [build/ci]
-# then check the sizes in data/org.vorbix.Vorbix.metainfo.xml and commit.
+# then commit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 artifacts=${1:-build/ci}/artifacts/e2e

@@ -190,8 +190,10 @@ private:
 
     void ask()
     {
-        const fixtures::ScriptedQuestion& q =
-            fixtures::scriptedQuestion(QString::fromLatin1(kVariants[question_]));
+        // The variant is named: GCC 14 takes a reference returned for a
+        // temporary argument for a dangling one.
+        const QString variant = QString::fromLatin1(kVariants[question_]);
+        const fixtures::ScriptedQuestion& q = fixtures::scriptedQuestion(variant);
         questions_->setWindowTitle(QStringLiteral("質問%1").arg(question_ + 1));
         text_->setPlainText(q.text);
         for (qsizetype i = 0; i < 6; ++i) {

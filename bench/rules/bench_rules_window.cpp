@@ -10,6 +10,12 @@
 // Usage: bench_rules_window [rounds [only]]   (default 7; median of the
 // rounds; only: time just the cases whose name holds this text, besides the
 // shipped file, as when profiling one of them)
+//        bench_rules_window memory [only]
+// The second form measures memory instead: each case in a process of its
+// own, started afresh (this program again, as "memory-of NAME"), which opens
+// the window once, paints it and closes it. It prints the resident set and
+// the heap in use before the opening, what the opening added, and what is
+// still added once the window is closed and its widgets deleted.
 // Goals (the exit status is 1 when one is missed):
 //   - every file within the size limit opens the window in under a second;
 //   - a byte of empty lines costs at most 1.5 times a byte of ordinary lines.
@@ -21,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -28,8 +35,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <vector>
+
+#include <malloc.h>
 
 namespace {
 
@@ -66,14 +76,89 @@ QByteArray fromStd(const std::string& s)
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// The memory figures of one opening, in KiB: the resident set and the heap in
+// use before it, while the window is open, once it is closed, and after the
+// allocator has been asked to give its free memory back to the system
+// (malloc_trim), which tells what is still held from what is only kept
+// for reuse.
+struct Memory {
+    long rss[4] = {};
+    long heap[4] = {};
+};
+
+// In this process: opens the window once on the case and prints its Memory
+// as six numbers.
+int measureMemory(bench::BenchApplication& bench, const Case& c)
+{
+    QTemporaryDir work;
+    if (!work.isValid() || !QDir::setCurrent(work.path()) || !hostile::place(c.file, QDir(work.path())))
+        return 2;
+    Program program(bench.backend());
+    program.thelp.setDataFolder({});
+    program.start();
+    bench::settle();
+    Memory m;
+    const auto sample = [&](int at) {
+        m.rss[at] = bench::residentKiB();
+        m.heap[at] = static_cast<long>(bench::heapInUse() / 1024);
+    };
+    sample(0);
+    forms::controlOf<QPushButton>(program.form1, Form1Control::Command3)->click();
+    bench::settle();
+    if (!program.thelp.isVisible())
+        return 2;
+    forms::widgetOf(program.thelp)->grab();
+    sample(1);
+    forms::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
+    bench::settle();
+    bench::settle();
+    sample(2);
+    ::malloc_trim(0);
+    sample(3);
+    std::printf("%ld %ld %ld %ld %ld %ld %ld %ld\n", m.rss[0], m.rss[1], m.rss[2], m.rss[3], m.heap[0], m.heap[1],
+                m.heap[2], m.heap[3]);
+    return 0;
+}
+
+// Runs measureMemory for each case in a process of its own and prints the
+// table.
+int memoryTable(const char* self, const std::vector<Case>& cases)
+{
+    std::printf("Memory of one opening, each in a fresh process (offscreen), MB:\n");
+    std::printf("  %-34s %8s %9s %9s %9s %11s %11s\n", "rules file", "RSS", "open", "closed", "trimmed",
+                "heap open", "heap closed");
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QString::fromLocal8Bit(self), {QStringLiteral("memory-of"), cases[c].name});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            std::fprintf(stderr, "%s: the measurement failed\n", qPrintable(cases[c].name));
+            return 2;
+        }
+        Memory m;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %ld %ld %ld %ld %ld %ld", &m.rss[0],
+                        &m.rss[1], &m.rss[2], &m.rss[3], &m.heap[0], &m.heap[1], &m.heap[2], &m.heap[3]) != 8)
+            return 2;
+        const auto mb = [](long kib) { return double(kib) / 1024.0; };
+        std::printf("  %-34s %8.1f %+9.1f %+9.1f %+9.1f %+11.1f %+11.1f\n", qPrintable(cases[c].name),
+                    mb(m.rss[0]), mb(m.rss[1] - m.rss[0]), mb(m.rss[2] - m.rss[0]), mb(m.rss[3] - m.rss[0]),
+                    mb(m.heap[1] - m.heap[0]), mb(m.heap[2] - m.heap[0]));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     bench::BenchApplication bench(argc, argv);
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
+    const bool memory = argc > 1 && std::strcmp(argv[1], "memory") == 0;
+    const bool memoryOf = argc > 2 && std::strcmp(argv[1], "memory-of") == 0;
+    const int rounds = memory || memoryOf ? 1 : argc > 1 ? std::atoi(argv[1]) : 7;
     if (rounds < 1) {
-        std::fputs("usage: bench_rules_window [rounds [only]]\n", stderr);
+        std::fputs("usage: bench_rules_window [rounds [only]]\n"
+                   "       bench_rules_window memory [only]\n",
+                   stderr);
         return 2;
     }
 
@@ -94,11 +179,20 @@ int main(int argc, char* argv[])
                          {QString(), hostile::Kind::File, fromStd(bench::emptyLines(mib << 20))}});
     }
 
+    if (memoryOf) {
+        const QString name = QString::fromLocal8Bit(argv[2]);
+        for (const Case& c : cases)
+            if (c.name == name)
+                return measureMemory(bench, c);
+        return 2;
+    }
     if (argc > 2) {
         const QString only = QString::fromLocal8Bit(argv[2]);
         const auto unwanted = [&](const Case& c) { return &c != &cases[0] && !c.name.contains(only); };
         cases.erase(std::remove_if(cases.begin(), cases.end(), unwanted), cases.end());
     }
+    if (memory)
+        return memoryTable(argv[0], cases);
 
     QTemporaryDir work;
     if (!work.isValid() || !QDir::setCurrent(work.path())) {

@@ -81,7 +81,11 @@ void QtBackend::quit(int status)
 
 std::filesystem::path QtBackend::programFolder() const
 {
-    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    // Qt's applicationDirPath would turn bytes that are no UTF-8 into U+FFFD.
+    std::filesystem::path folder = executableFolder();
+    if (folder.empty())
+        folder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    return folder;
 }
 
 QWidget* widgetOf(const Form& form)

@@ -48,13 +48,14 @@ private slots:
             "\n"
             "Options:\n"
             "  -h, --help         Print this help and exit.\n"
-            "  -v, --version      Print the version and exit.\n")
+            "  -v, --version      Print the version and exit.\n"
+            "  -platform <name>   Qt's display plugin, as QT_QPA_PLATFORM: xcb, wayland, ...\n")
                                   .arg(QStringLiteral(VORBIX_PROGRAM));
         QTest::newRow("--help") << QStringList{"--help"} << QStringList{} << 0 << usage << QString();
         QTest::newRow("-h") << QStringList{"-h"} << QStringList{} << 0 << usage << QString();
         QTest::newRow("--version") << QStringList{"--version"} << QStringList{} << 0
-                                   << QStringLiteral("vorbix 1.2.0\n") << QString();
-        QTest::newRow("-v") << QStringList{"-v"} << QStringList{} << 0 << QStringLiteral("vorbix 1.2.0\n")
+                                   << QStringLiteral("vorbix 1.2.1\n") << QString();
+        QTest::newRow("-v") << QStringList{"-v"} << QStringList{} << 0 << QStringLiteral("vorbix 1.2.1\n")
                             << QString();
         QTest::newRow("unknown long option")
             << QStringList{"--fullscreen"} << QStringList{} << 2 << QString()
@@ -79,6 +80,15 @@ private slots:
             << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb"} << 1 << QString() << noDesktop;
         QTest::newRow("no display, -platform wayland")
             << QStringList{"-platform", "wayland"} << QStringList{} << 1 << QString() << noDesktop;
+        // A plugin asked for by name that Qt does not have: named.
+        const QString noPlugin = QStringLiteral("vorbix: cannot open a window: Qt's display plugin \"%1\" could not be loaded\n");
+        QTest::newRow("-platform nonsense")
+            << QStringList{"-platform", "nonsense"} << QStringList{} << 1 << QString() << noPlugin.arg("nonsense");
+        QTest::newRow("QT_QPA_PLATFORM=nonsense")
+            << QStringList{} << QStringList{"QT_QPA_PLATFORM=nonsense"} << 1 << QString() << noPlugin.arg("nonsense");
+        QTest::newRow("-platform before QT_QPA_PLATFORM")
+            << QStringList{"-platform", "nonsense2"} << QStringList{"QT_QPA_PLATFORM=offscreen"} << 1 << QString()
+            << noPlugin.arg("nonsense2");
         // A display named but not there: Qt's plugin fails to connect.
         QTest::newRow("X display not reachable")
             << QStringList{} << QStringList{"DISPLAY=" + unusedDisplay()} << 1 << QString() << noDesktop;

@@ -4,6 +4,7 @@
 // compile; a handle alone names element 0; the runtime, not the backend,
 // runs Load before the window shows, picks the opening focus, raises Click
 // and ends the program.
+#include "forms/Backend.h"
 #include "screens/Program.h"
 #include "tests/support/Check.h"
 
@@ -14,6 +15,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 using support::expect;
 using support::expectThrows;
@@ -215,6 +219,20 @@ void accessorsFailOneWay()
 
 }  // namespace
 
+// The executable's folder is taken from its link byte for byte: a folder
+// name that is no UTF-8 (0xFF) stays as it is.
+void executableFolderKeepsItsBytes()
+{
+    char folder[] = "/tmp/vorbix-exe-XXXXXX";
+    support::expect(::mkdtemp(folder) != nullptr);
+    const std::string link = std::string(folder) + "/exe";
+    support::expect(::symlink("/opt/bad\xFF" "name/games/vorbix", link.c_str()) == 0);
+    support::expect(forms::executableFolder(link).native() == "/opt/bad\xFF" "name/games");
+    support::expect(forms::executableFolder(std::string(folder) + "/none").empty());
+    ::unlink(link.c_str());
+    ::rmdir(folder);
+}
+
 int main()
 {
     titleWindowOpens();
@@ -222,6 +240,7 @@ int main()
     clickComesBackTyped();
     closedWindowReportsNothing();
     accessorsFailOneWay();
+    executableFolderKeepsItsBytes();
     const int failed = support::failedChecks();
     std::printf("forms_headless: %s\n", failed == 0 ? "all checks passed" : "checks failed");
     return failed == 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 // The forms layer on a fixture form of its own: building from form data,
 // the show/close lifecycle, the program's life, keys, option groups, plain
 // text, text boxes, drop-down lists, menus and accessible names.
+#include "forms/qt/Controls.h"
 #include "forms/qt/Fonts.h"
 #include "forms/Form.h"
 #include "forms/Runtime.h"
@@ -269,6 +270,7 @@ private slots:
     void accessKeys_data();
     void accessKeys();
     void sharedAccessKey();
+    void lookupByClass();
     void buttonKeys_data();
     void buttonKeys();
 
@@ -836,6 +838,26 @@ void TstForms::sharedAccessKey()
         // A key shared with the menu bar moves the focus to the button.
         QCOMPARE(QApplication::focusWidget(), forms::controlOf(f, Fx::Command1));
     }
+}
+
+// A lookup by one of the control classes finds only that class, not every
+// widget of the Qt class it derives from (the menu bar looks for command
+// buttons among all the push buttons of a window).
+void TstForms::lookupByClass()
+{
+    QWidget window;
+    new QPushButton(&window);
+    auto* button = new CommandButton(&window);
+    new QMenuBar(&window);
+    auto* bar = new FormMenuBar(&window);
+    new QRadioButton(&window);
+    auto* option = new OptionButton(&window);
+    new QWidget(&window);
+    auto* line = new LineControl(&window, 0, 0, 150, 150);
+    QCOMPARE(window.findChildren<CommandButton*>(), QList<CommandButton*>{button});
+    QCOMPARE(window.findChildren<FormMenuBar*>(), QList<FormMenuBar*>{bar});
+    QCOMPARE(window.findChildren<OptionButton*>(), QList<OptionButton*>{option});
+    QCOMPARE(window.findChildren<LineControl*>(), QList<LineControl*>{line});
 }
 
 void TstForms::buttonKeys_data()

@@ -61,20 +61,39 @@ case $mode in
     [ "$(field Maintainer)" = "Vok <vok@vorbix.org>" ] && pass "maintainer" || fail "maintainer: $(field Maintainer)"
 
     # Depends: what the program loads at run time, and each library it links
-    # once, with the version dpkg-shlibdeps found.
+    # once, with the version dpkg-shlibdeps found. Recommends: the Wayland
+    # display plugin, which an X11-only system does without.
     depends=$(field Depends)
-    for dep in qt6-qpa-plugins qt6-wayland 'fonts-ipafont-gothic | fonts-noto-cjk' fonts-ipafont-mincho fonts-symbola; do
-      case ", $depends," in
-        *", $dep,"*) pass "depends on $dep" ;;
-        *) fail "depends on $dep: Depends is '$depends'" ;;
-      esac
+    recommends=$(field Recommends)
+    # one_of LIST ITEM: ITEM is one of the comma-separated LIST.
+    one_of() { case ", $1," in *", $2,"*) return 0 ;; *) return 1 ;; esac; }
+    for dep in qt6-qpa-plugins 'fonts-ipafont-gothic | fonts-noto-cjk' fonts-ipafont-mincho fonts-symbola; do
+      one_of "$depends" "$dep" && pass "depends on $dep" || fail "depends on $dep: Depends is '$depends'"
     done
-    for lib in libqt6core6 libqt6gui6 libqt6widgets6; do
-      n=$(printf '%s\n' "$depends" | tr ',' '\n' | grep -c "^ *$lib (>= ")
-      [ "$n" = 1 ] && pass "depends once on $lib, versioned" \
-        || fail "$lib is named $n times with a version in Depends '$depends'"
-      n=$(printf '%s\n' "$depends" | tr ',' '\n' | grep -c "^ *$lib\b")
-      [ "$n" = 1 ] || fail "$lib is named $n times in Depends '$depends'"
+    one_of "$recommends" qt6-wayland && pass "recommends qt6-wayland" \
+      || fail "recommends qt6-wayland: Recommends is '$recommends'"
+    case ", $depends," in
+      *", qt6-wayland"[,\ ]*) fail "Depends names qt6-wayland, which is only recommended: '$depends'" ;;
+      *) pass "does not depend on qt6-wayland" ;;
+    esac
+    # The library packages by the files the program links, as this system
+    # names them (Debian 13 renamed the Qt core library's package to
+    # libqt6core6t64).
+    for lib in libQt6Core.so.6 libQt6Gui.so.6 libQt6Widgets.so.6; do
+      owner=$(dpkg-query -S "*/$lib" 2>/dev/null | sed -n '1s/:.*//p') || true
+      if [ -z "$owner" ]; then
+        fail "no installed package holds $lib"
+        continue
+      fi
+      named=$(printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -E "^$owner( |$)") || true
+      n=$(printf '%s' "$named" | grep -c .) || true
+      if [ "$n" != 1 ]; then
+        fail "$owner (the package of $lib) is named $n times in Depends '$depends'"
+      elif [[ $named == "$owner (>= "* ]]; then
+        pass "depends once on $owner, versioned"
+      else
+        fail "$owner is named without a version in Depends '$depends'"
+      fi
     done
     case $depends in
       *libqt6svg6*) fail "Depends names libqt6svg6, which the program does not link: '$depends'" ;;
@@ -89,23 +108,27 @@ case $mode in
       printf '%s\n' "$out" >&2
     fi
 
-    # Debian's policy checker. No error and no warning; an info or pedantic
-    # tag only when it is one of these, each with the reason it stays.
+    # Debian's policy checker. No error; a warning, info or pedantic tag only
+    # when it is one of these, each with the reason it stays.
+    # (What the package itself accepts, with its reasons, is in its lintian
+    # overrides: data/debian/lintian-overrides.)
     declare -A accepted=(
-      # The rules file is the program's data, not documentation: the rules
-      # window reads it at run time from the program's data folder, under the
-      # name it has always had.
-      [package-contains-documentation-outside-usr-share-doc]=1
+      # Debian 13's lintian runs AppStream 1.0's validator, which warns that
+      # the metainfo names no home page (the metainfo checks below accept
+      # that warning, and only that, with the reason). It cannot be overridden
+      # in the package: Debian 12's lintian does not know the tag and calls
+      # an override of it an error.
+      [appstream-metadata-validation-failed]=1
     )
     if command -v lintian >/dev/null 2>&1; then
-      lintian -I --pedantic --no-tag-display-limit "$deb" >"$work/lintian" 2>"$work/lintian.err"
-      status=$?
+      status=0
+      lintian -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian" 2>"$work/lintian.err" || status=$?
       sed 's/^/  lintian: /' "$work/lintian"
       [ $status -le 1 ] || { fail "lintian did not run (status $status)"; cat "$work/lintian.err" >&2; }
       while read -r kind package tag rest; do
         case $kind in
-          E: | W:) fail "lintian $kind $tag $rest" ;;
-          I: | P: | X:)
+          E:) fail "lintian $kind $tag $rest" ;;
+          W: | I: | P: | X:)
             if [ -n "${accepted[$tag]:-}" ]; then
               pass "lintian $kind $tag (accepted, see the reason in this script)"
             elif [ "$VORBIX_HARDENED" != ON ] && [[ $tag == hardening-* ]]; then
@@ -227,24 +250,53 @@ fi
 
 # --- AppStream metainfo ----------------------------------------------------
 if [ -f "$metainfo" ]; then
-  check "appstreamcli validate" appstreamcli validate --no-net "$metainfo"
-  # Pedantic too: the one hint left is that the id has capitals, which it
-  # shares with the desktop entry, the icons and the Wayland app id
-  # (reverse-DNS with the program's name last, as freedesktop.org writes it).
-  hints=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1 | grep -E '^[EWIP]: ' \
-    | grep -v "^P: $app:[0-9]*: cid-contains-uppercase-letter $app\$" || true)
-  [ -z "$hints" ] && pass "appstreamcli validate --pedantic: nothing but the id's capitals" \
-    || fail "appstreamcli validate --pedantic: $hints"
-  # Screenshots: each image is shipped in the source tree at its stated size.
-  while read -r width height name; do
-    shot=$VORBIX_SOURCE_DATA/screenshots/$name
-    [ "$(identify -format '%w %h' "$shot" 2>/dev/null)" = "$width $height" ] \
-      && pass "screenshot $name shipped, $width x $height" || fail "screenshot $shot missing or not $width x $height"
-  done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">[^<]*/\([^/<]*\)</image>.*|\1 \2 \3|p' "$metainfo")
+  # No error; a warning, info or pedantic hint only when it is one of these,
+  # each with the reason it stays. The validators of AppStream 0.16
+  # (Debian 12) and 1.0 (Debian 13) differ in what they report.
+  declare -A appstream_accepted=(
+    # The id has capitals, which it shares with the desktop entry, the icons
+    # and the Wayland app id (reverse-DNS with the program's name last, as
+    # freedesktop.org writes it).
+    [cid-contains-uppercase-letter]=1
+    # AppStream 0.16 predates <developer>, which 1.0 wants in place of
+    # <developer_name>; 0.16 only skips it.
+    [unknown-tag]=developer
+    # AppStream 1.0 warns when there is no home page. Vorbix has none yet,
+    # and a placeholder would be a broken link in a software centre.
+    [url-homepage-missing]=1
+  )
+  # appstream_check DESCRIPTION COMMAND...: each hint of the validator's
+  # output is accepted above, or a failure shown with what was found.
+  appstream_check() {
+    local what=$1 out kind tag detail bad=0
+    shift
+    out=$("$@" 2>&1) || true
+    while read -r kind _ tag detail; do
+      case $kind in
+        E:) fail "$what: $kind $tag $detail"; bad=1; continue ;;
+        W: | I: | P:) ;;
+        *) continue ;;
+      esac
+      case ${appstream_accepted[$tag]:-} in
+        1) ;;
+        "") fail "$what: $kind $tag $detail"; bad=1 ;;
+        *) [ "$detail" = "${appstream_accepted[$tag]}" ] || { fail "$what: $kind $tag $detail"; bad=1; } ;;
+      esac
+    done <<<"$out"
+    if [ $bad -eq 0 ] && grep -q 'Validation \(was successful\|failed\)' <<<"$out"; then
+      pass "$what: nothing but the accepted hints"
+    elif [ $bad -eq 0 ]; then
+      fail "$what did not run:"
+      printf '%s\n' "$out" >&2
+    else
+      printf '%s\n' "$out" >&2
+    fi
+  }
+  appstream_check "appstreamcli validate --pedantic" appstreamcli validate --pedantic --no-net "$metainfo"
   grep -q '<release version="[^"]*" date="[^"]*">' "$metainfo" && grep -q '<description>' "$metainfo" \
     && pass "the release has notes" || fail "the newest release has no notes"
   # The whole tree: the metainfo's launchable must be the installed entry.
-  check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root$prefix"
+  appstream_check "appstreamcli validate-tree" appstreamcli validate-tree --pedantic --no-net "$root$prefix"
   release=$(sed -n 's/.*<release [^>]*version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
   [ "$release" = "$VORBIX_VERSION" ] && pass "newest release is $VORBIX_VERSION" \
     || fail "newest release in the metainfo is '$release', the project is $VORBIX_VERSION"

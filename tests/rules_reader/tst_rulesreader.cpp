@@ -13,9 +13,11 @@
 #include <QDir>
 #include <QStringEncoder>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -23,6 +25,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <thread>
 
 using rules::SectionTable;
 using namespace support;
@@ -104,9 +108,15 @@ private slots:
     void readsFromWorkingDirectory();
     void nameMatchedExactly();
     void fifoWithWaitingWriterIsLeftAlone();
+    void fifoSwappedInAgainAndAgain();
     void swappedFile_data();
     void swappedFile();
     void bidiControlsInPath();
+    void shownPlace_data();
+    void shownPlace();
+    void forgedLinesInPath();
+    void workingFolderDeleted_data();
+    void workingFolderDeleted();
     void lookup_data();
     void lookup();
     void dataFolder_data();
@@ -173,6 +183,9 @@ void TestRulesReader::sections_data()
     QTest::newRow("UTF-16 BE with BOM")
         << bytes("\xFE\xFF") + encoded(QStringConverter::Utf16BE, kTwoSections) << kTwoTitles << kTwoTexts;
     QTest::newRow("UTF-8 without BOM") << kTwoSections.toUtf8() << kTwoTitles << kTwoTexts;
+    QTest::newRow("UTF-8 without BOM, a stray byte shown")
+        << str(u"#遊び方\r\n本文").toUtf8() + "\x81" + str(u"です。ここに書きます\r\n#二番目\r\n二の本文\r\n").toUtf8()
+        << kTwoTitles << QStringList{str(u" 遊び方\r\n本文\uFFFDです。ここに書きます"), kTwoTexts[1]};
     QTest::newRow("BOM alone") << bytes("\xEF\xBB\xBF") << blank << blank;
     QTest::newRow("UTF-16 BOM alone") << bytes("\xFF\xFE") << blank << blank;
     QTest::newRow("UTF-8 with BOM, broken bytes shown")
@@ -273,6 +286,36 @@ void TestRulesReader::encoding_data()
     QFile shipped(VORBIX_SHIPPED_RULES_FILE);
     QVERIFY(shipped.open(QIODevice::ReadOnly));
     QTest::newRow("the shipped rules file") << shipped.readAll() << cp932 << 0;
+
+    // Overwhelmingly UTF-8: a broken sequence or two do not make it code
+    // page 932.
+    QFile source(VORBIX_RULES_SOURCE);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray utf8Rules = source.readAll();
+    QTest::newRow("the rules as UTF-8 with a stray 0x81")
+        << QByteArray(utf8Rules).insert(utf8Rules.indexOf("\n#") + 1, '\x81') << utf8 << 0;
+    QTest::newRow("the rules as UTF-8, the last character cut off")
+        << utf8Rules.trimmed().chopped(1) << utf8 << 0;
+    QTest::newRow("UTF-8, 16 Japanese characters and a stray byte")
+        << (str(u"#あいうえおかきくけこさしすせそ") + "\r\n").toUtf8() + "\xFF" + str(u"た").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, 15 Japanese characters and a stray byte")
+        << (str(u"#あいうえおかきくけこさしすせ") + "\r\n").toUtf8() + "\xFF" + str(u"た").toUtf8() << cp932 << 0;
+    // A character of three bytes is enough without a broken sequence;
+    // characters of two bytes alone are no evidence.
+    QTest::newRow("UTF-8, one Japanese character") << str(u"#あ").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, two-byte characters only") << str(u"#café ©").toUtf8() << cp932 << 0;
+    // Half-width katakana whose single bytes pair up into two-byte UTF-8
+    // sequences: ﾗｼﾞｵ (D7 BC, DE B5) and ﾈｺ (C8 BA). Whole words of them are
+    // well-formed UTF-8, but only sequences of three bytes and more count.
+    QTest::newRow("half-width katakana that pairs up as UTF-8") << bytes("#\xD7\xBC\xDE\xB5") << cp932 << 0;
+    QTest::newRow("half-width katakana, ten words that pair up")
+        << bytes("#\xD7\xBC\xDE\xB5").repeated(10) << cp932 << 0;
+    QTest::newRow("half-width katakana, three words")
+        << bytes("#\xBD\xC0\xB0\xC4 \xCE\xDE\xC0\xDD \xB9\xDE\xB0\xD1") << cp932 << 0;
+    QTest::newRow("half-width katakana, one word") << bytes("#\xC8\xBA") << cp932 << 0;
+    QTest::newRow("full-width katakana")
+        << bytes("#\x83R\x83\x93\x83s\x83\x85\x81[\x83^\x81[\r\n\x83p\x81[\x83" "e\x83" "B\x81[\x83Q\x81[\x83\x80")
+        << cp932 << 0;
 }
 
 void TestRulesReader::encoding()
@@ -512,13 +555,15 @@ void checkRefused(const SectionTable& table, const QString& reason, const QStrin
     QCOMPARE(title, str(u" ルールファイル「Vorbix12-HLP.TXT」を読み込めませんでした"));
     QVERIFY2(text.startsWith(title + "\r\n"), qPrintable(text));
     QVERIFY2(text.contains(str(u"理由：") + reason), qPrintable(text));
+    // Each place a left-to-right isolate (LRI ... PDI) of its own.
+    const auto isolated = [](const QString& place) { return QChar(0x2066) + place + QChar(0x2069); };
     QStringList lines = text.split("\r\n");
-    const qsizetype at = lines.indexOf(str(u"場所：") + places.value(0));
+    const qsizetype at = lines.indexOf(str(u"場所：") + isolated(places.value(0)));
     QVERIFY2(at > 0, qPrintable(text));
     QCOMPARE(lines.mid(at + 1, places.size() - 1), [&] {
         QStringList more;
         for (qsizetype i = 1; i < places.size(); ++i)
-            more << str(u"　　　") + places[i];
+            more << str(u"　　　") + isolated(places[i]);
         return more;
     }());
     QCOMPARE(lines.value(at + places.size()), QString());
@@ -532,35 +577,39 @@ bool waitsForPartner(pid_t pid)
     return wchan.open(QIODevice::ReadOnly) && wchan.readAll().trimmed() == "wait_for_partner";
 }
 
-void TestRulesReader::fifoWithWaitingWriterIsLeftAlone()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QByteArray fifo = QFile::encodeName(dir.filePath(kName));
-    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
-
-    // A writer waits for a reader, as `echo hi > Vorbix12-HLP.TXT` does. Were
-    // the FIFO opened and closed again, its write would end it by SIGPIPE.
-    const pid_t writer = ::fork();
-    QVERIFY(writer >= 0);
-    if (writer == 0) {
-        ::signal(SIGPIPE, SIG_DFL);
-        const int fd = ::open(fifo.constData(), O_WRONLY);
-        ::_exit(fd >= 0 && ::write(fd, "hi\n", 3) == 3 ? 0 : 1);
+// A writer that waits for a reader of a FIFO, as `echo hi > Vorbix12-HLP.TXT`
+// does; killed and reaped at the end of the test, whatever happened. Were
+// the FIFO opened and closed again, its write would end it by SIGPIPE.
+struct WaitingWriter {
+    explicit WaitingWriter(const QByteArray& fifo) : pid(::fork())
+    {
+        if (pid == 0) {
+            ::signal(SIGPIPE, SIG_DFL);
+            const int fd = ::open(fifo.constData(), O_WRONLY);
+            ::_exit(fd >= 0 && ::write(fd, "hi\n", 3) == 3 ? 0 : 1);
+        }
     }
-    const auto reap = qScopeGuard([&] {
-        ::kill(writer, SIGKILL);
-        ::waitpid(writer, nullptr, 0);
-    });
-    if (!waitFor([&] { return waitsForPartner(writer); }))
-        QSKIP("cannot see the writer wait in its opening (/proc/PID/wchan)");
+    WaitingWriter(const WaitingWriter&) = delete;
+    WaitingWriter& operator=(const WaitingWriter&) = delete;
+    ~WaitingWriter()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    // Whether it is seen waiting in its opening; false when the system does
+    // not say.
+    bool waiting() const { return pid > 0 && waitFor([&] { return waitsForPartner(pid); }); }
 
-    SectionTable table = filledTable();
-    rules::ReadRulesFile(table, fifo.toStdString());
-    checkRefused(table, str(u"普通のファイルではありません。"), {dir.filePath(kName)});
+    pid_t pid; // -1 when it could not be started, or once reaped
+};
 
-    // Undisturbed: still waiting; then it hands its line to a reader and ends well.
-    QVERIFY(waitsForPartner(writer));
+// The writer is undisturbed: still waiting; then it hands its line to a
+// reader and ends well.
+void checkWriterUndisturbed(const QByteArray& fifo, WaitingWriter& writer)
+{
+    QVERIFY(waitsForPartner(writer.pid));
     const int fd = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(fd >= 0);
     pollfd ready{fd, POLLIN, 0};
@@ -571,10 +620,89 @@ void TestRulesReader::fifoWithWaitingWriterIsLeftAlone()
     ::close(fd);
     QCOMPARE(QByteArray(line), QByteArray("hi\n"));
     int status = 0;
-    QCOMPARE(::waitpid(writer, &status, 0), writer);
+    QCOMPARE(::waitpid(writer.pid, &status, 0), writer.pid);
+    writer.pid = -1;
     QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
              qPrintable(WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
                                             : QStringLiteral("exit %1").arg(WEXITSTATUS(status))));
+}
+
+void TestRulesReader::fifoWithWaitingWriterIsLeftAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray fifo = QFile::encodeName(dir.filePath(kName));
+    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+
+    WaitingWriter writer(fifo);
+    QVERIFY(writer.pid >= 0);
+    if (!writer.waiting())
+        QSKIP("cannot see the writer wait in its opening (/proc/PID/wchan)");
+
+    SectionTable table = filledTable();
+    rules::ReadRulesFile(table, fifo.toStdString());
+    checkRefused(table, str(u"普通のファイルではありません。"), {dir.filePath(kName)});
+    checkWriterUndisturbed(fifo, writer);
+}
+
+void TestRulesReader::fifoSwappedInAgainAndAgain()
+{
+    // The rules file's name is a symlink that another thread turns, again
+    // and again, from a regular file to a FIFO with a waiting writer and
+    // back (each turn one atomic rename). However the readings fall between
+    // the turns, none of them opens the FIFO for reading: the writer still
+    // waits at the end. Each reading finds the one or the other.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
+    const QByteArray entry = QFile::encodeName(dir.filePath(kName));
+    const QByteArray turning = QFile::encodeName(dir.filePath("turning"));
+    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+    QVERIFY(writeFile(dir.filePath("rules"), "#Rules\r\n"));
+    QVERIFY(::symlink("rules", entry.constData()) == 0);
+
+    WaitingWriter writer(fifo);
+    QVERIFY(writer.pid >= 0);
+    if (!writer.waiting())
+        QSKIP("cannot see the writer wait in its opening (/proc/PID/wchan)");
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> turns{0};
+    std::thread turner([&] {
+        for (bool toFifo = true; !stop; toFifo = !toFifo) {
+            ::unlink(turning.constData());
+            if (::symlink(toFifo ? "fifo" : "rules", turning.constData()) != 0
+                || ::rename(turning.constData(), entry.constData()) != 0)
+                return;
+            ++turns;
+        }
+    });
+    const auto join = qScopeGuard([&] {
+        stop = true;
+        turner.join();
+    });
+
+    // A bounded number of readings; the watchdog ends one that hangs.
+    const Watchdog watchdog;
+    int read = 0;
+    int refused = 0;
+    int other = 0;
+    for (int i = 0; i < 200'000 && (i < 20'000 || read < 100 || refused < 100); ++i) {
+        SectionTable table;
+        rules::ReadRulesFile(table, entry.toStdString());
+        const std::u16string& text = table.SectionText[1];
+        if (text == u" Rules")
+            ++read;
+        else if (text.find(u"普通のファイルではありません。") != std::u16string::npos)
+            ++refused;
+        else
+            ++other;
+    }
+    stop = true;
+    qInfo("%d readings of the file, %d refusals of the FIFO, %ld turns", read, refused, turns.load());
+    QCOMPARE(other, 0);
+    QVERIFY(read >= 100 && refused >= 100);
+    checkWriterUndisturbed(fifo, writer);
 }
 
 namespace {
@@ -650,6 +778,94 @@ void TestRulesReader::bidiControlsInPath()
     const QString shown = dir.path() + str(u"/bidi-<U+202E>TXT.exe <U+202A><U+202B><U+202C><U+202D><U+2066>"
                                            u"<U+2067><U+2068><U+2069><U+200E><U+200F><U+061C>/Vorbix12-HLP.TXT");
     checkRefused(table, str(u"ファイルが見つかりません。"), {shown});
+}
+
+void TestRulesReader::shownPlace_data()
+{
+    QTest::addColumn<QByteArray>("path"); // its bytes
+    QTest::addColumn<QString>("shown");
+
+    // One left-to-right isolate (LRI ... PDI) on one line, in its real order.
+    QTest::newRow("plain") << bytes("/tmp/a/Vorbix12-HLP.TXT") << str(u"\u2066/tmp/a/Vorbix12-HLP.TXT\u2069");
+    QTest::newRow("CR LF that would forge lines")
+        << str(u"/tmp/a\r\n理由：偽の理由\r\n場所：x/Vorbix12-HLP.TXT").toUtf8()
+        << str(u"\u2066/tmp/a<U+000D><U+000A>理由：偽の理由<U+000D><U+000A>場所：x/Vorbix12-HLP.TXT\u2069");
+    QTest::newRow("every other line end")
+        << str(u"/a\rb\nc\u000Bd\u000Ce\u0085f\u2028g\u2029h").toUtf8()
+        << str(u"\u2066/a<U+000D>b<U+000A>c<U+000B>d<U+000C>e<U+0085>f<U+2028>g<U+2029>h\u2069");
+    QTest::newRow("tab, NUL-free controls, DEL, noncharacters")
+        << str(u"/a\tb\u0001c\u007Fd\uFDD0e\uFDD1").toUtf8()
+        << str(u"\u2066/a<U+0009>b<U+0001>c<U+007F>d<U+FDD0>e<U+FDD1>\u2069");
+    // A name in a right-to-left script is an isolate of its own (FSI ...
+    // PDI), so the folders around it keep their order.
+    QTest::newRow("Hebrew folders")
+        << str(u"/home/hebrew/אבג/דהו/Vorbix12-HLP.TXT").toUtf8()
+        << str(u"\u2066/home/hebrew/\u2068אבג\u2069/\u2068דהו\u2069/Vorbix12-HLP.TXT\u2069");
+    QTest::newRow("Arabic and Latin in one name")
+        << str(u"/x/abc عربي/y").toUtf8() << str(u"\u2066/x/\u2068abc عربي\u2069/y\u2069");
+    QTest::newRow("an escaped mark is no right-to-left letter")
+        << str(u"/x/a\u061Cb\u202E/y").toUtf8() << str(u"\u2066/x/a<U+061C>b<U+202E>/y\u2069");
+    QTest::newRow("a byte that is no UTF-8") << bytes("/a\xFF" "b/\xD7") << str(u"\u2066/a\uFFFDb/\uFFFD\u2069");
+    QTest::newRow("relative") << bytes("Vorbix12-HLP.TXT") << str(u"\u2066Vorbix12-HLP.TXT\u2069");
+}
+
+void TestRulesReader::shownPlace()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, shown);
+    std::u16string out = u"場所：";
+    rules::appendShownPlace(view(path), out);
+    QCOMPARE(qs(out), str(u"場所：") + shown);
+}
+
+void TestRulesReader::forgedLinesInPath()
+{
+    // A folder whose name holds CR LF and lines that look like the
+    // message's own, with a folder of the rules file's name in it: the
+    // message has one reason and one place, on one line each.
+    const ScratchDir dir;
+    const QString folder = str(u"a\r\n理由：偽の理由\r\n場所：x");
+    QVERIFY(QDir(dir.path()).mkpath(folder + "/" + kName));
+    QVERIFY(QDir::setCurrent(dir.filePath(folder)));
+
+    SectionTable table;
+    rules::ReadRulesFile(table);
+    checkRefused(table, str(u"同じ名前のフォルダーがあり、ファイルではありません。"),
+                 {dir.path() + str(u"/a<U+000D><U+000A>理由：偽の理由<U+000D><U+000A>場所：x/Vorbix12-HLP.TXT")});
+    const QStringList lines = qs(table.SectionText[1]).split("\r\n");
+    QCOMPARE(lines.filter(QRegularExpression(str(u"^理由："))).size(), 1);
+    QCOMPARE(lines.filter(QRegularExpression(str(u"^場所："))).size(), 1);
+}
+
+void TestRulesReader::workingFolderDeleted_data()
+{
+    QTest::addColumn<bool>("copy"); // the data folder holds a copy
+    QTest::newRow("no copy") << false;
+    QTest::newRow("a copy") << true;
+}
+
+void TestRulesReader::workingFolderDeleted()
+{
+    // The working folder is deleted while the program is in it: the message
+    // says so and names the folder that it was; the program's own copy is
+    // read as when the working folder has no rules file.
+    QFETCH(bool, copy);
+    const ScratchDir dir;
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    if (copy)
+        QVERIFY(writeFile(data.filePath(kName), "#Copy\r\n"));
+    QVERIFY(QDir(dir.path()).mkdir("gone"));
+    QVERIFY(QDir::setCurrent(dir.filePath("gone")));
+    QVERIFY(QDir(dir.path()).rmdir("gone"));
+
+    SectionTable table;
+    rules::ReadRulesFile(table, rules::RulesFileName, data.path().toStdString());
+    if (copy)
+        compareTable(table, {" Copy"}, {" Copy"});
+    else
+        checkRefused(table, str(u"作業フォルダーがもうありません（削除されました）。"),
+                     {dir.filePath("gone/Vorbix12-HLP.TXT"), data.filePath(kName)});
 }
 
 namespace {

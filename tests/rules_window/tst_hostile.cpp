@@ -64,7 +64,8 @@ bool showsText(const QString& shown, const QString& expected)
 }
 
 // Characters the window must never show raw: controls other than tab and
-// the CR LF between lines, a lone CR or LF, DEL and the C1 controls.
+// the CR LF between lines, a lone CR or LF, DEL and the C1 controls. (What
+// the text box takes as a paragraph break it gives back as a line end.)
 bool showsOnlyPrintable(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -175,6 +176,14 @@ void TestHostileRules::hostileRules_data()
     for (const char* unicode : {"UTF-8 with BOM", "UTF-16 LE with BOM", "UTF-16 BE with BOM", "UTF-8 without BOM"})
         QTest::newRow(unicode) << QString::fromLatin1(unicode) << true << 2 << twoTitles << firstOfTwo << lastOfTwo
                                << none;
+    // Each one U+FFFD, on one line, which comes in pieces.
+    const QString filled = QStringLiteral(" A\r\nx") + QString(2796201, QChar(0xFFFD));
+    for (const char* name : {"8 MiB of U+2029", "8 MiB of U+FDD0", "8 MiB of U+FDD1"})
+        QTest::newRow(name) << QString::fromLatin1(name) << true << 1 << QStringList{QStringLiteral(" A")} << filled
+                            << none << none;
+    QTest::newRow("8 MiB of U+2029 in UTF-16")
+        << QStringLiteral("8 MiB of U+2029 in UTF-16") << false << 1 << QStringList{QStringLiteral(" A")}
+        << QStringLiteral(" A\r\nx") + QString(4194298, QChar(0xFFFD)) << none << none;
     // Kept, but closed at the end of its line.
     QTest::newRow("right-to-left override")
         << QStringLiteral("right-to-left override") << false << 1 << QStringList{QStringLiteral(" RLO")}

@@ -11,6 +11,7 @@
 #include "forms/qt/Warmup.h"
 #include "forms/qt/Fonts.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HostileRules.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
 
@@ -30,6 +31,7 @@
 #include <QRawFont>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QStringEncoder>
 #include <QWindow>
 
 #include <memory>
@@ -174,6 +176,28 @@ bool readsLeftToRight(const QPlainTextEdit* box, const QString& line)
     return false;
 }
 
+// Text saved by an editor in encoding, with a byte-order mark.
+QByteArray withMark(QStringConverter::Encoding encoding, const QString& text)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+// Where on screen the middle of `text` lies in the text box (the first time
+// it occurs), in pixels: the cursor's place inside it, which belongs to no
+// other run of text; -1 when it is not shown.
+qreal middleOf(const QPlainTextEdit* box, const QString& text)
+{
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
+        const qsizetype at = b.text().indexOf(text);
+        if (at < 0)
+            continue;
+        const QTextLine line = b.layout()->lineForTextPosition(int(at));
+        return line.isValid() ? line.cursorToX(int(at + text.size() / 2)) : -1;
+    }
+    return -1;
+}
+
 // The client area: the window below its menu bar.
 QSize clientSize(const THELP& form)
 {
@@ -222,9 +246,13 @@ private slots:
     void showWhileOpen();
 
     void controlCharacters();
+    void paragraphBreaks_data();
+    void paragraphBreaks();
+    void everyCharacterOnALineOfItsOwn();
     void bidiControls_data();
     void bidiControls();
     void bidiControlsInPath();
+    void rightToLeftFoldersInPath();
     void largeFile_data();
     void largeFile();
 
@@ -443,7 +471,10 @@ void TestRulesWindow::missingFile()
     QCOMPARE(items(list(form)), QStringList{qs(table.SectionTitle[1])});
     QCOMPARE(list(form)->currentIndex(), 0);
     const QString text = QString::fromStdString(form.text(THELPControl::Text1));
-    QCOMPARE(text, qs(table.SectionText[1]));
+    // Each place is a left-to-right isolate; the window closes, at the end
+    // of the line, the isolate that the line opened (one PDI more, which
+    // finds nothing open).
+    QCOMPARE(text, qs(table.SectionText[1]).replace(str(u"\u2069\r\n"), str(u"\u2069\u2069\r\n")));
     QVERIFY(text.contains(QDir(dir_->path()).filePath("Vorbix12-HLP.TXT")));
     QVERIFY(text.contains(QDir(data.path()).filePath("Vorbix12-HLP.TXT")));
 }
@@ -688,6 +719,86 @@ void TestRulesWindow::controlCharacters()
     }
 }
 
+void TestRulesWindow::paragraphBreaks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("screenLines");
+
+    // What the text box takes as the end of a paragraph shows as U+FFFD, in
+    // whichever encoding it comes, and breaks no line.
+    QTest::newRow("U+2029 in UTF-8")
+        << str(u"#T\r\na\u2029b\r\nc").toUtf8() << str(u" T") << str(u" T\r\na\uFFFDb\r\nc") << 3;
+    QTest::newRow("U+2029 alone on a line, UTF-16 LE")
+        << withMark(QStringConverter::Utf16LE, str(u"#T\r\n\u2029\r\nc")) << str(u" T")
+        << str(u" T\r\n\uFFFD\r\nc") << 3;
+    QTest::newRow("U+FDD0 in UTF-16 BE")
+        << withMark(QStringConverter::Utf16BE, str(u"#T\r\nx\uFDD0\uFDD0y")) << str(u" T")
+        << str(u" T\r\nx\uFFFD\uFFFDy") << 2;
+    QTest::newRow("U+FDD1 in UTF-8 with BOM")
+        << withMark(QStringConverter::Utf8, str(u"#T\r\n\uFDD1end")) << str(u" T") << str(u" T\r\n\uFFFDend")
+        << 2;
+    QTest::newRow("in the heading")
+        << str(u"#\u2029A\uFDD0B\uFDD1\r\nbody").toUtf8() << str(u" \uFFFDA\uFFFDB\uFFFD")
+        << str(u" \uFFFDA\uFFFDB\uFFFD\r\nbody") << 2;
+    // U+2028 is a line break inside its paragraph, as the file means it.
+    QTest::newRow("U+2028 stays a line break")
+        << str(u"#T\r\na\u2028b").toUtf8() << str(u" T") << str(u" T\r\na\u2028b") << 3;
+}
+
+void TestRulesWindow::paragraphBreaks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    QFETCH(int, screenLines);
+
+    QVERIFY(writeRules(file));
+    THELP form(*runtime_);
+    form.show();
+    QCOMPARE(items(list(form)), QStringList{title});
+    QCOMPARE(textBox(form)->toPlainText(), QString(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                               .replace(QChar::LineSeparator, QLatin1Char('\n')));
+    QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)),
+             QString(shown).replace(QChar::LineSeparator, QStringLiteral("\r\n")));
+    forms::widgetOf(form)->grab();
+    QCOMPARE(::screenLines(textBox(form)), screenLines);
+    QCOMPARE(textBox(form)->document()->blockCount(), 1);
+}
+
+void TestRulesWindow::everyCharacterOnALineOfItsOwn()
+{
+    // Every character of the Basic Multilingual Plane but the surrogates, CR,
+    // LF, U+2028 and "#" (which would head a section), one a line: 63,484
+    // lines below the heading. Each shows
+    // on a screen line of its own, and no character starts a paragraph of
+    // the text box: the lines are grouped into paragraphs of up to 1024
+    // characters (about 500 of these lines), some 130 in all.
+    QString text = QStringLiteral("#T");
+    int lines = 0;
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || c == u'\r' || c == u'\n' || c == 0x2028 || c == u'#')
+            continue;
+        text += QStringLiteral("\r\n") + QChar(char16_t(c));
+        ++lines;
+    }
+    QCOMPARE(lines, 63484);
+    QVERIFY(writeRules(withMark(QStringConverter::Utf16LE, text)));
+    THELP form(*runtime_);
+    const support::Watchdog watchdog;
+    form.show();
+    // The text box lays out only what it shows, so the lines are counted in
+    // its paragraphs: each one's lines joined by U+2028.
+    int shownLines = 0;
+    const QTextDocument* document = textBox(form)->document();
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        shownLines += int(b.text().count(QChar::LineSeparator)) + 1;
+    QCOMPARE(shownLines, 1 + 63484);
+    const int blocks = document->blockCount();
+    QVERIFY2(blocks >= 100 && blocks <= 160, qPrintable(QString::number(blocks)));
+}
+
 void TestRulesWindow::bidiControls_data()
 {
     QTest::addColumn<QString>("file"); // saved as UTF-8
@@ -738,6 +849,28 @@ void TestRulesWindow::bidiControlsInPath()
     QVERIFY(readsLeftToRight(textBox(form), str(u"ゲームはこのまま遊べます。")));
 }
 
+void TestRulesWindow::rightToLeftFoldersInPath()
+{
+    // Started in hebrew/אבג/דהו without a rules file: the place reads left
+    // to right folder after folder, each Hebrew name right to left in
+    // itself.
+    const QString first = str(u"אבג");
+    const QString second = str(u"דהו");
+    QVERIFY(QDir::current().mkpath(QStringLiteral("hebrew/") + first + "/" + second));
+    QVERIFY(QDir::setCurrent(QStringLiteral("hebrew/") + first + "/" + second));
+    THELP form(*runtime_);
+    form.setDataFolder({});
+    form.show();
+    QVERIFY(resizeOuter(form, 15000, 6000));
+    forms::widgetOf(form)->grab();
+    const QPlainTextEdit* box = textBox(form);
+    const qreal folders[] = {middleOf(box, QStringLiteral("hebrew")), middleOf(box, first), middleOf(box, second),
+                             middleOf(box, QStringLiteral("/Vorbix12-HLP.TXT"))};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(folders[i] >= 0 && (i == 0 || folders[i - 1] < folders[i]),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(folders[0]).arg(folders[1]).arg(folders[2]).arg(folders[3])));
+}
+
 void TestRulesWindow::largeFile_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -783,6 +916,13 @@ void TestRulesWindow::largeFile_data()
     QTest::newRow("8 MiB of empty lines")
         << empty + QByteArray("\r\n").repeated((limit - empty.size()) / 2);
 
+    // What the text box would take as paragraph breaks, each character its
+    // own paragraph were it passed through, at the size limit.
+    for (const char* name : {"8 MiB of U+2029", "8 MiB of U+2029 in UTF-16", "8 MiB of U+FDD0"})
+        QTest::newRow(name) << hostile::find(QString::fromLatin1(name))->bytes;
+    QTest::newRow("8 MiB of U+FDD1, CR LF between")
+        << "#A\r\nx" + (QString(QChar(0xFDD1)).toUtf8() + "\r\n").repeated((limit - 5) / 5);
+
     QByteArray lfs;
     for (int k = 1; k <= 10; ++k)
         lfs += "#S" + QByteArray::number(k) + "\n";
@@ -812,6 +952,8 @@ void TestRulesWindow::largeFile()
     auto check = [&](int k) {
         QString expected = qs(table.SectionText[static_cast<std::size_t>(k)]);
         expected.replace(QChar(0), QChar(0x2400));
+        for (const char16_t c : {u'\u2029', u'\uFDD0', u'\uFDD1'})
+            expected.replace(QChar(c), QChar(0xFFFD));
         QString shown = QString::fromStdString(form.text(THELPControl::Text1));
         const bool inPieces = shown.size() != expected.size();
         if (inPieces) {
@@ -822,6 +964,11 @@ void TestRulesWindow::largeFile()
     };
     QVERIFY(check(1));
     QVERIFY(list(form)->itemText(0).size() <= 256);
+    // The text box's paragraphs do not follow the lines or the characters:
+    // at most 1024 characters of short lines, or a line of up to 4096.
+    const qsizetype shownChars = textBox(form)->document()->characterCount();
+    const int blocks = textBox(form)->document()->blockCount();
+    QVERIFY2(blocks <= shownChars / 512 + 2, qPrintable(QStringLiteral("%1 blocks").arg(blocks)));
 
     form.setPosition(THELPControl::Combo1, table.SectionCount - 1);
     forms::widgetOf(form)->grab();

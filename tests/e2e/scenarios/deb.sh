@@ -19,7 +19,7 @@ offers_icons() { [ "$(icon_sizes "$1")" = "$2" ]; }
 scenario_deb() {
     local args=() t class wmclass icons
     read -ra args <<<"$INST_ARGS"
-    "$INST_PROGRAM" --version | grep -qx 'vorbix 1\.2\.0' || fail "the installed program's --version is wrong"
+    "$INST_PROGRAM" --version | grep -qx 'vorbix 1\.2\.1' || fail "the installed program's --version is wrong"
     start_program "$INST_PATH" "$INST_PROGRAM" "${args[@]}"
     t=$(wait_window "$CAP_TITLE") || exit 1
     expect_screen "$CAP_TITLE"

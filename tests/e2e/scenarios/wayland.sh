@@ -6,18 +6,20 @@ SCENARIO_DISPLAY=wayland
 
 # The program under Wayland (QT_QPA_PLATFORM=wayland, no X display): the
 # title window has the app id and the title; it is pixel for pixel the
-# title window that X11 shows (the shipped screenshot, taken by the X11 run);
+# title window that X11 shows, as the same build drew it in the same test
+# run (a picture from another system may differ in its fonts' anti-aliasing);
 # one game by keys to the result window; Quit ends the program with status 0.
-# Needs VORBIX_SCREENSHOTS, the folder of the shipped screenshots.
+# Needs VORBIX_X11_TITLE, the X11 run's picture of the title window.
 scenario_wayland() {
-    [ -n "${VORBIX_SCREENSHOTS:-}" ] || die "VORBIX_SCREENSHOTS is not set (tests/e2e/CMakeLists.txt sets it)"
+    [ -n "${VORBIX_X11_TITLE:-}" ] || die "VORBIX_X11_TITLE is not set (tests/e2e/CMakeLists.txt sets it)"
+    [ -f "$VORBIX_X11_TITLE" ] || die "no X11 picture of the title window at $VORBIX_X11_TITLE (the tour scenario takes it)"
     start_program
     wl_wait "$CAP_TITLE"
     log "title window \"$CAP_TITLE\", app id $APP_ID"
     local title ae q
     title=$(wl_shoot title 281x231) || exit 1
-    ae=$(compare -metric AE "$title" "$VORBIX_SCREENSHOTS/title.png" "$ARTIFACTS/diff-title.png" 2>&1)
-    [ "$ae" = 0 ] || fail "the title window differs from the X11 one ($VORBIX_SCREENSHOTS/title.png) in $ae pixels (diff-title.png); if the X11 one changed, run scripts/update-screenshots.sh"
+    ae=$(compare -metric AE "$title" "$VORBIX_X11_TITLE" "$ARTIFACTS/diff-title.png" 2>&1)
+    [ "$ae" = 0 ] || fail "the title window differs from the X11 one ($VORBIX_X11_TITLE) in $ae pixels (diff-title.png)"
 
     wl_alt s
     for q in 1 2 3 4 5; do
@@ -28,18 +30,5 @@ scenario_wayland() {
     log "played to the result window \"$CAP_RESULT\""
     wl_shoot result 317x320 >/dev/null || exit 1
     wl_alt q
-    # Once, on a loaded machine, the program was still running a minute
-    # after Alt+Q. The key is sent again every five seconds while that window
-    # still has the focus, and said so in the log; a program that has closed
-    # its windows and does not end still fails below.
-    local i
-    for i in $(seq 1 $((HANG * 10))); do
-        kill -0 "$VX_PID" 2>/dev/null || break
-        if [ $((i % 50)) -eq 0 ] && wl_focused "$CAP_RESULT"; then
-            log "Alt+Q again: the result window still has the focus"
-            wl_alt q
-        fi
-        sleep 0.1
-    done
     wl_expect_exit
 }
