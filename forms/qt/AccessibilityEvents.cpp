@@ -109,26 +109,17 @@ bool beforeFirstShow(QAccessibleEvent* event)
            && !window->testAttribute(Qt::WA_WState_ExplicitShowHide);
 }
 
-// Window activation. Orca takes a window's deactivation as the end of the
-// focus ("Clearing state"), and speaks the caption of the next window only
-// when its activation comes to a window Orca does not already hold active.
-// It does not always: it handles key events ahead of its queue, and the
-// release of the key that opened the window (Alt+N, Alt+A), handled between
-// the window's activation and Orca's turn for it, makes Orca take the new
-// window from AT-SPI as active already. Orca then speaks the focused
-// control only, with no caption, for its focus has no window to come from.
-// So a form window that closes, and one that is shown but not yet active,
-// send no deactivation: the focus stays in the last window until the next
-// one is active, and Orca names the new window either at its activation or
-// as the new context of the focus.
+// Orca takes a window's deactivation as the end of the focus, and may then
+// miss the caption of the window that a key opened, speaking only its
+// focused control. So a form window that closes, or is shown but not yet
+// active, sends no deactivation, and Orca names the next window when it
+// becomes active or as the focus's new context.
 //
-// Qt reports deactivations two ways: as a change of the window's "active"
-// state through the update handler (a window that is shown gets one before
-// it is active), and as Qt's window deactivation event, which Qt's bridge
-// watches with an application event filter. This filter must stand before
-// Qt's, and Qt puts its own in front again whenever a screen reader
-// registers for events, so this one is put in front at each accessibility
-// event (a window's events come before its activation).
+// Qt reports a deactivation both as an "active" state change and as a window
+// event that its bridge watches with an application event filter. This
+// filter has to come before Qt's, and Qt moves its own to the front whenever
+// a screen reader registers, so this one moves to the front again at every
+// accessibility event.
 bool notActiveWindow(QObject* object)
 {
     if (!object || !object->isWidgetType())
