@@ -1,18 +1,64 @@
 # SPDX-License-Identifier: MIT
-# vorbix_add_qtest(NAME name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
-# A Qt Test executable registered with ctest, run offscreen, with the test
-# support library linked in.
-function(vorbix_add_qtest)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE vorbix_test_support ${T_LIBS} vorbix_warnings)
-  set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+# How a test is named and registered. Every test is <folder>_<what>, where
+# <folder> is its folder right under tests/ (quiz, forms, screens, install,
+# e2e, ...) and also its ctest label; a C++ test's executable has that name
+# and is built from <folder>_<what>.cpp.
+#
+#   vorbix_add_test(<what> COMMAND <command...> [TIMEOUT s]
+#                   [ENVIRONMENT var=value...] [RESOURCE_LOCK lock])
+#       a test that runs a command (a script, a generator's --check);
+#   vorbix_add_qtest(<what> [SOURCES ...] [LIBS ...] [TIMEOUT s])
+#       a Qt Test executable, run offscreen, with the test support library;
+#   vorbix_add_plain_test(<what> [SOURCES ...] [LIBS ...] [TIMEOUT s])
+#       a plain C++ executable without Qt (it exits non-zero on a failure).
+include_guard(GLOBAL)
+
+function(vorbix_test_folder out)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${rel}")
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
+function(vorbix_add_test what)
+  cmake_parse_arguments(T "" "TIMEOUT;RESOURCE_LOCK" "COMMAND;ENVIRONMENT" ${ARGN})
+  vorbix_test_folder(folder)
+  set(name ${folder}_${what})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-    TIMEOUT ${T_TIMEOUT}
-    LABELS "${T_LABELS}")
+  add_test(NAME ${name} COMMAND ${T_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS ${folder} TIMEOUT ${T_TIMEOUT})
+  if(T_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+  if(T_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
+endfunction()
+
+# A C++ test: the executable <folder>_<what>, with the test support library
+# and moc and run offscreen when QT is given.
+function(vorbix_add_cxx_test what)
+  cmake_parse_arguments(T "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  vorbix_test_folder(folder)
+  set(name ${folder}_${what})
+  if(NOT T_SOURCES)
+    set(T_SOURCES ${name}.cpp)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vorbix_warnings)
+  if(T_QT)
+    target_link_libraries(${name} PRIVATE vorbix_test_support)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    set(environment ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  endif()
+  vorbix_add_test(${what} COMMAND ${name} TIMEOUT ${T_TIMEOUT} ${environment})
+endfunction()
+
+function(vorbix_add_qtest what)
+  vorbix_add_cxx_test(${what} QT ${ARGN})
+endfunction()
+
+function(vorbix_add_plain_test what)
+  vorbix_add_cxx_test(${what} ${ARGN})
 endfunction()

@@ -14,8 +14,8 @@ Form::Form(const FormData& data, Runtime& runtime) : data_(data), runtime_(runti
 Form::~Form()
 {
     if (window_) {
-        // Taking a program apart is no end of it: the runtime only forgets
-        // the window.
+        // Destroying a form is not closing it: the runtime forgets the
+        // window and does not end the program for it.
         runtime_.forget(this);
         window_->closeFromCode();
         window_.reset();

@@ -81,13 +81,10 @@ Failure kindFailure(const struct stat& info)
 
 // Opens path for reading, provided it is a regular file within the size
 // limit (a symlink is followed) and, when seen is given, the very file that
-// seen describes; info then describes it. Nothing else is ever opened for
-// reading: the path is first opened with O_PATH, which neither opens a FIFO
-// nor a device (so a FIFO's waiting writer is not given a reader, nor a tape
-// rewound), fstat looks at what that descriptor holds, and only a regular
-// file is opened again for reading, through /proc/self/fd: the same file
-// whatever has since taken its name. Without /proc there is no such way, and
-// the file is refused as one that could not be opened.
+// seen describes; info then describes it. The path is opened with O_PATH
+// first, which opens no FIFO or device, and only a regular file is opened
+// again for reading through /proc/self/fd, so that nothing swapped in under
+// the name is read. Without /proc the file is refused.
 Failure openRegularFile(const std::filesystem::path& path, const struct stat* seen, FileDescriptor& fd,
                         struct stat& info)
 {

@@ -52,17 +52,10 @@ struct Utf8Evidence {
 Utf8Evidence utf8Evidence(std::string_view bytes);
 
 // Whether bytes without a byte-order mark are to be read as UTF-8: they hold
-// at least one character of three bytes or more (Utf8MinimumEvidence, as
-// any Japanese character is) and at most one broken sequence for every
-// Utf8EvidencePerBroken such continuation bytes (one in sixteen Japanese
-// characters). So a UTF-8 file with a stray byte or a last character cut
-// off is still read as UTF-8, the bad bytes as U+FFFD, while code page 932
-// text never passes: its lead bytes 0x81-0x9F are UTF-8 continuation bytes
-// that no sequence began, so it breaks several times for each sequence it
-// happens to complete, and half-width katakana, all below 0xE0, begin no
-// sequence of three bytes. A UTF-8 file without any character above U+07FF
-// (no Japanese at all, only accented Latin letters, say) is read as code
-// page 932. Measured margins: bench/README.md.
+// a character of three bytes or more (Utf8MinimumEvidence) and at most one
+// broken sequence for every Utf8EvidencePerBroken such continuation bytes.
+// A UTF-8 file with a stray byte still passes, while code page 932 text
+// breaks UTF-8 far more often than that. The margins are in bench/README.md.
 inline constexpr std::size_t Utf8MinimumEvidence = 2;
 inline constexpr std::size_t Utf8EvidencePerBroken = 32;
 bool readsAsUtf8(std::string_view bytes);

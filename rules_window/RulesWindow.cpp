@@ -12,42 +12,20 @@
 
 namespace {
 
-// How the section texts and titles are put on screen.
+// How section texts and titles are shown. A tab stays a tab; the other C0
+// controls and DEL show as their Control Pictures symbols (Symbola draws
+// them), and C1 controls and what the text box would take for a paragraph end
+// (rules::isParagraphBreak) as U+FFFD, so that none is lost unseen or upsets
+// the layout. Each stays one character.
 //
-// Characters: a tab stays a tab. Every other C0 control character (NUL
-// included) and DEL shows as its symbol from the Control Pictures block
-// (U+2400 to U+241F, U+2421), and the C1 controls (the code page gives U+0080
-// for byte 0x80) as U+FFFD, so that none of them is lost unseen, cuts a text
-// short or upsets the layout. The characters that the text box would take as
-// the end of a paragraph (U+2029, U+FDD0, U+FDD1; see rules::isParagraphBreak)
-// show as U+FFFD too: passed through, each would become a paragraph of its
-// own, and a file of nothing else would take a gigabyte and seconds to open.
-// Each such character stays one character. The Japanese fonts have no
-// Control Pictures; Symbola (fonts-symbola) draws each as a dashed box
-// around the control's name (NUL, ESC, DEL, ...), in the colour of the text.
+// Every line closes the bidirectional embeddings, overrides and isolates it
+// opens, so that a right-to-left override cannot turn the lines after it.
 //
-// Direction: the characters of the file are kept as they are, the
-// bidirectional formatting characters included, but none of them reaches
-// past the end of its line. A line that opens embeddings, overrides or
-// isolates (LRE, RLE, LRO, RLO, LRI, RLI, FSI) gets, at its end, one PDI for
-// each isolate and then one PDF for each embedding or override it opened;
-// the bidirectional algorithm ignores the closers that find nothing open.
-// Without them, a right-to-left override would turn the lines after it in
-// the same paragraph around as well.
-//
-// Lines: the text box lays out a whole paragraph of its document at a time
-// and holds every paragraph as an object of its own, so neither a paragraph
-// nor the number of paragraphs may grow with the file. Consecutive lines are
-// therefore grouped into paragraphs of at most ParagraphChars characters,
-// joined inside a paragraph by U+2028 LINE SEPARATOR and ended by U+2029
-// PARAGRAPH SEPARATOR: they look and read back exactly as separate lines. A
-// line longer than LongLineChars (which no real rules text has) is shown in
-// pieces of at most that length, each on a line of its own, cut after a
-// blank near the end of the piece when there is one. So a rules file at the
-// size limit opens at once whatever its shape: one line of several
-// megabytes, or millions of empty lines. The text is written in one pass
-// into room sized ahead, each separator decided when the line behind it is
-// known.
+// The text box lays out and stores a paragraph at a time, so lines are
+// grouped into paragraphs of at most ParagraphChars characters (joined by
+// U+2028, ended by U+2029), and a line longer than LongLineChars is shown in
+// pieces, cut after a blank near the end when there is one. A file at the
+// size limit then opens at once whatever its shape.
 constexpr std::ptrdiff_t ParagraphChars = 1024;
 
 constexpr std::ptrdiff_t LongLineChars = 4096;

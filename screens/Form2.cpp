@@ -34,10 +34,9 @@ void Form2::putUpQuestion()
 {
     const quiz::Question& q = game_.current();
     setText(Ctl::Text1, q.text);
-    // A screen reader names the question box by the question's number and
-    // text, so a new question is spoken whole also in a box that keeps the
-    // focus.
-    setAccessibleName(Ctl::Text1, "質問" + std::to_string(game_.QuestionNo) + "\u3000" + std::string(q.text));
+    // A screen reader names the question box by the question's number; it
+    // reads the question from the box's text.
+    setAccessibleName(Ctl::Text1, "質問" + std::to_string(game_.QuestionNo));
     // Every new question starts as the window does, with the focus in the
     // question text: a focus left on an option never picks an answer the
     // player did not move to, and a screen reader reads the new question.

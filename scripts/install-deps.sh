@@ -8,6 +8,9 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
+  # Qt's platform accessibility bridge, to which the forms layer hands the
+  # accessibility events it does not change itself
+  qt6-base-private-dev
   qt6-qpa-plugins libgl-dev
   # the Wayland display plugin: without it a Wayland session falls back to
   # XWayland or to nothing
@@ -54,6 +57,11 @@ packages=(
   # the Windows build: the MinGW-w64 cross compiler (posix threads, for
   # std::thread and std::mutex), Wine to run its tests, NSIS for the installer
   g++-mingw-w64-x86-64-posix wine wine64 nsis
+  # the screen-reader and keyboard runs fix the clock that seeds the draw
+  # (libfaketime), so that each plays the games it needs
+  faketime
+  # load beside a test, to show a race that a quiet machine hides
+  stress-ng
   # the test command's second release: a Debian 13 chroot made with
   # mmdebstrap, its keyring, and mount for the file systems it shares
   mmdebstrap debian-archive-keyring mount

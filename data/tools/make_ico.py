@@ -8,7 +8,7 @@ bitmaps with alpha, which every reader of icons takes.
 Run it after changing the PNG files, from anywhere, and commit both:
     python3 data/tools/make_ico.py
 With --check it writes nothing and fails when the committed file differs
-from what it would write (the test windows_icon_generated).
+from what it would write (the test install_windows_icon_generated).
 """
 import pathlib
 import struct

@@ -59,6 +59,10 @@ void buildMenus(const FormData& data, FormWindow* w)
             if (hasItems(m)) {
                 QMenu* menu = bar->addMenu(caption);
                 menu->setObjectName(QString::fromUtf8(m.name));
+                // A screen reader names an open menu by its window title.
+                menu->setWindowTitle(QString(caption).replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+                                         .remove(QLatin1Char('&'))
+                                         .replace(QLatin1Char('\x01'), QLatin1Char('&')));
                 menus.emplace(m.id.value, menu);
                 action = menu->menuAction();
             } else {
@@ -166,6 +170,7 @@ QWidget* makeControl(const Control& c, QWidget* parent, FormWindow* w,
         auto* cb = new QComboBox(parent);
         cb->setEditable(false);
         cb->setFocusPolicy(Qt::StrongFocus);
+        accessibility::markDropDown(cb);
         QObject::connect(cb, &QComboBox::activated, w, [raise](int) { raise(); });
         return cb;
     }
@@ -197,8 +202,11 @@ void style(QWidget* widget, const Control& c)
         pal.setColor(QPalette::ButtonText, colour);
         widget->setPalette(pal);
     }
-    if (c.accessibleName)
+    if (c.accessibleName) {
         widget->setAccessibleName(QString::fromUtf8(c.accessibleName));
+        if (auto* list = qobject_cast<QComboBox*>(widget))
+            accessibility::labelList(list, QString::fromUtf8(c.accessibleName));
+    }
     if (c.caption)
         setTextOf(widget, QString::fromUtf8(c.caption));
     if (c.kind == Kind::OptionButton && (c.flags & Selected))

@@ -45,10 +45,9 @@ public:
     // Hides the window for good: it no longer reports.
     void closeFromCode();
 
-    // The window icon. The window system gets the icon's sizes up to
-    // SmallIconMax at once and the larger ones (HiDPI task bars) once the
-    // window's first picture is painted: handing 128 and 256 px over takes a
-    // few ms, which a window opened by a key would otherwise show later.
+    // The window icon. The window system gets the sizes up to SmallIconMax
+    // at once and the larger ones (HiDPI task bars) after the first paint,
+    // because handing those over would delay a window opened by a key.
     void setIcon(const QIcon& icon);
     static constexpr int SmallIconMax = 64;
 

@@ -31,7 +31,8 @@ public:
     using Piece = std::function<void()>;
     using Plan = std::function<void(IdleWork&)>;
 
-    // Characters drawn in one piece of glyph work: a fraction of a millisecond.
+    // Characters drawn in one piece of glyph work, few enough that a key
+    // pressed meanwhile does not wait noticeably.
     static constexpr qsizetype CharsPerPiece = 12;
 
     IdleWork();

@@ -99,8 +99,8 @@ void Warmup::addTo(IdleWork& work)
 {
     work.addPlan([state = state_](IdleWork& w) {
         const ShownTexts& shown = state->shown;
-        // The program's first menu bar costs Qt more than the later ones, the
-        // largest piece (some 4 ms): it comes first, right after the paint.
+        // Qt's first menu bar costs more than later ones and is the largest
+        // piece, so it goes first, right after the paint.
         if (std::any_of(shown.forms.begin(), shown.forms.end(),
                         [](const FormData* f) { return !f->menus.empty(); }))
             w.add([] {

@@ -91,8 +91,8 @@ def main():
     target = pathlib.Path(__file__).resolve().parent.parent / "Cp932.table.inc"
     text = "\n".join(out) + "\n"
     if "--check" in sys.argv[1:]:
-        # The test cp932_table_generated: the committed table is what this
-        # script writes.
+        # The test rules_reader_cp932_table_generated: the committed table
+        # is what this script writes.
         if not target.is_file() or target.read_text(encoding="ascii") != text:
             sys.exit(f"{target} is not what {pathlib.Path(__file__).name} writes: run it")
         print(f"{target.name} matches Python's cp932 codec")

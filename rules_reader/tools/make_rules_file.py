@@ -7,7 +7,7 @@ Run it after editing the source, from anywhere, and commit both files:
     python3 rules_reader/tools/make_rules_file.py
 or: cmake --build <build-dir> --target vorbix_update_rules_file
 With --check it writes nothing and fails when the committed file differs
-from what it would write (the test rules_file_generated).
+from what it would write (the test rules_reader_rules_file_generated).
 """
 import pathlib
 import sys

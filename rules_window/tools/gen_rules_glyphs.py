@@ -9,7 +9,7 @@ Run it after changing the rules file, from anywhere, and commit both files:
     python3 rules_window/tools/gen_rules_glyphs.py
 or: cmake --build <build-dir> --target vorbix_update_rules_glyphs
 With --check it writes nothing and fails when the committed file differs
-from what it would write (the test rules_glyphs_generated).
+from what it would write (the test rules_window_glyphs_generated).
 """
 import pathlib
 import sys

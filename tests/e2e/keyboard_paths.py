@@ -2,19 +2,20 @@
 # SPDX-License-Identifier: MIT
 """Keyboard-only games on the running program, read back through AT-SPI.
 
-    keyboard_paths.py PID
+    keyboard_paths.py PID PATH ANSWER3 ITEM1 ITEM2
 
 PID is the running program, which shows its title window and was started
 with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on an X server with a window manager;
 keys are real key events (XTEST, through xdotool) into the active window.
+Its clock was held so that its first two draws are ITEM1 and ITEM2, two
+items of the option-count path PATH (the numbers of options of questions 1
+to 5, "2,3,2,4,6").
 
-Starts a game with Alt+S and plays games with Play again (Alt+A) until every
-option-count path that a game can reach has been played both ways: choosing
-the first option at every question, and the last one (at question 3 the
-first one when only that leads to four options at question 4). The draw is
-random, so which path a game takes is read from the window: the question
-text and the number of options shown. At every question it checks, by keys
-only:
+Starts a game with Alt+S, plays it choosing the first option at every
+question, then, with Play again (Alt+A), a second game choosing the last
+one; at question 3 it chooses the option ANSWER3 ("first" or "last") in
+the second game, since the path may depend on it. At every question it
+checks, by keys only:
   - the focus is in the question text box, option 1 is selected, and exactly
     the options of that question are shown;
   - Tab from the text box lands on the selected option;
@@ -22,11 +23,13 @@ only:
     either end; Space selects the focused option;
   - Tab leaves the group for Next, Shift+Tab comes back to the selected
     option; Shift+Tab from the group goes back to the text box.
-Then Alt+N. The result window must list exactly the options chosen, in
-question order. Leaves the program at a result window and prints that
-window's X id. Exit status 0 pass, 1 fail.
+Then Alt+N. Each game must take PATH; its result window must reveal the
+item drawn and list exactly the options chosen, in question order. Leaves
+the program at the second result window and prints that window's X id.
+Exit status 0 pass, 1 fail.
 """
 
+import os
 import subprocess
 import sys
 import time
@@ -34,62 +37,25 @@ import time
 import pyatspi
 
 HANG = 60.0          # seconds: the hang guard of every wait, as in lib.sh
-MAX_GAMES = 80       # the path still missing comes up one game in five or more
-
-# The question script: question text -> its options, top to bottom.
-SCRIPT = {
-    "あなたはこれが、好きですか？　それとも嫌いですか？": ["好き", "嫌い"],
-    "あなたはこれを、見たことがありますか？":
-        ["実際に見たことがある", "ＴＶや写真などで見たことがある", "見たことはない"],
-    "あなたはこれを、食べたことはありますか？": ["食べたことがある", "食べたことなどない"],
-    "あなたはこれを、どうやって食べましたか？":
-        ["生で食べた", "焼いて食べた", "煮て食べた", "電子レンジでチンして食べた"],
-    "あなたはこれを、食べたいと思いますか？": ["食べたいと思う", "食べたいとは思わない"],
-    "これは、あなたの身近にいますか？": ["身近にいる", "自分には縁遠い"],
-    "あなたは、これを持っていますか？": ["持っている", "持っていない"],
-    "それは、どんな味でしたか？":
-        ["おいしかった", "少し甘かった", "ちょっと酸っぱかった", "結構辛かった", "塩辛かった",
-         "かなりまずかった"],
-    "これは、どんな味だと思いますか？":
-        ["かなりおいしいと思う", "甘い味がすると思う", "酸っぱいものだと思う", "辛いものだと思う",
-         "塩辛い味がすると思う", "食べ物ではないと思う"],
-    "あなたは、これについて、どんな感情を抱いていますか？":
-        ["尊敬している", "友人になりたい", "サインがほしい", "あまり近づきたくない", "殴ってやりたい",
-         "殺意を抱いている"],
-    "あなたは、これを見てどう思いますか？": ["かわいい", "恐い", "気持ち悪い", "ギュッと抱きしめたい"],
-    "あなたは、これを使ったことがありますか？": ["使ったことがある", "使ったことはない"],
-}
-
-# Questions asked at each step, and the option-count paths a game can take.
-ASKED = {
-    1: ["あなたはこれが、好きですか？　それとも嫌いですか？"],
-    2: ["あなたはこれを、見たことがありますか？"],
-    3: ["あなたはこれを、食べたことはありますか？"],
-    4: ["あなたはこれを、どうやって食べましたか？", "あなたはこれを、食べたいと思いますか？",
-        "これは、あなたの身近にいますか？", "あなたは、これを持っていますか？"],
-    5: ["それは、どんな味でしたか？", "これは、どんな味だと思いますか？",
-        "あなたは、これについて、どんな感情を抱いていますか？", "あなたは、これを見てどう思いますか？",
-        "あなたは、これを使ったことがありますか？"],
-}
-PATHS = [(2, 3, 2, 4, 6), (2, 3, 2, 2, 6), (2, 3, 2, 2, 4), (2, 3, 2, 2, 2)]
-WAYS = ["first", "last"]
-# How likely each path is, by the answer to question 3: items 1 to 15 take
-# the first or second path, 16 to 30 the second, 31 to 40 the third and 41
-# to 50 the fourth.
-CHANCE = {1: [0.3, 0.3, 0.2, 0.2], 2: [0.0, 0.6, 0.2, 0.2]}
 
 
-def plan(played):
-    """The way to play the next game and the option to choose at question 3
-    (the last way picks option 2 there unless option 1 is likelier to give a
-    path not yet played): whatever is likeliest to play a new path."""
-    choices = [("first", 1), ("last", 2), ("last", 1)]
+def read_script():
+    """The question script (tests/data/questions.txt): question text -> its
+    options, top to bottom, and question number -> the texts it may ask."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "questions.txt")
+    script, asked = {}, {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            _, number, text, *options = line.split("|")
+            script[text] = options
+            asked.setdefault(int(number), []).append(text)
+    return script, asked
 
-    def chance(choice):
-        way, answer3 = choice
-        return sum(c for p, c in zip(PATHS, CHANCE[answer3]) if (p, way) not in played)
 
-    return max(choices, key=chance)
+SCRIPT, ASKED = read_script()
 
 
 class Failure(Exception):
@@ -315,39 +281,47 @@ def result_answers(program):
     return program.wait("the result window with its five answers", probe)
 
 
+def result_item(program, item):
+    """Waits until the result window shows ITEM among its labels."""
+    def probe():
+        w = program.window("Vorbix")
+        if w is None:
+            return None
+        return item in [l.name for l in descendants(w, pyatspi.ROLE_LABEL)]
+
+    program.wait(f"the result window revealing \"{item}\"", probe)
+
+
 def main():
     program = Program(int(sys.argv[1]))
+    path = tuple(int(n) for n in sys.argv[2].split(","))
+    answer3 = 1 if sys.argv[3] == "first" else 2
+    items = sys.argv[4:6]
     program.wait("the program on the accessibility bus", program.application)
     program.wait("the title window", lambda: program.window("タイトル画面"))
     program.activate("タイトル画面")
     program.keys("alt+s")
 
-    played = set()
-    for game in range(1, MAX_GAMES + 1):
-        way, answer3 = plan(played)
+    for game, (way, item) in enumerate(zip(["first", "last"], items), start=1):
         counts, chosen, steps = [], [], []
         for q in range(1, 6):
             count, text = play_question(program, q, f"質問{q}", way, answer3, steps)
             counts.append(count)
             chosen.append(text)
-        path = tuple(counts)
-        if path not in PATHS:
-            raise Failure(f"game {game}: the questions showed {path} options")
+        if tuple(counts) != path:
+            raise Failure(f"game {game}: the questions showed {tuple(counts)} options, expected {path}")
+        result_item(program, item)
         answers = result_answers(program)
         if answers != chosen:
             raise Failure(f"game {game}: the result window lists {answers}, the options chosen were {chosen}")
-        new = (path, way) not in played
-        played.add((path, way))
-        log(f"game {game}: {way} options, path {'→'.join(map(str, path))}{' (new)' if new else ''}: {chosen}")
-        if len(played) == len(PATHS) * len(WAYS):
-            log(f"every path played both ways in {game} games")
-            print(program.activate("Vorbix"))
-            return 0
+        log(f"game {game}: {item}, {way} options, path {'→'.join(map(str, path))}: {chosen}")
+        if game == len(items):
+            break
         program.activate("Vorbix")
         program.keys("alt+a")
         program.wait("the result window to go", lambda: program.window("Vorbix") is None)
-    missing = [f"{'→'.join(map(str, p))} ({w})" for p in PATHS for w in WAYS if (p, w) not in played]
-    raise Failure(f"after {MAX_GAMES} games these paths were never drawn: {', '.join(missing)}")
+    print(program.activate("Vorbix"))
+    return 0
 
 
 if __name__ == "__main__":

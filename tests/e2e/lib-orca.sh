@@ -8,8 +8,11 @@
 # speaks. The utterances are read from Orca's debug log, both as Orca says
 # them ("SPEECH OUTPUT") and as speech-dispatcher receives them ("SPEECH
 # DISPATCHER: Speaking"). Every wait polls the log under lib.sh's HANG.
+# Orca 43 writes an object in its log as [role | name], Orca 48 as
+# [role: 'name']: both are read.
 
-readonly MAX_GAMES=60     # games played at most to hear every option count
+source "$HERE/lib-clock.sh"
+
 readonly ORCA_TURNS=10    # starts of Orca at most, while other runs have one
 readonly ORCA_WAIT=600    # seconds: the longest wait for another run's Orca to end
 readonly SP=$'\u3000'     # the ideographic space between spoken pieces
@@ -18,44 +21,53 @@ MARK=0
 
 # --- what must be heard ------------------------------------------------------
 
-# Every question the game can ask: its variant, number, text and options
-# (separated by "|").
-QUESTIONS=(
-    "Q1|1|あなたはこれが、好きですか？${SP}それとも嫌いですか？|好き|嫌い"
-    "Q2|2|あなたはこれを、見たことがありますか？|実際に見たことがある|ＴＶや写真などで見たことがある|見たことはない"
-    "Q3|3|あなたはこれを、食べたことはありますか？|食べたことがある|食べたことなどない"
-    "Q4A|4|あなたはこれを、どうやって食べましたか？|生で食べた|焼いて食べた|煮て食べた|電子レンジでチンして食べた"
-    "Q4B|4|あなたはこれを、食べたいと思いますか？|食べたいと思う|食べたいとは思わない"
-    "Q4C|4|これは、あなたの身近にいますか？|身近にいる|自分には縁遠い"
-    "Q4D|4|あなたは、これを持っていますか？|持っている|持っていない"
-    "Q5A|5|それは、どんな味でしたか？|おいしかった|少し甘かった|ちょっと酸っぱかった|結構辛かった|塩辛かった|かなりまずかった"
-    "Q5B|5|これは、どんな味だと思いますか？|かなりおいしいと思う|甘い味がすると思う|酸っぱいものだと思う|辛いものだと思う|塩辛い味がすると思う|食べ物ではないと思う"
-    "Q5C|5|あなたは、これについて、どんな感情を抱いていますか？|尊敬している|友人になりたい|サインがほしい|あまり近づきたくない|殴ってやりたい|殺意を抱いている"
-    "Q5D|5|あなたは、これを見てどう思いますか？|かわいい|恐い|気持ち悪い|ギュッと抱きしめたい"
-    "Q5E|5|あなたは、これを使ったことがありますか？|使ったことがある|使ったことはない"
+# Every question the game can ask (tests/data/questions.txt): its variant,
+# number, text and options, separated by "|".
+mapfile -t QUESTIONS < <(grep -v '^#' "$HERE/../data/questions.txt")
+
+# The games the run plays. The clock held at ORCA_CLOCK draws these items in
+# this order (lib-clock.sh tells how to find such a time); with the answer
+# to question 3 below they reach every option count of questions 4 (2, 4)
+# and 5 (2, 4, 6). Every other question is answered with its last option.
+readonly ORCA_CLOCK="2026-01-01 00:00:16"
+ORCA_GAMES=(
+    # item drawn | option at question 3 | variants of questions 4 and 5
+    "腐った肉|first|Q4A|Q5A"
+    "蚊|last|Q4C|Q5D"
+    "消しゴム|last|Q4D|Q5E"
 )
 
-# The steps of a game and what is heard at each (window captions, the
-# focused control and what the window's labels say):
+# The steps of a run and what is heard at each (window captions, the
+# focused control and what the window's labels say). "once" marks what must
+# not be heard twice in the step.
 #
 # | step                        | heard                                                   |
 # |-----------------------------|---------------------------------------------------------|
-# | program starts              | タイトル画面; スタート(S); Vorbix　Version 1.2　By:Vok   |
+# | program starts              | タイトル画面 (once); スタート(S); Vorbix　Version 1.2　By:Vok |
 # | Orca+KP_Enter (read title)  | タイトル画面                                            |
-# | Alt+H                       | ルールの説明; the first section's title                 |
-# | Down, Down, Up              | the titles of sections 2, 3, 2                          |
+# | Alt+H                       | ルールの説明; ルールの項目 (the list's label); the first |
+# |                             | section's title                                         |
+# | Down, Down, Up              | the titles of sections 2, 3, 2; never "not selected"    |
+# | Alt+S (the size menu)       | 表示サイズ(S) (the menu's name); 小さい(9ピクセル)S not checked |
+# | Down                        | 普通(12ピクセル)N checked                                |
+# | Escape                      | (the menu closes)                                       |
 # | Orca+KP_Enter               | ルールの説明                                            |
 # | Alt+C                       | タイトル画面                                            |
-# | Alt+S, Alt+N, Alt+A         | 質問N; 質問N　<the whole question text>                  |
+# | Alt+S, Alt+A (a new game)   | 質問1 twice: the caption and the box's name;            |
+# |                             | the question text (once)                                |
+# | Alt+N (the next question)   | 質問N (once); the question text (once)                  |
 # | Orca+KP_Enter               | 質問N                                                   |
 # | Tab, then Down per option   | each option's text in turn, wrapping to the first       |
-# | Alt+N on question 5         | Vorbix; もう一度する(A);                                 |
-# |                             | 答えは、<item>でした！　あなたの回答　<the 5 answers>    |
+# | KP_Enter (where am I)       | the option's place: "N of M"                            |
+# | Alt+N on question 5         | Vorbix (once); もう一度する(A);                          |
+# |                             | 答えは、<item>でした！　あなたの回答　<the 5 answers> (once) |
 # | Orca+KP_Enter               | Vorbix                                                  |
 # | Alt+Q                       | the program ends                                        |
 #
 # Renamed options and the retitled window send name changes that carry the
-# new name, as the debug log shows them.
+# new name, as the debug log shows them. No exception in Orca's log comes
+# from the program's events (braille, which has no display here, fails on
+# its own).
 
 has_bus_name() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -191,15 +203,32 @@ mark() {
     MARK=$(log_lines)
 }
 
-# heard_since LINE: every utterance after line LINE of the log, one a line:
-# "O <text>" as Orca says it, "D <text>" as speech-dispatcher gets it (the
-# markup taken away).
-heard_since() {
+# orca_log_between FROM [TO]: the log's lines after line FROM (up to line
+# TO), carriage returns taken away and objects written as [role | name].
+orca_log_between() {
     [ -n "$ORCA_LOG" ] && [ -f "$ORCA_LOG" ] || return 0
-    tail -n +"$(($1 + 1))" "$ORCA_LOG" | tr -d '\r' | sed -n \
-        -e "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)' *{.*$/O \1/p" \
+    local to=${2:-'$'}
+    sed -n "$(($1 + 1)),${to}p" "$ORCA_LOG" | tr -d '\r' |
+        sed -e "s/\[\([a-z][a-z ]*\): '\([^']*\)'\]/[\1 | \2]/g"
+}
+
+# heard_since LINE [TO]: every utterance after line LINE of the log, one a
+# line: "O <text>" as Orca says it, "D <text>" as speech-dispatcher gets it
+# (the markup taken away).
+heard_since() {
+    orca_log_between "$@" | sed -n \
+        -e "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)' *{[^{}]*} *$/O \1/p;t" \
+        -e "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)' *$/O \1/p" \
         -e "s/^[0-9:.]* - SPEECH DISPATCHER: Speaking '\(.*\)' *$/D \1/p" |
         sed -e '/^D /{s/<[^>]*>//g; s/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&apos;/'"'"'/g; s/&amp;/\&/g}'
+}
+
+# events_since LINE: the events Orca's event manager received after line
+# LINE, one a line: "TYPE|ROLE|NAME|DATA", where DATA is the event's data
+# (a text, or an object as [role | name]).
+events_since() {
+    orca_log_between "$1" |
+        sed -n 's/^[0-9:.]* - EVENT MANAGER: \([a-z]*:[a-z:-]*\) for \[\([^]|]*\) | \([^]]*\)\] in .* ([0-9-]*, [0-9-]*, \(.*\))$/\1|\2|\3|\4/p'
 }
 
 # spoken TEXT: TEXT is in an utterance since the mark, both as Orca says it
@@ -223,11 +252,37 @@ hear() {
     done
 }
 
+# heard_times FROM TO TEXT: how many of Orca's utterances between lines
+# FROM and TO of the log hold TEXT.
+heard_times() {
+    heard_since "$1" "$2" | grep '^O ' | grep -c -F -- "$3"
+}
+
+# heard_once FROM TO WHAT TIMES: TEXT WHAT is heard TIMES times between lines
+# FROM and TO (once where TIMES is not given).
+heard_once() {
+    local from=$1 to=$2 what=$3 times=${4:-1} got
+    got=$(heard_times "$from" "$to" "$what")
+    [ "$got" -eq "$times" ] && return 0
+    {
+        echo "--- heard in that step:"
+        heard_since "$from" "$to" | grep '^O ' | sed 's/^/  /'
+    } >&2
+    fail "\"$what\" was heard $got times in one step, expected $times"
+}
+
 # name_change_carries_name ROLE NAME: the debug log has a name change of an
 # object of ROLE whose data is the new name as text (not the object).
 name_change_carries_name() {
-    tail -n +"$((MARK + 1))" "$ORCA_LOG" | tr -d '\r' | grep -F "EVENT MANAGER: object:property-change:accessible-name for [$1 | $2]" |
-        grep -q -F "(0, 0, $2)"
+    events_since "$MARK" | grep -q -x -F "object:property-change:accessible-name|$1|$2|$2"
+}
+
+# no_exceptions: Orca's log has no exception raised while it handled the
+# program's events. Braille, which has no display here, fails on its own.
+no_exceptions() {
+    local found
+    found=$(orca_log_between 0 | grep -E '^[A-Za-z_.]*(Error|Exception): ' | grep -v '^brlapi\.' | sort | uniq -c)
+    [ -z "$found" ] || fail "Orca's log has exceptions: $found"
 }
 
 # --- keys ----------------------------------------------------------------------
@@ -245,6 +300,12 @@ read_title() {
     xdotool keydown Insert key KP_Enter keyup Insert || fail "xdotool: Orca+KP_Enter failed"
 }
 
+# Orca's "where am I": KP_Enter alone.
+where_am_i() {
+    mark
+    xdotool key KP_Enter || fail "xdotool: KP_Enter failed"
+}
+
 # --- the games -----------------------------------------------------------------
 
 # The rules file's section titles, as the list shows them ("#" becomes " ").
@@ -252,7 +313,7 @@ section_titles() {
     iconv -f CP932 -t UTF-8 "$RULES_DIR/$RULES_NAME" | tr -d '\r' | sed -n 's/^#/ /p'
 }
 
-# question_of VARIANT FIELD: field 2 (number), 3 (text) or 4.. (options).
+# question_field VARIANT FIELD: field 2 (number), 3 (text) or 4.. (options).
 question_field() {
     local q
     for q in "${QUESTIONS[@]}"; do
@@ -260,66 +321,44 @@ question_field() {
         cut -d'|' -f"$2" <<<"$q"
         return 0
     done
+    die "no question $1 in tests/data/questions.txt"
 }
 
 options_of() {
-    local q
-    for q in "${QUESTIONS[@]}"; do
-        [ "${q%%|*}" = "$1" ] || continue
-        cut -d'|' -f4- <<<"$q" | tr '|' '\n'
-        return 0
-    done
+    question_field "$1" 4- | tr '|' '\n'
 }
 
-# asked NUMBER: waits until question NUMBER is spoken with its whole text
-# and prints its variant.
-asked() {
-    local n=$1 i q v text
-    for i in $(seq 1 $((HANG * 5))); do
-        for q in "${QUESTIONS[@]}"; do
-            v=${q%%|*}
-            [ "$(question_field "$v" 2)" = "$n" ] || continue
-            text=$(question_field "$v" 3)
-            if spoken "質問$n$SP$text"; then
-                echo "$v"
-                return 0
-            fi
-        done
-        kill -0 "$VX_PID" 2>/dev/null || heard_fail "the program ended while waiting for question $n"
-        sleep 0.2
-    done
-    heard_fail "question $n was not spoken with its whole text within $HANG s"
-}
-
-SEEN_Q4=" "
-SEEN_Q5=" "
-
-# One question: hear it, read the title, hear every option by the arrow
-# keys, and choose the last option (or the first one when FIRST is 1).
-# Leaves the chosen option's text in CHOSEN.
+# One question, variant V of number N, put up at the mark: hear it, read
+# the title, hear every option by the arrow keys and its place by Where Am
+# I, and choose the last option (or the first one when FIRST is 1). NEW is 1
+# where the question window has just opened (a new game). Leaves the chosen
+# option's text in CHOSEN.
 CHOSEN=
 answer() {
-    local n=$1 first=$2 v opts count i
-    v=$(asked "$n") || exit 1
-    hear "質問$n"
+    local n=$1 v=$2 first=$3 new=$4 opts count i text from
+    from=$MARK
+    text=$(question_field "$v" 3)
+    [ "$(question_field "$v" 2)" = "$n" ] || die "question $v is not question $n"
+    hear "質問$n" "$text"
     mapfile -t opts < <(options_of "$v")
     count=${#opts[@]}
     log "question $n: $v, $count options"
-    case $n in
-        4) SEEN_Q4="$SEEN_Q4$count " ;;
-        5) SEEN_Q5="$SEEN_Q5$count " ;;
-    esac
     # The renamed options and the window's new title tell their new names.
-    for i in $(seq 0 $((count - 1))); do
-        name_change_carries_name "radio button" "${opts[$i]}" ||
-            [ "$n" -eq 1 ] ||
-            fail "no name change carrying \"${opts[$i]}\" for option $((i + 1)) of question $n"
-    done
-    [ "$n" -eq 1 ] || name_change_carries_name frame "質問$n" ||
-        fail "no name change carrying \"質問$n\" for the window's title"
+    if [ "$new" -eq 0 ]; then
+        for i in $(seq 0 $((count - 1))); do
+            eventually name_change_carries_name "radio button" "${opts[$i]}" ||
+                heard_fail "no name change carrying \"${opts[$i]}\" for option $((i + 1)) of question $n"
+        done
+        eventually name_change_carries_name frame "質問$n" ||
+            heard_fail "no name change carrying \"質問$n\" for the window's title"
+    fi
 
     read_title
     hear "質問$n"
+    # Up to Orca's answer to the title key: the caption (at a new game) and
+    # the box's name, and the question's text once.
+    heard_once "$from" "$MARK" "質問$n" $((new + 1))
+    heard_once "$from" "$MARK" "$text"
 
     # Tab enters the option group at its selected option, the first one.
     press Tab
@@ -328,17 +367,20 @@ answer() {
         press Down
         hear "${opts[$i]}"
     done
+    where_am_i
+    hear "$count of $count"
     CHOSEN=${opts[$((count - 1))]}
     if [ "$first" -eq 1 ]; then
         press Down     # wraps to the first option
         hear "${opts[0]}"
+        where_am_i
+        hear "1 of $count"
         CHOSEN=${opts[0]}
     fi
 }
 
 # play_with_orca LOCALE: the whole run with Orca in LOCALE: the title
-# window, the rules window, games until every option count of questions 4
-# and 5 has been heard, then Quit.
+# window, the rules window, the games of ORCA_GAMES, then Quit.
 play_with_orca() {
     local titles
     mapfile -t titles < <(section_titles)
@@ -346,61 +388,73 @@ play_with_orca() {
 
     start_screen_reader "$1"
     mark
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program_at "$ORCA_CLOCK"
 
     # The title window: its caption, the focused button, its labels in order.
+    local from=$MARK
     hear "タイトル画面" "スタート(S)" "Vorbix${SP}Version 1.2${SP}By:Vok"
     read_title
     hear "タイトル画面"
+    heard_once "$from" "$MARK" "タイトル画面"
 
-    # The rules window: the arrow keys in the section list speak each title.
+    # The rules window: the section list's label and entry; the arrow keys
+    # in it speak each title.
     press alt+h
-    hear "ルールの説明" "${titles[0]}"
+    from=$MARK
+    hear "ルールの説明" "ルールの項目" "${titles[0]}"
     press Down
     hear "${titles[1]}"
     press Down
     hear "${titles[2]}"
     press Up
     hear "${titles[1]}"
+    # The current entry is the list's selected one: no "not selected".
+    heard_once "$from" "$(log_lines)" "not selected" 0
+    # The size menu: its name as it opens, each item checked or not.
+    press alt+s
+    hear "表示サイズ(S)" "小さい(9ピクセル)S not checked"
+    press Down
+    hear "普通(12ピクセル)N checked"
+    press Escape
     read_title
     hear "ルールの説明"
     press alt+c
     hear "タイトル画面"
 
-    local game=0 first answers n sentence
+    local game=0 entry item q3 v4 v5 answers n v first sentence
     press alt+s
-    while :; do
+    for entry in "${ORCA_GAMES[@]}"; do
         game=$((game + 1))
+        IFS='|' read -r item q3 v4 v5 <<<"$entry"
         answers=()
         for n in 1 2 3 4 5; do
-            # Question 3 answered with its first option in every other game:
-            # that reaches the four-option question 4.
+            case $n in
+                4) v=$v4 ;;
+                5) v=$v5 ;;
+                *) v=Q$n ;;
+            esac
             first=0
-            [ "$n" -eq 3 ] && [ $((game % 2)) -eq 1 ] && first=1
-            answer "$n" "$first"
+            [ "$n" -eq 3 ] && [ "$q3" = first ] && first=1
+            answer "$n" "$v" "$first" $((n == 1 ? 1 : 0))
             answers+=("$CHOSEN")
             press alt+n
         done
 
         # The result window: the sentence, then the answers in order.
-        hear "Vorbix" "もう一度する(A)"
-        sentence=$(heard_since "$MARK" | sed -n "s/^O \(答えは、.*でした！\)${SP}あなたの回答${SP}.*$/\1/p" | head -n 1)
-        [ -n "$sentence" ] || heard_fail "the result sentence \"答えは、…でした！\" was not spoken"
-        hear "$sentence${SP}あなたの回答${SP}${answers[0]}${SP}${answers[1]}${SP}${answers[2]}${SP}${answers[3]}${SP}${answers[4]}"
-        log "game $game: heard \"$sentence\" and the answers ${answers[*]}"
+        from=$MARK
+        sentence="答えは、${item}でした！${SP}あなたの回答${SP}${answers[0]}${SP}${answers[1]}${SP}${answers[2]}${SP}${answers[3]}${SP}${answers[4]}"
+        hear "Vorbix" "もう一度する(A)" "$sentence"
+        log "game $game: heard \"$sentence\""
         read_title
         hear "Vorbix"
+        heard_once "$from" "$MARK" "Vorbix"
+        heard_once "$from" "$MARK" "答えは、"
 
-        if [[ $SEEN_Q4 == *" 2 "* && $SEEN_Q4 == *" 4 "* &&
-              $SEEN_Q5 == *" 2 "* && $SEEN_Q5 == *" 4 "* && $SEEN_Q5 == *" 6 "* ]]; then
-            break
-        fi
-        [ "$game" -lt "$MAX_GAMES" ] ||
-            fail "after $MAX_GAMES games not every option count was heard (question 4:$SEEN_Q4, question 5:$SEEN_Q5)"
+        [ "$game" -lt "${#ORCA_GAMES[@]}" ] || break
         press alt+a
     done
-    log "option counts heard: question 4:$SEEN_Q4 question 5:$SEEN_Q5 in $game games"
 
     press alt+q
     expect_exit
+    no_exceptions
 }

@@ -25,6 +25,8 @@ die() {
 # Outer part: the X server and the D-Bus session around the inner part.
 # --------------------------------------------------------------------------
 outer() {
+    [ -x "${VORBIX_FORM_RECTS:-}" ] ||
+        die "VORBIX_FORM_RECTS is not the built vorbix_form_rects (tests/e2e/CMakeLists.txt sets it)"
     if [ "${SCENARIO_DISPLAY:-x11}" = wayland ]; then
         source "$HERE/lib-wayland.sh"
         outer_wayland
@@ -450,11 +452,12 @@ expect_screen() {
         fail "expected the windows [$(echo $want)], found [$(echo $(captions_on_screen))]"
 }
 
-# expect_size ID W H: the window's X size in pixels (15 twips a pixel).
+# expect_size ID FORM: the window's X size is the client area of FORM's table.
 expect_size() {
-    local geo
+    local geo want
     geo=$(xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}')
-    [ "$geo" = "$2x$3" ] || fail "window \"$(caption_of "$1")\" is $geo, expected $2x$3"
+    want=$(client_size "$2")
+    [ "$geo" = "$want" ] || fail "window \"$(caption_of "$1")\" is $geo, expected $want"
 }
 
 # activated ID: asks the window manager to activate the window; succeeds when
@@ -482,6 +485,47 @@ keys() {
     fi
     xdotool key --delay 40 "$@" || fail "xdotool key $* failed"
 }
+
+# --- where the controls lie --------------------------------------------------
+# Regions are WxH+X+Y in a window's client area. Where a control lies comes
+# from the program's own form tables, laid out by its own rule, as
+# vorbix_form_rects prints it; nothing here writes a place down.
+
+# Pixels left out at the right of a text box (its scroll bar) and of a
+# drop-down list (its arrow), so that only their text is looked at.
+readonly SIDE_BUTTON=20
+
+# client_size FORM: the client area of FORM, WxH.
+client_size() { rect "$1" client; }
+
+# rect FORM CONTROL: where CONTROL ("Op(2)" for an element of an array) lies.
+rect() {
+    local r
+    r=$("$VORBIX_FORM_RECTS" | awk -v f="$1" -v c="$2" '$1 == f && $2 == c { print $3 }')
+    [ -n "$r" ] || fail "no control $2 in the table of $1"
+    echo "$r"
+}
+
+# part REGION N: the Nth number of WxH+X+Y (1 W, 2 H, 3 X, 4 Y).
+part() { awk -F'[x+]' -v n="$2" '{ print $n }' <<<"$1"; }
+
+# region REGION DX DY DW DH: the region moved by DX, DY and grown by DW, DH.
+region() {
+    echo "$(($(part "$1" 1) + $4))x$(($(part "$1" 2) + $5))+$(($(part "$1" 3) + $2))+$(($(part "$1" 4) + $3))"
+}
+
+# inset REGION N: the region N pixels in from each side.
+inset() { region "$1" "$2" "$2" $((-2 * $2)) $((-2 * $2)); }
+
+# down REGION DY: the region DY pixels lower (below a menu bar).
+down() { region "$1" 0 "$2" 0 0; }
+
+# left_of REGION X: the part of the region left of the column X.
+left_of() { region "$1" 0 0 $(($2 - $(part "$1" 3) - $(part "$1" 1))) 0; }
+
+# text_of REGION: the text inside a text box or a drop-down list: 4 pixels in
+# from its border, without its scroll bar or arrow.
+text_of() { region "$(inset "$1" 4)" 0 0 $((-SIDE_BUTTON)) 0; }
 
 # --- screenshots and pixels --------------------------------------------------
 
@@ -532,32 +576,33 @@ not_blank() {
     [ -n "$n" ] && [ "$n" -gt 2 ] || fail "$3: region $2 of $(basename "$1") is blank"
 }
 
-# --- the title window (client 281 x 231) ------------------------------------
+# --- the title window -------------------------------------------------------
 
 check_title() {
     local w=$1 png
-    expect_size "$w" 281 231
+    expect_size "$w" Form1
     png=$(shoot "$w" "${2:-title}") || exit 1
     # "Vorbix" in pure blue, "Version 1.2" in pure red.
-    [ "$(pixels_of "$png" 257x49+8+8 '#0000FF')" -gt 50 ] ||
+    [ "$(pixels_of "$png" "$(rect Form1 Label1)" '#0000FF')" -gt 50 ] ||
         fail "no pure blue title text in $(basename "$png")"
-    [ "$(pixels_of "$png" 121x25+152+64 '#FF0000')" -gt 20 ] ||
+    [ "$(pixels_of "$png" "$(rect Form1 Label3)" '#FF0000')" -gt 20 ] ||
         fail "no pure red version line in $(basename "$png")"
-    not_blank "$png" 89x33+192+192 "credit By:Vok"
+    not_blank "$png" "$(rect Form1 Label2)" "credit By:Vok"
     local b
-    for b in 0 1 2; do
-        not_blank "$png" 101x33+10+$((82 + 48 * b)) "title button $((b + 1))"
+    for b in 1 2 3; do
+        not_blank "$png" "$(inset "$(rect Form1 Command$b)" 4)" "title button $b"
     done
 }
 
-# --- the question window (client 312 x 227) ---------------------------------
+# --- the question window ----------------------------------------------------
 
-# Rows of the visible options: option i lies at y = 80 + 24 (i - 1); only the
-# part left of the command buttons (x < 208) is looked at.
+# Rows of the visible options; only the part of each left of the command
+# buttons is looked at.
 visible_options() {
-    local png=$1 i rows=""
+    local png=$1 i rows="" buttons
+    buttons=$(part "$(rect Form2 Command1)" 3)
     for i in 1 2 3 4 5 6; do
-        if [ "$(colours "$png" 190x17+8+$((80 + 24 * (i - 1))))" -gt 1 ]; then
+        if [ "$(colours "$png" "$(left_of "$(rect Form2 "Op($i)")" "$buttons")")" -gt 1 ]; then
             rows="$rows $i"
         fi
     done
@@ -600,12 +645,12 @@ play_game() {
     local answers=("$@") q w png rows counts=()
     FOCUS=0
     w=$(wait_window "質問1") || exit 1
-    expect_size "$w" 312 227
+    expect_size "$w" Form2
     activate "$w"
     png=$(shoot "$w" "$name-question1") || exit 1
     rows=$(visible_options "$png")
     [ "$rows" = "1 2" ] || fail "question 1 shows the options [$rows], expected [1 2]"
-    not_blank "$png" 285x55+14+13 "question 1 text"
+    not_blank "$png" "$(inset "$(rect Form2 Text1)" 4)" "question 1 text"
     for q in 1 2 3 4 5; do
         [ "$(caption_of "$w")" = "質問$q" ] || fail "caption \"$(caption_of "$w")\", expected \"質問$q\""
         png=$(shoot "$w" "$name-question$q") || exit 1
@@ -648,28 +693,35 @@ play_game() {
     echo "$r"
 }
 
-# --- the result window (client 317 x 320) -----------------------------------
+# --- the result window ------------------------------------------------------
 
-# Answer line j (1 to 5) inside its border: the label lies at
-# (24, 80 + 32 (j - 1)), 265 x 25.
+# Answer line j (1 to 5) inside its border.
 answer_line() {
-    echo "257x17+28+$((84 + 32 * ($1 - 1)))"
+    inset "$(rect Form3 "Label4($1)")" 4
+}
+
+# The item's name: Load sizes its label to the name, so the whole band of its
+# rows to the right edge of the window, with 4 pixels above and below.
+item_name_band() {
+    local label
+    label=$(rect Form3 Label2)
+    region "$label" 0 -4 $(($(part "$(client_size Form3)" 1) - $(part "$label" 3) - $(part "$label" 1))) 8
 }
 
 check_result() {
     local w=$1 name=$2 png j
-    expect_size "$w" 317 320
+    expect_size "$w" Form3
     activate "$w"
     png=$(shoot "$w" "$name") || exit 1
     # The item's name in large pure blue type right of "答えは、".
-    [ "$(pixels_of "$png" 253x40+64+4 '#0000FF')" -gt 30 ] ||
+    [ "$(pixels_of "$png" "$(item_name_band)" '#0000FF')" -gt 30 ] ||
         fail "no item name in pure blue in $(basename "$png")"
-    not_blank "$png" 56x25+8+24 "答えは、"
+    not_blank "$png" "$(rect Form3 Label1)" "答えは、"
     for j in 1 2 3 4 5; do
         not_blank "$png" "$(answer_line "$j")" "answer line $j"
     done
-    not_blank "$png" 120x30+20+270 "play again button"
-    not_blank "$png" 110x30+172+270 "quit button"
+    not_blank "$png" "$(inset "$(rect Form3 Command1)" 4)" "play again button"
+    not_blank "$png" "$(inset "$(rect Form3 Command2)" 4)" "quit button"
     echo "$png"
 }
 
@@ -692,23 +744,30 @@ expect_other_answers() {
     return 0
 }
 
-# --- the rules window (client 358 x 310 below its menu bar) ------------------
+# --- the rules window: its client area lies below its menu bar ---------------
+
+# menu_bar_height ID: the window's height less the client area of its table.
+menu_bar_height() {
+    local height
+    height=$(xwininfo -id "$1" | awk '/^ *Height:/ {print $2}')
+    echo "$((height - $(part "$(client_size THELP)" 2)))"
+}
 
 check_rules() {
-    local w=$1 name=$2 png width height
+    local w=$1 name=$2 png width menu cw ch
+    cw=$(part "$(client_size THELP)" 1)
+    ch=$(part "$(client_size THELP)" 2)
     width=$(xwininfo -id "$w" | awk '/^ *Width:/ {print $2}')
-    height=$(xwininfo -id "$w" | awk '/^ *Height:/ {print $2}')
-    [ "$width" -eq 358 ] || fail "the rules window is $width pixels wide, expected 358"
-    [ "$height" -gt 310 ] || fail "the rules window is $height pixels high, expected 310 and a menu bar"
+    menu=$(menu_bar_height "$w")
+    [ "$width" -eq "$cw" ] || fail "the rules window is $width pixels wide, expected $cw"
+    [ "$menu" -gt 0 ] || fail "the rules window is $((ch + menu)) pixels high, expected $ch and a menu bar"
     png=$(shoot "$w" "$name") || exit 1
-    not_blank "$png" 100x12+4+3 "menu bar"
-    not_blank "$png" 200x14+16+$((height - 310 + 13)) "section list"
-    not_blank "$png" 300x120+14+$((height - 310 + 52)) "section text"
+    not_blank "$png" "$(inset "${cw}x$menu+0+0" 3)" "menu bar"
+    not_blank "$png" "$(down "$(text_of "$(rect THELP Combo1)")" "$menu")" "section list"
+    not_blank "$png" "$(down "$(text_of "$(rect THELP Text1)")" "$menu")" "section text"
     echo "$png"
 }
 
 rules_text_region() {
-    local height
-    height=$(xwininfo -id "$1" | awk '/^ *Height:/ {print $2}')
-    echo "320x240+12+$((height - 310 + 44))"
+    down "$(text_of "$(rect THELP Text1)")" "$(menu_bar_height "$1")"
 }

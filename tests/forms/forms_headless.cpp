@@ -217,6 +217,23 @@ void accessorsFailOneWay()
     }
 }
 
+// The layout rule that puts the tables' twips on the screen: 15 twips a
+// pixel, to the nearest pixel, on either side of zero.
+void twipsToPixels()
+{
+    struct Row {
+        int twips, pixels;
+    };
+    constexpr Row rows[] = {
+        {0, 0}, {7, 0}, {8, 1}, {15, 1}, {120, 8}, {4455, 297}, {4462, 297}, {4463, 298}, {-8, -1},
+    };
+    for (const Row& r : rows)
+        if (forms::toPixels(r.twips) != r.pixels) {
+            std::fprintf(stderr, "toPixels(%d) is %d, expected %d\n", r.twips, forms::toPixels(r.twips), r.pixels);
+            expect(false);
+        }
+}
+
 }  // namespace
 
 // The executable's folder is taken from its link byte for byte: a folder
@@ -235,6 +252,7 @@ void executableFolderKeepsItsBytes()
 
 int main()
 {
+    twipsToPixels();
     titleWindowOpens();
     questionWindowUsesElements();
     clickComesBackTyped();

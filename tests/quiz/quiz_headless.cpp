@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The quiz core without Qt: two whole games with a fixed source, the guards
 // before a game and against a bad option, and the draw's edges. The Qt suite
-// (tst_quiz) has the other rows of these tables and does not repeat these.
+// (quiz_core) has the other rows of these tables and does not repeat these.
 // Returns non-zero when any check fails.
 #include "quiz/Catalogue.h"
 #include "quiz/Game.h"

@@ -17,7 +17,7 @@ scenario_wayland() {
     wl_wait "$CAP_TITLE"
     log "title window \"$CAP_TITLE\", app id $APP_ID"
     local title ae q
-    title=$(wl_shoot title 281x231) || exit 1
+    title=$(wl_shoot title "$(client_size Form1)") || exit 1
     ae=$(compare -metric AE "$title" "$VORBIX_X11_TITLE" "$ARTIFACTS/diff-title.png" 2>&1)
     [ "$ae" = 0 ] || fail "the title window differs from the X11 one ($VORBIX_X11_TITLE) in $ae pixels (diff-title.png)"
 
@@ -28,7 +28,7 @@ scenario_wayland() {
     done
     wl_wait "$CAP_RESULT"
     log "played to the result window \"$CAP_RESULT\""
-    wl_shoot result 317x320 >/dev/null || exit 1
+    wl_shoot result "$(client_size Form3)" >/dev/null || exit 1
     wl_alt q
     wl_expect_exit
 }

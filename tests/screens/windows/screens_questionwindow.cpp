@@ -204,4 +204,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQuestionWindow)
-#include "tst_questionwindow.moc"
+#include "screens_questionwindow.moc"

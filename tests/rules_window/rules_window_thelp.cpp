@@ -1012,4 +1012,4 @@ void TestRulesWindow::warmup()
 }
 
 QTEST_MAIN(TestRulesWindow)
-#include "tst_ruleswindow.moc"
+#include "rules_window_thelp.moc"

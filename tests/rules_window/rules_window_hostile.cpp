@@ -305,4 +305,4 @@ void TestHostileRules::hostileRules()
 }
 
 QTEST_MAIN(TestHostileRules)
-#include "tst_hostile.moc"
+#include "rules_window_hostile.moc"

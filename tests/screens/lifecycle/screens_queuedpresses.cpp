@@ -393,4 +393,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQueuedPresses)
-#include "tst_queuedpresses.moc"
+#include "screens_queuedpresses.moc"

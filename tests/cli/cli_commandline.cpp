@@ -127,4 +127,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(CommandLineTest)
-#include "tst_commandline.moc"
+#include "cli_commandline.moc"

@@ -187,4 +187,4 @@ private slots:
 };
 
 QTEST_MAIN(TestWindowClose)
-#include "tst_windowclose.moc"
+#include "screens_windowclose.moc"

@@ -101,4 +101,4 @@ private slots:
 };
 
 QTEST_MAIN(TestResultWindow)
-#include "tst_resultwindow.moc"
+#include "screens_resultwindow.moc"

@@ -52,6 +52,22 @@ bool open(Program& p, int window)
     return support::playGame(p, {1, 1, 1, 1, 1}) && p.form3.isVisible();
 }
 
+// Where the backend must put a control or a client area: its table's twips,
+// laid out by the program's own rule.
+QRect placeOf(const forms::Control& c)
+{
+    using forms::toPixels;
+    return {toPixels(c.left), toPixels(c.top), toPixels(c.width), toPixels(c.height)};
+}
+
+const forms::Control* rowOf(const forms::FormData& data, const QString& name, int index)
+{
+    for (const forms::Control& c : data.controls)
+        if (QString::fromUtf8(c.name) == name && c.index == index)
+            return &c;
+    return nullptr;
+}
+
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 
@@ -64,20 +80,19 @@ private slots:
     void clientAreaAndCaption_data()
     {
         QTest::addColumn<int>("window");
-        QTest::addColumn<QSize>("client");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("title") << int(Title) << QSize(281, 231) << QStringLiteral("タイトル画面");
-        QTest::newRow("questions") << int(Questions) << QSize(312, 227) << QStringLiteral("質問1");
-        QTest::newRow("result") << int(Result) << QSize(317, 320) << QStringLiteral("Vorbix");
+        QTest::newRow("title") << int(Title) << QStringLiteral("タイトル画面");
+        QTest::newRow("questions") << int(Questions) << QStringLiteral("質問1");
+        QTest::newRow("result") << int(Result) << QStringLiteral("Vorbix");
     }
     void clientAreaAndCaption()
     {
         QFETCH(int, window);
-        QFETCH(QSize, client);
         QFETCH(QString, caption);
         QVERIFY(open(*fx.program, window));
         forms::Form& form = formOf(*fx.program, window);
         QWidget* w = forms::widgetOf(form);
+        const QSize client(forms::toPixels(form.data().clientWidth), forms::toPixels(form.data().clientHeight));
         QCOMPARE(w->size(), client);
         QCOMPARE(w->findChild<QWidget*>(QStringLiteral("client"))->size(), client);
         QCOMPARE(w->windowTitle(), caption);
@@ -85,15 +100,16 @@ private slots:
         QVERIFY(!w->windowIcon().isNull());
     }
 
-    // One row per control: its place in pixels (none for the labels whose
-    // place Load changes), caption (none where Load sets it), font, colour.
+    // One row per control: whether it stays where its table puts it (not
+    // the labels whose place Load changes), its holder, caption (none where
+    // Load sets it), font, colour.
     void controls_data()
     {
         QTest::addColumn<int>("window");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("container");
-        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<bool>("placed");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("face");  // "gothic", "mincho", or the window default
         QTest::addColumn<double>("points");
@@ -106,35 +122,35 @@ private slots:
         const QString frame = QStringLiteral("Frame1");
         const QColor dflt;
         auto row = [](const char* tag, int window, const char* name, int index, const QString& container,
-                      QRect rect, const QString& caption, const QString& face, double points,
+                      bool placed, const QString& caption, const QString& face, double points,
                       bool bold, QColor colour, bool border = false) {
-            QTest::newRow(tag) << window << QString::fromUtf8(name) << index << container << rect
+            QTest::newRow(tag) << window << QString::fromUtf8(name) << index << container << placed
                                << caption << face << points << bold << colour << border;
         };
 
-        row("Form1 Label1", Title, "Label1", 0, none, {8, 8, 257, 49}, QStringLiteral("Vorbix"), m, 36, false, kBlue);
-        row("Form1 Label2", Title, "Label2", 0, none, {192, 192, 89, 33}, QStringLiteral("By:Vok"), g, 20.25, false, dflt);
-        row("Form1 Label3", Title, "Label3", 0, none, {152, 64, 121, 25}, QStringLiteral("Version 1.2"), m, 15.75, true, kRed);
-        row("Form1 Command1", Title, "Command1", 0, none, {8, 80, 113, 41}, QStringLiteral("スタート(&S)"), none, 0, false, dflt);
-        row("Form1 Command2", Title, "Command2", 0, none, {8, 128, 113, 41}, QStringLiteral("閉じる(&C)"), none, 0, false, dflt);
-        row("Form1 Command3", Title, "Command3", 0, none, {8, 176, 113, 41}, QStringLiteral("ルールの説明(&H)"), none, 0, false, dflt);
+        row("Form1 Label1", Title, "Label1", 0, none, true, QStringLiteral("Vorbix"), m, 36, false, kBlue);
+        row("Form1 Label2", Title, "Label2", 0, none, true, QStringLiteral("By:Vok"), g, 20.25, false, dflt);
+        row("Form1 Label3", Title, "Label3", 0, none, true, QStringLiteral("Version 1.2"), m, 15.75, true, kRed);
+        row("Form1 Command1", Title, "Command1", 0, none, true, QStringLiteral("スタート(&S)"), none, 0, false, dflt);
+        row("Form1 Command2", Title, "Command2", 0, none, true, QStringLiteral("閉じる(&C)"), none, 0, false, dflt);
+        row("Form1 Command3", Title, "Command3", 0, none, true, QStringLiteral("ルールの説明(&H)"), none, 0, false, dflt);
 
-        row("Form2 Text1", Questions, "Text1", 0, none, {8, 8, 297, 65}, none, g, 12, false, dflt);
+        row("Form2 Text1", Questions, "Text1", 0, none, true, none, g, 12, false, dflt);
         for (int i = 1; i <= 6; ++i)
             row(qPrintable(QStringLiteral("Form2 Op(%1)").arg(i)), Questions, "Op", i, none,
-                {8, 80 + 24 * (i - 1), 297, 17}, none, none, 0, false, dflt);
-        row("Form2 Command1", Questions, "Command1", 0, none, {208, 88, 97, 33}, QStringLiteral("次へ(&N)"), none, 0, false, dflt);
-        row("Form2 Command2", Questions, "Command2", 0, none, {208, 128, 97, 33}, QStringLiteral("閉じる(&C)"), none, 0, false, dflt);
+                true, none, none, 0, false, dflt);
+        row("Form2 Command1", Questions, "Command1", 0, none, true, QStringLiteral("次へ(&N)"), none, 0, false, dflt);
+        row("Form2 Command2", Questions, "Command2", 0, none, true, QStringLiteral("閉じる(&C)"), none, 0, false, dflt);
 
-        row("Form3 Label1", Result, "Label1", 0, none, {8, 24, 57, 25}, QStringLiteral("答えは、"), g, 12, false, dflt);
-        row("Form3 Label2", Result, "Label2", 0, none, {}, none, g, 26.25, false, kBlue);
-        row("Form3 Label3", Result, "Label3", 0, none, {}, QStringLiteral("でした！"), g, 12, false, dflt);
-        row("Form3 Frame1", Result, "Frame1", 0, none, {8, 56, 297, 193}, QStringLiteral("あなたの回答"), none, 0, false, dflt);
+        row("Form3 Label1", Result, "Label1", 0, none, true, QStringLiteral("答えは、"), g, 12, false, dflt);
+        row("Form3 Label2", Result, "Label2", 0, none, false, none, g, 26.25, false, kBlue);
+        row("Form3 Label3", Result, "Label3", 0, none, false, QStringLiteral("でした！"), g, 12, false, dflt);
+        row("Form3 Frame1", Result, "Frame1", 0, none, true, QStringLiteral("あなたの回答"), none, 0, false, dflt);
         for (int j = 1; j <= 5; ++j)
             row(qPrintable(QStringLiteral("Form3 Label4(%1)").arg(j)), Result, "Label4", j, frame,
-                {16, 24 + 32 * (j - 1), 265, 25}, none, g, 12, false, dflt, true);
-        row("Form3 Command1", Result, "Command1", 0, none, {16, 264, 137, 41}, QStringLiteral("もう一度する(&A)"), none, 0, false, dflt);
-        row("Form3 Command2", Result, "Command2", 0, none, {168, 264, 129, 41}, QStringLiteral("もうやめる(&Q)"), none, 0, false, dflt);
+                true, none, g, 12, false, dflt, true);
+        row("Form3 Command1", Result, "Command1", 0, none, true, QStringLiteral("もう一度する(&A)"), none, 0, false, dflt);
+        row("Form3 Command2", Result, "Command2", 0, none, true, QStringLiteral("もうやめる(&Q)"), none, 0, false, dflt);
     }
     void controls()
     {
@@ -142,7 +158,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, index);
         QFETCH(QString, container);
-        QFETCH(QRect, rect);
+        QFETCH(bool, placed);
         QFETCH(QString, caption);
         QFETCH(QString, face);
         QFETCH(double, points);
@@ -157,8 +173,10 @@ private slots:
 
         const QString parentName = w->parentWidget()->objectName();
         QCOMPARE(parentName, container.isEmpty() ? QStringLiteral("client") : container);
-        if (rect.isValid())
-            QCOMPARE(w->geometry(), rect);
+        const forms::Control* row = rowOf(form.data(), name, index);
+        QVERIFY(row);
+        if (placed)
+            QCOMPARE(w->geometry(), placeOf(*row));
         if (!caption.isNull())
             QCOMPARE(support::shownText(w), caption);
 
@@ -382,4 +400,4 @@ private slots:
 };
 
 QTEST_MAIN(TestWindowDesign)
-#include "tst_design.moc"
+#include "screens_design.moc"

@@ -1382,4 +1382,4 @@ void TstForms::accessorsFailOneWay()
 }
 
 QTEST_MAIN(TstForms)
-#include "tst_forms.moc"
+#include "forms_qt.moc"

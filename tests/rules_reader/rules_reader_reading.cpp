@@ -990,4 +990,4 @@ void TestRulesReader::shippedRulesFile()
 }
 
 QTEST_GUILESS_MAIN(TestRulesReader)
-#include "tst_rulesreader.moc"
+#include "rules_reader_reading.moc"

@@ -198,4 +198,4 @@ private slots:
 };
 
 QTEST_MAIN(IconsTest)
-#include "tst_icons.moc"
+#include "install_icons.moc"

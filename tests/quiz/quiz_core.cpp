@@ -819,4 +819,4 @@ void TestQuiz::askRange()
 }
 
 QTEST_APPLESS_MAIN(TestQuiz)
-#include "tst_quiz.moc"
+#include "quiz_core.moc"

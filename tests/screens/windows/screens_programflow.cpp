@@ -342,4 +342,4 @@ private slots:
 };
 
 QTEST_MAIN(TestProgramFlow)
-#include "tst_programflow.moc"
+#include "screens_programflow.moc"

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// The forms layer's handling of Qt's accessibility events, between the
+// widgets and Qt's bridge to the screen reader (AT-SPI on Linux).
+//
+// A form's window announces nothing before it is first shown, so the
+// placeholders and captions set while it is built and while its Load runs
+// never reach the screen reader; nor does its deactivation while it closes
+// or is not yet active (the .cpp file tells why). A drop-down list changed
+// by the keyboard also reports the entry as its active descendant, so that
+// the new entry is spoken.
+//
+// Before Qt 6.9 the AT-SPI bridge sends the changed object instead of the new
+// text with a name or description change, so the forms layer sends those
+// events itself, with the text, on Qt's connection to the accessibility bus
+// when there is one.
+#pragma once
+
+class QAccessibleEvent;
+class QObject;
+
+namespace forms::accessibility {
+
+// True where the forms layer sends name and description changes itself.
+bool sendsNameChanges();
+
+// Installs the event handling, once per process.
+void installEvents();
+
+// The name of Qt's connection to the accessibility bus. A test may open a
+// connection of this name to a private bus to see what is sent on it.
+inline constexpr const char* BusConnectionName = "a11y";
+
+}  // namespace forms::accessibility

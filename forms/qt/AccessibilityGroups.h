@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// Option buttons tell a screen reader the group they belong to: the AT-SPI
+// relation "member-of", whose targets are the group's shown options. From
+// it Orca says an option's place ("2 of 6"). Qt's accessibility has no such
+// relation, so the forms layer answers the relation query for option
+// buttons itself, in front of Qt's objects on the accessibility bus, and
+// hands every other query to Qt. On the Qt versions whose bridge lacks them
+// it answers two more there: the state of a checkable menu item carries
+// "checkable" (Orca then says "not checked" too), and the list of a
+// drop-down list has the AT-SPI Selection interface, whose one selected
+// child is the current entry (Orca speaks a labelled drop-down list's entry
+// from it). And a menu that drops down from a menu bar has the AT-SPI role
+// "menu" where Qt gives "popup menu" (Orca names a menu of that role when
+// the focus enters it).
+#pragma once
+
+#include <vector>
+
+class QDBusConnection;
+class QWidget;
+
+namespace forms::accessibility {
+
+// The shown option buttons of the group of `option`, from the bottom one
+// to the top one: the order in which AT-SPI toolkits list a group and Orca
+// counts it. Empty for a widget that is no option button in a group.
+std::vector<QWidget*> groupOf(const QWidget* option);
+
+// True where the answers for a drop-down list's selection and for checkable
+// menu items are given here, Qt's bridge lacking them.
+bool fillsInBridge();
+
+// Puts the answers in front of Qt's objects on `bus`, once Qt has
+// put them there; does nothing until then, or once done.
+void installGroups(const QDBusConnection& bus);
+
+}  // namespace forms::accessibility

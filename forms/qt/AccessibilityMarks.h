@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// The properties by which the forms layer marks widgets for its
+// accessibility: set where a window is built, read where its accessible
+// interfaces are made and its events handled.
+#pragma once
+
+namespace forms::accessibility {
+
+// A form's top-level window.
+inline constexpr const char* WindowMark = "vorbixFormWindow";
+// A multi-line text box whose paragraphs a screen reader reads whole.
+inline constexpr const char* ReadWholeMark = "vorbixReadWhole";
+
+}  // namespace forms::accessibility

@@ -1,0 +1,23 @@
+# SPDX-License-Identifier: MIT
+# Chosen games for the end-to-end runs, sourced by the scenarios that need
+# them after lib.sh. The program seeds its draw from the system clock once,
+# when its title window loads; a run that starts the program with its clock
+# held still (libfaketime) knows every item the run will draw. Only the
+# wall clock is held: the monotonic clock of timers and waits runs on.
+#
+# To find a time for a new game, start the program at candidate times and
+# read the item from the result window, or run the draw under libfaketime:
+#   TZ=UTC FAKETIME="2026-01-01 00:00:16" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+#     LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 PROGRAM
+# A program built on quiz::Random::seedFromClock and quiz::DrawItemNo gives
+# the same draws as Vorbix at that time.
+
+# start_program_at TIME: starts the program as start_program does, its
+# clock held at TIME ("YYYY-MM-DD HH:MM:SS", UTC).
+start_program_at() {
+    local lib
+    lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
+    [ -n "$lib" ] || die "libfaketime is missing (scripts/install-deps.sh installs it)"
+    log "the clock held at $1 UTC"
+    TZ=UTC FAKETIME="$1" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD=$lib start_program
+}

@@ -1,0 +1,580 @@
+// SPDX-License-Identifier: MIT
+// What the forms layer tells a screen reader, on fixture forms of its own:
+// the window is a frame named by its caption, a text box marked to be read
+// whole reports each paragraph as one line however it wraps, the control
+// that takes the focus on opening describes the window's labels in reading
+// order, and the tree lists them in that order too; an option's group is
+// its shown options; a menu is named by its caption and its items are
+// checkable; a drop-down list is labelled and its entry is its list's
+// selected item. What the forms layer answers on the accessibility bus in
+// front of Qt's bridge, and the name and description changes that go there,
+// are read back on a private bus.
+#include "forms/qt/AccessibilityEvents.h"
+#include "forms/qt/AccessibilityGroups.h"
+#include "forms/Form.h"
+#include "forms/Runtime.h"
+#include "forms/qt/QtBackend.h"
+#include "tests/support/Fixtures.h"
+
+#include <QAccessible>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace forms;
+
+namespace {
+
+enum class Ax { Label1, Label2, Label3, Frame1, Answer, Command1, Text1 };
+
+// A sentence split over three labels on one line, the middle one taller and
+// higher up; a frame with two answers below; a text box too narrow for its
+// first paragraph.
+constexpr Control kControls[] = {
+    {Ax::Label1, 0, Kind::Label, "Label1", 0, 120, 360, 855, 375, "答えは、", {}, DefaultColour},
+    {Ax::Label2, 1, Kind::Label, "Label2", 0, 960, 120, 600, 525, "蚊", {"ＭＳ Ｐゴシック", 26.25}, Blue},
+    {Ax::Label3, 2, Kind::Label, "Label3", 0, 1560, 360, 1095, 375, "でした！", {}, DefaultColour},
+    {Ax::Frame1, 3, Kind::Frame, "Frame1", 0, 120, 840, 4455, 1400, "あなたの回答", {}, DefaultColour},
+    {Ax::Answer, 5, Kind::Label, "Answer", 2, 240, 840, 3975, 375, "嫌い", {}, DefaultColour, Border, Ax::Frame1},
+    {Ax::Answer, 4, Kind::Label, "Answer", 1, 240, 360, 3975, 375, "好き", {}, DefaultColour, Border, Ax::Frame1},
+    {Ax::Command1, 6, Kind::CommandButton, "Command1", 0, 240, 2400, 2055, 615, "もう一度(&A)", {}, DefaultColour},
+    {Ax::Text1, 7, Kind::TextBox, "Text1", 0, 120, 3100, 1500, 975,
+     "あなたはこれが、好きですか？\u3000それとも嫌いですか？\r\n次の段落", {"ＭＳ Ｐゴシック", 12},
+     DefaultColour, MultiLine | Locked | ReadWhole, {}, "質問"},
+};
+
+const FormData kData{
+    .name = "Spoken",
+    .caption = "結果",
+    .clientWidth = 4755,
+    .clientHeight = 4200,
+    .controls = kControls,
+};
+
+class SpokenForm : public FormOf<Ax> {
+public:
+    explicit SpokenForm(Runtime& runtime) : FormOf(kData, runtime) {}
+};
+
+enum class Qx { Text1, Op, Command1, Combo1, MenuSize, Size };
+
+// A question: a text box, four options (the table lists them from the
+// bottom up), a labelled drop-down list, and a menu of sizes with one
+// checked item.
+constexpr Control kQuestionControls[] = {
+    {Qx::Text1, 0, Kind::TextBox, "Text1", 0, 120, 120, 3000, 600, "Text1", {}, DefaultColour,
+     MultiLine | Locked, {}, "Text1"},
+    {Qx::Op, 4, Kind::OptionButton, "Op", 4, 120, 2160, 3000, 360, "Option4", {}, DefaultColour},
+    {Qx::Op, 3, Kind::OptionButton, "Op", 3, 120, 1680, 3000, 360, "Option3", {}, DefaultColour},
+    {Qx::Op, 2, Kind::OptionButton, "Op", 2, 120, 1200, 3000, 360, "Option2", {}, DefaultColour},
+    {Qx::Op, 1, Kind::OptionButton, "Op", 1, 120, 840, 3000, 360, "Option1", {}, DefaultColour,
+     Selected},
+    {Qx::Command1, 5, Kind::CommandButton, "Command1", 0, 120, 2760, 1500, 500, "次へ(&N)", {},
+     DefaultColour},
+    {Qx::Combo1, 6, Kind::ComboBox, "Combo1", 0, 1800, 2760, 1400, 360, nullptr, {}, DefaultColour,
+     NoFlags, {}, "項目"},
+};
+
+constexpr Menu kQuestionMenus[] = {
+    {Qx::MenuSize, "MenuSize", 0, "表示サイズ(&S)", {}},
+    {Qx::Size, "Size", 9, "小さい&S", Qx::MenuSize},
+    {Qx::Size, "Size", 12, "普通&N", Qx::MenuSize, true},
+};
+
+const FormData kQuestionData{
+    .name = "Asked",
+    .caption = "Form2",
+    .clientWidth = 3300,
+    .clientHeight = 3400,
+    .controls = kQuestionControls,
+    .menus = kQuestionMenus,
+};
+
+// Its Load puts up the question in steps, as a question window does: the
+// caption and the box's name twice, and three of the four options; then it
+// runs `onLoad`.
+class AskedForm : public FormOf<Qx> {
+public:
+    explicit AskedForm(Runtime& runtime) : FormOf(kQuestionData, runtime) {}
+
+    std::function<void()> onLoad;
+
+    void Load() override
+    {
+        setCaption("準備中");
+        setAccessibleName(Qx::Text1, "準備中");
+        setText(Qx::Text1, "あなたはこれを、食べたことはありますか？");
+        setCaption("質問1");
+        setAccessibleName(Qx::Text1, "質問1");
+        for (int i = 1; i <= 3; ++i)
+            setText({Qx::Op, i}, "答え" + std::to_string(i));
+        setVisible({Qx::Op, 4}, false);
+        for (const char* item : {"遊び方", "質問について", "結果画面"})
+            addItem(Qx::Combo1, item);
+        if (onLoad)
+            onLoad();
+    }
+};
+
+// Hands an event to the installed update handler, as Qt does while a screen
+// reader listens (offscreen, none does).
+void deliver(QWidget* w, QAccessible::Event type)
+{
+    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    QVERIFY(handler);
+    QAccessibleEvent event(w, type);
+    handler(&event);
+}
+
+// A private message bus (dbus-daemon) with named connections to it: the one
+// the forms layer takes for Qt's (see BusConnectionName) and others; all
+// ended with the test.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address")});
+        if (daemon_.waitForStarted() && daemon_.waitForReadyRead())
+            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        for (const QString& name : names_)
+            QDBusConnection::disconnectFromBus(name);
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    bool started() const { return !address_.isEmpty(); }
+    QDBusConnection connection(const QString& name)
+    {
+        names_ << name;
+        return QDBusConnection::connectToBus(address_, name);
+    }
+    QDBusConnection qtConnection()
+    {
+        return connection(QString::fromLatin1(accessibility::BusConnectionName));
+    }
+
+private:
+    QProcess daemon_;
+    QString address_;
+    QStringList names_;
+};
+
+// The property changes sent on the bus: (property, the data as text, or
+// "object" where the data is no text).
+class Listener : public QObject {
+    Q_OBJECT
+public:
+    std::vector<std::pair<QString, QString>> seen;
+
+public slots:
+    void onSignal(const QDBusMessage& m)
+    {
+        const QList<QVariant> args = m.arguments();
+        if (args.size() < 4)
+            return;
+        const QVariant data = args.at(3).value<QDBusVariant>().variant();
+        seen.emplace_back(args.at(0).toString(), data.typeId() == QMetaType::QString
+                                                     ? data.toString()
+                                                     : QStringLiteral("object"));
+    }
+};
+
+QAccessibleInterface* accessibleOf(QWidget* w)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    if (!iface)
+        qFatal("no accessible interface");
+    return iface;
+}
+
+
+// Stands in for Qt's bridge on a private bus: answers every call with 999.
+class StubBridge final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        return connection.send(message.createReply(QVariant(uint(999))));
+    }
+};
+
+QString pathOf(QAccessibleInterface* iface)
+{
+    return QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(iface));
+}
+
+// A reply as text: a number, the names of a list joined by ",", an object
+// by its accessible name, and of a state set which of "checked" and
+// "checkable" it holds.
+QString answerText(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QStringLiteral("error: ") + reply.errorMessage();
+    QVariant v = reply.arguments().at(0);
+    if (v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>())
+        v = v.value<QDBusVariant>().variant();
+    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
+        const auto arg = v.value<QDBusArgument>();
+        if (arg.currentSignature() == QLatin1String("au")) {
+            QList<uint> words;
+            arg >> words;
+            const quint64 bits = words.value(0) | (quint64(words.value(1)) << 32);
+            QStringList held;
+            if (bits & (quint64(1) << 4))
+                held << QStringLiteral("checked");
+            if (bits & (quint64(1) << 41))
+                held << QStringLiteral("checkable");
+            return held.join(QLatin1Char(' '));
+        }
+        if (arg.currentSignature() == QLatin1String("(so)")) {
+            QString service;
+            QDBusObjectPath path;
+            arg.beginStructure();
+            arg >> service >> path;
+            arg.endStructure();
+            const uint id = path.path().section(QLatin1Char('/'), -1).toUInt();
+            QAccessibleInterface* iface = QAccessible::accessibleInterface(id);
+            return iface ? iface->text(QAccessible::Name) : QStringLiteral("no object");
+        }
+        return QStringLiteral("signature ") + arg.currentSignature();
+    }
+    if (v.userType() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
+}
+
+}  // namespace
+
+class TstAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { runtime_ = std::make_unique<Runtime>(support::backend()); }
+    void cleanup()
+    {
+        runtime_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void windowIsFrameNamedByCaption();
+    void firstFocusDescribesLabels();
+    void paragraphIsOneLine_data();
+    void paragraphIsOneLine();
+    void treeIsInReadingOrder_data();
+    void treeIsInReadingOrder();
+    void optionGroupIsShownOptions_data();
+    void optionGroupIsShownOptions();
+    void menuNamedAndItemsCheckable();
+    void listLabelledAndEntrySelected();
+    void bridgeAnswers_data();
+    void bridgeAnswers();
+    void changesCarryTheirTexts();
+
+private:
+    std::unique_ptr<Runtime> runtime_;
+};
+
+void TstAccessibility::windowIsFrameNamedByCaption()
+{
+    SpokenForm f(*runtime_);
+    f.show();
+    QAccessibleInterface* window = accessibleOf(forms::widgetOf(f));
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("結果"));
+    f.setCaption("質問2");
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("質問2"));
+}
+
+// The labels of one line read as one sentence, then the frame's caption and
+// the answers from top to bottom, whatever the order of the table.
+void TstAccessibility::firstFocusDescribesLabels()
+{
+    SpokenForm f(*runtime_);
+    f.show();
+    QWidget* first = forms::controlOf(f, Ax::Command1);
+    QCOMPARE(forms::widgetOf(f)->focusWidget(), first);
+    QCOMPARE(accessibleOf(first)->text(QAccessible::Description),
+             QStringLiteral("答えは、蚊でした！\u3000あなたの回答\u3000好き\u3000嫌い"));
+}
+
+void TstAccessibility::paragraphIsOneLine_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("start of the wrapped paragraph")
+        << 0 << QStringLiteral("あなたはこれが、好きですか？\u3000それとも嫌いですか？\n");
+    QTest::newRow("its second screen line") << 20
+        << QStringLiteral("あなたはこれが、好きですか？\u3000それとも嫌いですか？\n");
+    QTest::newRow("the next paragraph") << 29 << QStringLiteral("次の段落");
+}
+
+void TstAccessibility::paragraphIsOneLine()
+{
+    QFETCH(int, offset);
+    QFETCH(QString, line);
+    SpokenForm f(*runtime_);
+    f.show();
+    auto* edit = forms::controlOf<QPlainTextEdit>(f, Ax::Text1);
+    // On screen the first paragraph takes more than one line.
+    QVERIFY(edit->document()->firstBlock().layout()->lineCount() > 1);
+    QAccessibleTextInterface* text = accessibleOf(edit)->textInterface();
+    QVERIFY(text);
+    int start = -1, end = -1;
+    QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), line);
+    QCOMPARE(text->text(start, end), line);
+}
+
+// The tree lists a container's children top to bottom, a row from left to
+// right, whatever the order of the table; tab order stays as it is.
+void TstAccessibility::treeIsInReadingOrder_data()
+{
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("client area") << false
+        << QStringList{QStringLiteral("答えは、"), QStringLiteral("蚊"), QStringLiteral("でした！"),
+                       QStringLiteral("あなたの回答"), QStringLiteral("もう一度(A)"),
+                       QStringLiteral("質問")};
+    QTest::newRow("frame") << true << QStringList{QStringLiteral("好き"), QStringLiteral("嫌い")};
+}
+
+void TstAccessibility::treeIsInReadingOrder()
+{
+    QFETCH(bool, frame);
+    QFETCH(QStringList, names);
+    SpokenForm f(*runtime_);
+    f.show();
+    QWidget* container = frame ? forms::controlOf(f, Ax::Frame1) : forms::controlOf(f, Ax::Label1)->parentWidget();
+    QAccessibleInterface* iface = accessibleOf(container);
+    QStringList got;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* c = iface->child(i);
+        QVERIFY(c);
+        QCOMPARE(iface->indexOfChild(c), i);
+        got << c->text(QAccessible::Name);
+    }
+    QCOMPARE(got, names);
+    if (frame)
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("あなたの回答"));
+}
+
+// The group of an option: the shown options of its window, from the bottom
+// one up (Orca counts a group in that order); none for a hidden one.
+void TstAccessibility::optionGroupIsShownOptions_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QStringList>("group");
+    const QStringList shown{QStringLiteral("答え3"), QStringLiteral("答え2"), QStringLiteral("答え1")};
+    QTest::newRow("first") << 1 << shown;
+    QTest::newRow("last shown") << 3 << shown;
+    QTest::newRow("hidden") << 4 << QStringList{};
+}
+
+void TstAccessibility::optionGroupIsShownOptions()
+{
+    QFETCH(int, option);
+    QFETCH(QStringList, group);
+    AskedForm f(*runtime_);
+    f.show();
+    QStringList got;
+    for (QWidget* w : accessibility::groupOf(forms::controlOf(f, Qx::Op, option)))
+        got << static_cast<QRadioButton*>(w)->text();
+    QCOMPARE(got, group);
+    QVERIFY(accessibility::groupOf(forms::controlOf(f, Qx::Text1)).empty());
+}
+
+void TstAccessibility::menuNamedAndItemsCheckable()
+{
+    AskedForm f(*runtime_);
+    f.show();
+    auto* menu = forms::widgetOf(f)->findChild<QMenu*>(QStringLiteral("MenuSize"));
+    QVERIFY(menu);
+    QAccessibleInterface* iface = accessibleOf(menu);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("表示サイズ(S)"));
+    QCOMPARE(iface->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* item = iface->child(i);
+        QVERIFY(item);
+        QVERIFY(item->state().checkable);
+        QCOMPARE(bool(item->state().checked), i == 1);
+    }
+}
+
+// The list's label is a label object of its own that a screen reader finds
+// by the relation, not shown; the entry shown is the list's selected item.
+void TstAccessibility::listLabelledAndEntrySelected()
+{
+    AskedForm f(*runtime_);
+    f.show();
+    auto* list = forms::controlOf<QComboBox>(f, Qx::Combo1);
+    const auto labels = accessibleOf(list)->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("項目"));
+    QVERIFY(labels.first().first->state().invisible);
+    for (int position : {2, 0}) {
+        f.setPosition(Qx::Combo1, position);
+        const QModelIndexList selected = list->view()->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().row(), position);
+    }
+}
+
+// What the forms layer answers in front of Qt's bridge on the bus, and that
+// it hands everything else to the bridge (here a stand-in that answers 999).
+void TstAccessibility::bridgeAnswers_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("filledIn");
+    const QString acc = QStringLiteral("org.a11y.atspi.Accessible");
+    const QString sel = QStringLiteral("org.a11y.atspi.Selection");
+    QTest::newRow("unchecked item") << "item 0" << acc << "GetState" << QVariantList{}
+                                    << "checkable" << true;
+    QTest::newRow("checked item") << "item 1" << acc << "GetState" << QVariantList{}
+                                  << "checked checkable" << true;
+    QTest::newRow("menu's role is menu") << "menu" << acc << "GetRole" << QVariantList{} << "33"
+                                         << false;
+    QTest::newRow("menu's role name") << "menu" << acc << "GetRoleName" << QVariantList{}
+                                      << "menu" << false;
+    QTest::newRow("list has Selection") << "list" << acc << "GetInterfaces" << QVariantList{}
+        << "org.a11y.atspi.Accessible,org.a11y.atspi.Component,org.a11y.atspi.Table,"
+           "org.a11y.atspi.Selection"
+        << true;
+    QTest::newRow("one selected") << "list" << "org.freedesktop.DBus.Properties" << "Get"
+                                  << QVariantList{sel, QStringLiteral("NSelectedChildren")} << "1"
+                                  << true;
+    QTest::newRow("the entry shown") << "list" << sel << "GetSelectedChild" << QVariantList{0}
+                                     << "質問について" << true;
+    QTest::newRow("it is selected") << "list" << sel << "IsChildSelected" << QVariantList{1}
+                                    << "true" << true;
+    QTest::newRow("another is not") << "list" << sel << "IsChildSelected" << QVariantList{2}
+                                    << "false" << true;
+    QTest::newRow("none taken away") << "list" << sel << "ClearSelection" << QVariantList{}
+                                     << "false" << true;
+    QTest::newRow("a button to Qt") << "button" << acc << "GetRole" << QVariantList{} << "999"
+                                    << false;
+    QTest::newRow("an option's role to Qt") << "option" << acc << "GetRole" << QVariantList{}
+                                            << "999" << false;
+}
+
+void TstAccessibility::bridgeAnswers()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, interface);
+    QFETCH(QString, member);
+    QFETCH(QVariantList, args);
+    QFETCH(QString, answer);
+    QFETCH(bool, filledIn);
+    if (filledIn && !accessibility::fillsInBridge())
+        QSKIP("Qt's bridge gives this answer itself on this Qt version");
+    PrivateBus privateBus;
+    QVERIFY2(privateBus.started(), "dbus-daemon did not start (install dbus)");
+    QDBusConnection a11y = privateBus.qtConnection();
+    QDBusConnection asking = privateBus.connection(QStringLiteral("asking"));
+    QVERIFY(a11y.isConnected() && asking.isConnected());
+    StubBridge stub;
+    QVERIFY(a11y.registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"), &stub,
+                                       QDBusConnection::SubPath));
+    accessibility::installGroups(a11y);
+
+    AskedForm f(*runtime_);
+    f.show();
+    f.setPosition(Qx::Combo1, 1);
+    auto* menu = forms::widgetOf(f)->findChild<QMenu*>(QStringLiteral("MenuSize"));
+    QVERIFY(menu);
+    QAccessibleInterface* menuIface = accessibleOf(menu);
+    QAccessibleInterface* target = nullptr;
+    if (object.startsWith(QLatin1String("item ")))
+        target = menuIface->child(object.back().digitValue());
+    else if (object == QLatin1String("menu"))
+        target = menuIface;
+    else if (object == QLatin1String("list"))
+        target = accessibleOf(forms::controlOf<QComboBox>(f, Qx::Combo1)->view());
+    else if (object == QLatin1String("button"))
+        target = accessibleOf(forms::controlOf(f, Qx::Command1));
+    else
+        target = accessibleOf(forms::controlOf(f, Qx::Op, 1));
+    QVERIFY(target);
+
+    QDBusMessage call = QDBusMessage::createMethodCall(a11y.baseService(), pathOf(target),
+                                                       interface, member);
+    call.setArguments(args);
+    const QDBusMessage reply = asking.call(call, QDBus::BlockWithGui);
+    a11y.unregisterObject(QStringLiteral("/org/a11y/atspi/accessible"), QDBusConnection::UnregisterTree);
+    QCOMPARE(answerText(reply), answer);
+}
+
+// What name and description changes carry on the bus: on the Qt versions
+// whose bridge sends the object, the forms layer sends the new text on Qt's
+// connection; nothing goes out before a window is first shown.
+void TstAccessibility::changesCarryTheirTexts()
+{
+    if (!accessibility::sendsNameChanges())
+        QSKIP("Qt's bridge sends name changes with the name on this Qt version");
+    PrivateBus privateBus;
+    QVERIFY2(privateBus.started(), "dbus-daemon did not start (install dbus)");
+    QDBusConnection a11y = privateBus.qtConnection();
+    QDBusConnection listening = privateBus.connection(QStringLiteral("listening"));
+    QVERIFY(a11y.isConnected() && listening.isConnected());
+    Listener listener;
+    QVERIFY(listening.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                              QStringLiteral("PropertyChange"), &listener,
+                              SLOT(onSignal(QDBusMessage))));
+
+    AskedForm f(*runtime_);
+    f.onLoad = [&f] {
+        deliver(forms::widgetOf(f), QAccessible::NameChanged);
+        deliver(forms::controlOf(f, Qx::Text1), QAccessible::NameChanged);
+        deliver(forms::controlOf(f, Qx::Op, 1), QAccessible::NameChanged);
+    };
+    f.show();
+    f.setCaption("質問2");
+    deliver(forms::widgetOf(f), QAccessible::NameChanged);
+    f.setAccessibleName(Qx::Text1, "質問2");
+    deliver(forms::controlOf(f, Qx::Text1), QAccessible::NameChanged);
+    forms::controlOf(f, Qx::Command1)->setAccessibleDescription(QStringLiteral("次の質問へ"));
+    deliver(forms::controlOf(f, Qx::Command1), QAccessible::DescriptionChanged);
+    QTRY_COMPARE(listener.seen.size(), std::size_t(3));
+    // The bus has delivered all that was sent before this round trip.
+    a11y.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    QCoreApplication::processEvents();
+
+    const std::vector<std::pair<QString, QString>> expected{
+        {QStringLiteral("accessible-name"), QStringLiteral("質問2")},
+        {QStringLiteral("accessible-name"), QStringLiteral("質問2")},
+        {QStringLiteral("accessible-description"), QStringLiteral("次の質問へ")},
+    };
+    QCOMPARE(listener.seen, expected);
+}
+
+QTEST_MAIN(TstAccessibility)
+#include "forms_accessibility.moc"
