@@ -22,8 +22,9 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
-// Qt's bridge sends the object in name and description changes before 6.9.
-#define VORBIX_SEND_NAME_CHANGES (QT_VERSION < QT_VERSION_CHECK(6, 9, 0))
+// Qt 6.4's bridge sends the object in name and description changes; Qt 6.8's
+// sends the new text itself.
+#define VORBIX_SEND_NAME_CHANGES (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
 
 namespace forms::accessibility {
 

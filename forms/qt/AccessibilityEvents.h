@@ -9,7 +9,7 @@
 // by the keyboard also reports the entry as its active descendant, so that
 // the new entry is spoken.
 //
-// Before Qt 6.9 the AT-SPI bridge sends the changed object instead of the new
+// Before Qt 6.8 the AT-SPI bridge sends the changed object instead of the new
 // text with a name or description change, so the forms layer sends those
 // events itself, with the text, on Qt's connection to the accessibility bus
 // when there is one.

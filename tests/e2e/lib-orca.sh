@@ -217,7 +217,7 @@ orca_log_between() {
 # (the markup taken away).
 heard_since() {
     orca_log_between "$@" | sed -n \
-        -e "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)' *{[^{}]*} *$/O \1/p;t" \
+        -e "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)' *{.*} *$/O \1/p;t" \
         -e "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)' *$/O \1/p" \
         -e "s/^[0-9:.]* - SPEECH DISPATCHER: Speaking '\(.*\)' *$/D \1/p" |
         sed -e '/^D /{s/<[^>]*>//g; s/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&apos;/'"'"'/g; s/&amp;/\&/g}'
@@ -300,6 +300,14 @@ read_title() {
     xdotool keydown Insert key KP_Enter keyup Insert || fail "xdotool: Orca+KP_Enter failed"
 }
 
+# title_presented NAME: Orca's title key has presented the window NAME since
+# the mark: by its name, or (Orca 48, where the focused control has the same
+# name) by the window's role alone.
+title_presented() {
+    spoken "$1" && return 0
+    heard_since "$MARK" | grep -q -x -e "O フレーム" -e "O frame"
+}
+
 # Orca's "where am I": KP_Enter alone.
 where_am_i() {
     mark
@@ -354,10 +362,16 @@ answer() {
     fi
 
     read_title
-    hear "質問$n"
+    eventually title_presented "質問$n" ||
+        heard_fail "Orca did not present the title \"質問$n\" within $HANG s"
     # Up to Orca's answer to the title key: the caption (at a new game) and
-    # the box's name, and the question's text once.
-    heard_once "$from" "$MARK" "質問$n" $((new + 1))
+    # the box's name, and the question's text once. Orca 48 leaves out the
+    # caption where the focused box has the same name, so the number may be
+    # heard once less.
+    local times
+    times=$(heard_times "$from" "$MARK" "質問$n")
+    [ "$times" -ge 1 ] && [ "$times" -le $((new + 1)) ] ||
+        fail "\"質問$n\" was heard $times times in one step, expected 1 to $((new + 1))"
     heard_once "$from" "$MARK" "$text"
 
     # Tab enters the option group at its selected option, the first one.
