@@ -19,5 +19,8 @@ start_program_at() {
     lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
     [ -n "$lib" ] || die "libfaketime is missing (scripts/install-deps.sh installs it)"
     log "the clock held at $1 UTC"
-    TZ=UTC FAKETIME="$1" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD=$lib start_program
+    # AddressSanitizer wants to be the first library loaded; libfaketime
+    # comes before it here, which it tolerates when told not to check.
+    TZ=UTC FAKETIME="$1" FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD=$lib \
+        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 start_program
 }
