@@ -305,18 +305,21 @@ inner() {
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
           QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_STYLE_OVERRIDE
 
-    openbox --sm-disable --config-file "$HERE/openbox-rc.xml" \
+    # Openbox claims the screen (and sets _NET_SUPPORTING_WM_CHECK) before it
+    # has finished starting; a window mapped in between has been seen never
+    # to be managed, so the program starts only once openbox has run its
+    # startup command.
+    local ready=$WORK/openbox-ready
+    openbox --sm-disable --config-file "$HERE/openbox-rc.xml" --startup "touch '$ready'" \
         >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
     local i
     for i in $(seq 1 $((HANG * 10))); do
-        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-            break
-        fi
+        [ -e "$ready" ] && break
         kill -0 "$WM_PID" 2>/dev/null || die "openbox did not start: $(cat "$WORK/openbox.log")"
         sleep 0.1
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    [ -e "$ready" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
         die "openbox did not come up"
 
     mkdir -p "$ARTIFACTS"
