@@ -125,13 +125,9 @@ tar -C "$repo" --exclude=./build --exclude=./.git -cf - . | tar -C "$stage" -xf 
 rm -rf "$stage"
 
 say "install-deps.sh and the ci preset's build and tests inside the chroot"
-# The screen-reader scenarios run on the host only for now: Orca 48 gives an
-# option's place among the shown options from another source than the
-# member-of relation that Orca 43 reads, and says "1 of 2" on the second.
-say "leaving out e2e_orca and e2e_orca_c: Orca 48 does not read the options' group yet"
 chroot "$root" /usr/bin/env -i \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" \
     ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
     bash -c 'cd /src && bash scripts/install-deps.sh && cmake --preset ci && cmake --build --preset ci &&
-        ctest --preset ci -E "^e2e_orca(_c)?\$"' </dev/null
+        ctest --preset ci' </dev/null

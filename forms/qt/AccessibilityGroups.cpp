@@ -14,6 +14,7 @@
 #include <QDBusVirtualObject>
 #include <QAction>
 #include <QList>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -144,6 +145,23 @@ QList<RelationEntry> relationsOf(QAccessibleInterface* iface, const QDBusConnect
     return relations;
 }
 
+// An option's place in its group, top to bottom, and the group's size, as
+// the object attributes "posinset" and "setsize". Newer Orca takes the place
+// from them before the relation, which it counts from the object's index
+// among its parent's children the other way round; Qt's bridge gives option
+// buttons no attributes of their own.
+QMap<QString, QString> attributesOf(QAccessibleInterface* iface)
+{
+    const std::vector<QWidget*> group = groupOf(static_cast<QWidget*>(iface->object()));
+    const auto it = std::find(group.begin(), group.end(), iface->object());
+    if (it == group.end())
+        return {};
+    const auto size = static_cast<int>(group.size());
+    const auto fromBottom = static_cast<int>(it - group.begin());
+    return {{QStringLiteral("posinset"), QString::number(size - fromBottom)},
+            {QStringLiteral("setsize"), QString::number(size)}};
+}
+
 // Where Qt's bridge sends neither a Selection interface for item views nor
 // the state "checkable" (Qt 6.4; both are taken here to come with 6.5, the
 // release that added Qt's selection interface), the answers below fill them
@@ -270,9 +288,10 @@ QStringList interfacesWithSelection(QAccessibleInterface* iface)
 }
 
 // Stands where Qt's bridge put its objects and hands every call on to it,
-// but for these: the relation query of an option button (its group), the
-// state of a checkable menu item, the role of a menu from a menu bar, and
-// the interfaces and the selection of a drop-down list's list.
+// but for these: the relation query and the attributes of an option button
+// (its group and its place in it), the state of a checkable menu item, the
+// role of a menu from a menu bar, and the interfaces and the selection of a
+// drop-down list's list.
 class BridgeAnswers final : public QDBusVirtualObject {
 public:
     explicit BridgeAnswers(QDBusVirtualObject* qt) : QDBusVirtualObject(qt), qt_(qt) {}
@@ -306,6 +325,8 @@ private:
         if (message.interface() == kAccessible) {
             if (member == QLatin1String("GetRelationSet") && isOption(iface))
                 return QVariant::fromValue(relationsOf(iface, connection));
+            if (member == QLatin1String("GetAttributes") && isOption(iface))
+                return QVariant::fromValue(attributesOf(iface));
             if (VORBIX_FILL_IN_BRIDGE && member == QLatin1String("GetState")
                 && checkableMenuItem(iface))
                 return QVariant::fromValue(atspiStates(iface->state()));
@@ -392,6 +413,7 @@ void installGroups(const QDBusConnection& bus)
         qDBusRegisterMetaType<RelationEntry>();
         qDBusRegisterMetaType<QList<RelationEntry>>();
         qDBusRegisterMetaType<QList<uint>>();
+        qDBusRegisterMetaType<QMap<QString, QString>>();
         return true;
     }();
     (void)registered;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Option buttons tell a screen reader the group they belong to: the AT-SPI
-// relation "member-of", whose targets are the group's shown options. From
-// it Orca says an option's place ("2 of 6"). Qt's accessibility has no such
-// relation, so the forms layer answers the relation query for option
-// buttons itself, in front of Qt's objects on the accessibility bus, and
-// hands every other query to Qt. On the Qt versions whose bridge lacks them
+// relation "member-of", whose targets are the group's shown options, and
+// the object attributes "posinset" and "setsize". From them Orca says an
+// option's place ("2 of 6"). Qt's accessibility has neither, so the forms
+// layer answers those queries for option buttons itself, in front of Qt's
+// objects on the accessibility bus, and hands every other query to Qt. On the Qt versions whose bridge lacks them
 // it answers two more there: the state of a checkable menu item carries
 // "checkable" (Orca then says "not checked" too), and the list of a
 // drop-down list has the AT-SPI Selection interface, whose one selected

@@ -23,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QMap>
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -261,6 +262,14 @@ QString answerText(const QDBusMessage& reply)
             QAccessibleInterface* iface = QAccessible::accessibleInterface(id);
             return iface ? iface->text(QAccessible::Name) : QStringLiteral("no object");
         }
+        if (arg.currentSignature() == QLatin1String("a{ss}")) {
+            QMap<QString, QString> attributes;
+            arg >> attributes;
+            QStringList pairs;
+            for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+                pairs << it.key() + QLatin1Char('=') + it.value();
+            return pairs.join(QLatin1Char(' '));
+        }
         return QStringLiteral("signature ") + arg.currentSignature();
     }
     if (v.userType() == QMetaType::QStringList)
@@ -480,8 +489,17 @@ void TstAccessibility::bridgeAnswers_data()
                                      << "false" << true;
     QTest::newRow("a button to Qt") << "button" << acc << "GetRole" << QVariantList{} << "999"
                                     << false;
-    QTest::newRow("an option's role to Qt") << "option" << acc << "GetRole" << QVariantList{}
+    QTest::newRow("an option's role to Qt") << "option 1" << acc << "GetRole" << QVariantList{}
                                             << "999" << false;
+    // The place counts the shown options from the top.
+    QTest::newRow("the first option's place") << "option 1" << acc << "GetAttributes" << QVariantList{}
+                                              << "posinset=1 setsize=3" << false;
+    QTest::newRow("the last shown option's place") << "option 3" << acc << "GetAttributes"
+                                                   << QVariantList{} << "posinset=3 setsize=3" << false;
+    QTest::newRow("a hidden option to Qt") << "option 4" << acc << "GetAttributes" << QVariantList{}
+                                           << "999" << false;
+    QTest::newRow("a button's attributes to Qt") << "button" << acc << "GetAttributes" << QVariantList{}
+                                                 << "999" << false;
 }
 
 void TstAccessibility::bridgeAnswers()
@@ -520,7 +538,7 @@ void TstAccessibility::bridgeAnswers()
     else if (object == QLatin1String("button"))
         target = accessibleOf(forms::controlOf(f, Qx::Command1));
     else
-        target = accessibleOf(forms::controlOf(f, Qx::Op, 1));
+        target = accessibleOf(forms::controlOf(f, Qx::Op, object.back().digitValue()));
     QVERIFY(target);
 
     QDBusMessage call = QDBusMessage::createMethodCall(a11y.baseService(), pathOf(target),
