@@ -5,8 +5,3 @@ add_library(vorbix_warnings INTERFACE)
 target_compile_options(vorbix_warnings INTERFACE
   -Wall -Wextra -Wpedantic $<$<BOOL:${VORBIX_WERROR}>:-Werror>)
 
-# For the folders that still call vorbix_warnings(target) instead of linking
-# the target above.
-function(vorbix_warnings target)
-  target_link_libraries(${target} PRIVATE vorbix_warnings)
-endfunction()
