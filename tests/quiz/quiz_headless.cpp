@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -126,10 +125,5 @@ int main()
     guards();
     draw();
     everyQuestion();
-    if (support::failedChecks() != 0) {
-        std::fprintf(stderr, "quiz_headless: %d check(s) failed\n", support::failedChecks());
-        return 1;
-    }
-    std::puts("quiz_headless: all checks passed");
-    return 0;
+    return support::exitStatus("quiz_headless");
 }
