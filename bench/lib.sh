@@ -1,6 +1,22 @@
 # SPDX-License-Identifier: MIT
 # Shared by the benchmark scripts that run programs under Xvfb; sourced.
 
+# require_programs FILE... / require_tools COMMAND...: exits with status 2,
+# naming the first that is not there, when a built program is not an
+# executable file or a command is not on the PATH.
+require_programs() {
+    local p
+    for p; do
+        [[ -x $p ]] || { echo "missing $p" >&2; exit 2; }
+    done
+}
+require_tools() {
+    local t
+    for t; do
+        command -v "$t" >/dev/null || { echo "missing $t" >&2; exit 2; }
+    done
+}
+
 # start_xvfb LOG: starts a bare Xvfb (1280x1024, 24 bits) on the first free
 # display, its output appended to LOG; sets `display` and `xvfb_pid`. Exits
 # with status 2 when the server does not come up.

@@ -5,12 +5,20 @@
 # and is built from <folder>_<what>.cpp.
 #
 #   vorbix_add_test(<what> COMMAND <command...> [TIMEOUT s]
-#                   [ENVIRONMENT var=value...] [RESOURCE_LOCK lock])
-#       a test that runs a command (a script, a generator's --check);
+#                   [ENVIRONMENT var=value...] [RESOURCE_LOCK lock]
+#                   [LABELS label...])
+#       a test that runs a command (a script, a generator's --check); LABELS
+#       are more labels beside the folder's;
 #   vorbix_add_qtest(<what> [SOURCES ...] [LIBS ...] [TIMEOUT s])
 #       a Qt Test executable, run offscreen, with the test support library;
-#   vorbix_add_plain_test(<what> [SOURCES ...] [LIBS ...] [TIMEOUT s])
-#       a plain C++ executable without Qt (it exits non-zero on a failure).
+#   vorbix_add_plain_test(<what> [SOURCES ...] [LIBS ...] [TIMEOUT s]
+#                         [LAUNCHER command...])
+#       a plain C++ executable without Qt (it exits non-zero on a failure),
+#       run by LAUNCHER with its path as the last argument when given (in
+#       the Windows build, a script that gives it a display under Wine).
+# A helper program that tests run but that is no test itself (a driver, a
+# viewer) is named for what it does, without the <folder>_ prefix, and is
+# made with add_executable.
 include_guard(GLOBAL)
 
 function(vorbix_test_folder out)
@@ -20,14 +28,15 @@ function(vorbix_test_folder out)
 endfunction()
 
 function(vorbix_add_test what)
-  cmake_parse_arguments(T "" "TIMEOUT;RESOURCE_LOCK" "COMMAND;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;RESOURCE_LOCK" "COMMAND;ENVIRONMENT;LABELS" ${ARGN})
   vorbix_test_folder(folder)
   set(name ${folder}_${what})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  set(labels ${folder} ${T_LABELS})
   add_test(NAME ${name} COMMAND ${T_COMMAND})
-  set_tests_properties(${name} PROPERTIES LABELS ${folder} TIMEOUT ${T_TIMEOUT})
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
   if(T_ENVIRONMENT)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
@@ -39,7 +48,7 @@ endfunction()
 # A C++ test: the executable <folder>_<what>, with the test support library
 # and moc and run offscreen when QT is given.
 function(vorbix_add_cxx_test what)
-  cmake_parse_arguments(T "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "TIMEOUT" "SOURCES;LIBS;LAUNCHER" ${ARGN})
   vorbix_test_folder(folder)
   set(name ${folder}_${what})
   if(NOT T_SOURCES)
@@ -52,7 +61,12 @@ function(vorbix_add_cxx_test what)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     set(environment ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   endif()
-  vorbix_add_test(${what} COMMAND ${name} TIMEOUT ${T_TIMEOUT} ${environment})
+  if(T_LAUNCHER)
+    set(command ${T_LAUNCHER} $<TARGET_FILE:${name}>)
+  else()
+    set(command ${name})
+  endif()
+  vorbix_add_test(${what} COMMAND ${command} TIMEOUT ${T_TIMEOUT} ${environment})
 endfunction()
 
 function(vorbix_add_qtest what)

@@ -11,11 +11,8 @@ constexpr std::string_view kIdeographicSpace = "\u3000";
 
 std::string textsIn(const FormData& data, const ShowingOf& showing, ControlId container)
 {
-    struct Piece {
-        Bounds place;
-        std::string text;
-    };
-    std::vector<Piece> pieces;
+    std::vector<Bounds> places;
+    std::vector<std::string> texts;
     for (const Control& c : data.controls) {
         if (c.container != container || (c.kind != Kind::Label && c.kind != Kind::Frame))
             continue;
@@ -31,38 +28,50 @@ std::string textsIn(const FormData& data, const ShowingOf& showing, ControlId co
                 text += inside;
             }
         }
-        if (!text.empty())
-            pieces.push_back({shown->place, std::move(text)});
-    }
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const Piece& a, const Piece& b) { return a.place.top < b.place.top; });
-
-    std::vector<std::vector<const Piece*>> rows;
-    int rowBottom = 0;
-    for (const Piece& p : pieces) {
-        const int bottom = p.place.top + p.place.height;
-        if (rows.empty() || p.place.top >= rowBottom) {
-            rows.emplace_back();
-            rowBottom = bottom;
-        } else {
-            rowBottom = std::max(rowBottom, bottom);
+        if (!text.empty()) {
+            places.push_back(shown->place);
+            texts.push_back(std::move(text));
         }
-        rows.back().push_back(&p);
     }
 
     std::string result;
-    for (auto& row : rows) {
-        std::stable_sort(row.begin(), row.end(),
-                         [](const Piece* a, const Piece* b) { return a->place.left < b->place.left; });
+    for (const auto& row : readingRows(places)) {
         if (!result.empty())
             result += kIdeographicSpace;
-        for (const Piece* p : row)
-            result += p->text;
+        for (std::size_t i : row)
+            result += texts[i];
     }
     return result;
 }
 
 }  // namespace
+
+std::vector<std::vector<std::size_t>> readingRows(std::span<const Bounds> places)
+{
+    std::vector<std::size_t> byTop(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        byTop[i] = i;
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [&](std::size_t a, std::size_t b) { return places[a].top < places[b].top; });
+
+    std::vector<std::vector<std::size_t>> rows;
+    int rowBottom = 0;
+    for (std::size_t i : byTop) {
+        const Bounds& p = places[i];
+        const int bottom = p.top + p.height;
+        if (rows.empty() || p.top >= rowBottom) {
+            rows.emplace_back();
+            rowBottom = bottom;
+        } else {
+            rowBottom = std::max(rowBottom, bottom);
+        }
+        rows.back().push_back(i);
+    }
+    for (auto& row : rows)
+        std::stable_sort(row.begin(), row.end(),
+                         [&](std::size_t a, std::size_t b) { return places[a].left < places[b].left; });
+    return rows;
+}
 
 std::string readingOrder(const FormData& data, const ShowingOf& showing)
 {

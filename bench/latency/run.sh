@@ -13,12 +13,8 @@ build=${1:?usage: run.sh <build-dir>}
 build=$(cd "$build" && pwd)
 bin=$build/bin
 games=${GAMES:-20}
-for p in bench_latency bench_latency_reference vorbix; do
-    [[ -x $bin/$p ]] || { echo "missing $bin/$p" >&2; exit 2; }
-done
-for tool in Xvfb dbus-run-session; do
-    command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 2; }
-done
+require_programs "$bin/bench_latency" "$bin/bench_latency_reference" "$bin/vorbix"
+require_tools Xvfb dbus-run-session
 
 # One session bus for every run: without one, Qt on X starts a bus daemon per
 # run, which outlives it.

@@ -21,12 +21,8 @@ build=$(cd "$build" && pwd)
 bin=$build/bin
 runs=${RUNS:-15}
 (( runs >= 10 )) || { echo "RUNS must be at least 10" >&2; exit 2; }
-for p in vorbix reference; do
-    [[ -x $bin/bench_startup_$p ]] || { echo "missing $bin/bench_startup_$p" >&2; exit 2; }
-done
-for tool in Xvfb dbus-run-session /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 2; }
-done
+require_programs "$bin/bench_startup_vorbix" "$bin/bench_startup_reference"
+require_tools Xvfb dbus-run-session /usr/bin/time
 
 # Everything runs in one session bus: without one, Qt on X starts a bus daemon
 # per run, which outlives the run.
@@ -94,7 +90,7 @@ irs() {  # irs <platform> <program>: total Ir to the first paint, in millions
 }
 declare -A variants=()
 if [[ -z ${SKIP_CALLGRIND:-} ]]; then
-    command -v valgrind >/dev/null || { echo "missing valgrind" >&2; exit 2; }
+    require_tools valgrind
     for platform in offscreen xvfb; do
         v=$(irs "$platform" vorbix)
         r=$(irs "$platform" reference)

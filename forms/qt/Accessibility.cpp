@@ -106,11 +106,10 @@ void nameChanged(QWidget* widget)
     QAccessible::updateAccessibility(&event);
 }
 
-void describeWindow(QWidget* control, const QWidget* client)
+void describeWindow(QWidget* control, const QString& labels)
 {
-    const QString texts = readingOrder(client);
-    if (control->accessibleDescription() != texts)
-        control->setAccessibleDescription(texts);
+    if (control->accessibleDescription() != labels)
+        control->setAccessibleDescription(labels);
 }
 
 }  // namespace forms::accessibility

@@ -38,10 +38,9 @@ void labelList(QComboBox* list, const QString& text);
 // Tells a screen reader that the accessible name of `widget` has changed.
 void nameChanged(QWidget* widget);
 
-// Gives `control` the texts that the window's client area `client` shows
-// (labels and frame captions, in reading order) as its accessible
-// description: a screen reader speaks them with the control that takes the
-// focus when the window opens.
-void describeWindow(QWidget* control, const QWidget* client);
+// Gives `control` what the window's labels say (forms::readingOrder) as its
+// accessible description: a screen reader speaks it with the control that
+// takes the focus when the window opens.
+void describeWindow(QWidget* control, const QString& labels);
 
 }  // namespace forms::accessibility

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Reading order: what a window's client area shows, as a reader takes it
-// in, rows from top to bottom, where a row holds what overlaps in height,
-// and each row from left to right. A screen reader gets a form's labels in
-// this order twice: in the accessibility tree, whose containers list their
-// children in it (tab order stays as the form data give it), and as the
-// description of the control that takes the focus when the window opens.
+// Reading order in the accessibility tree: a form's client area and its
+// frames list their children in reading order (forms::readingRows: rows from
+// top to bottom, where a row holds what overlaps in height, each row from
+// left to right); tab order stays as the form data give it. What the labels
+// say in that order, the description of the control that takes the focus
+// when the window opens, is forms::readingOrder.
 #pragma once
-
-#include <QString>
 
 #include <vector>
 
@@ -17,13 +15,7 @@ class QWidget;
 namespace forms::accessibility {
 
 // `widgets` in reading order, by their places in their parent.
-std::vector<QWidget*> inReadingOrder(std::vector<QWidget*> widgets);
-
-// The texts that `container` shows (labels, and frames as their caption
-// followed by what they hold), in reading order. Texts in one row are read
-// as one (a sentence split over several labels); rows are set apart by an
-// ideographic space.
-QString readingOrder(const QWidget* container);
+std::vector<QWidget*> inReadingOrder(const std::vector<QWidget*>& widgets);
 
 // The accessible interface of a form's client area or frame, whose children
 // come in reading order.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/qt/FormWindow.h"
 
+#include "forms/ReadingOrder.h"
 #include "forms/qt/Accessibility.h"
 #include "forms/qt/Controls.h"
 
@@ -259,8 +260,18 @@ bool QtWindow::takesTabFocus(ControlKey key) const
 void QtWindow::setOpeningFocus(ControlKey key)
 {
     QWidget* w = control(key);
-    accessibility::describeWindow(w, window_->client());
+    accessibility::describeWindow(w, toQString(labelsInReadingOrder()));
     w->setFocus(Qt::TabFocusReason);
+}
+
+std::string QtWindow::labelsInReadingOrder() const
+{
+    return readingOrder(*data_, [this](const Control& row) -> std::optional<Showing> {
+        const ControlKey key{row.id.value, row.index};
+        if (!control(key)->isVisibleTo(window_))
+            return std::nullopt;
+        return Showing{bounds(key), text(key)};
+    });
 }
 
 bool QtWindow::selected(ControlKey key) const

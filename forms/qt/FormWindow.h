@@ -74,7 +74,7 @@ private:
 // deletes the widgets.
 class QtWindow final : public Window {
 public:
-    explicit QtWindow(FormWindow* window) : window_(window) {}
+    QtWindow(FormWindow* window, const FormData& data) : window_(window), data_(&data) {}
     ~QtWindow() override;
 
     FormWindow* widget() const { return window_.data(); }
@@ -112,7 +112,11 @@ public:
     void setChecked(ControlKey menu, bool checked) override;
 
 private:
+    // What the window's labels say now, in reading order.
+    std::string labelsInReadingOrder() const;
+
     QPointer<FormWindow> window_;
+    const FormData* data_;
 };
 
 // UTF-8 to and from Qt's strings.

@@ -61,7 +61,7 @@ std::unique_ptr<Window> QtBackend::createWindow(const FormData& data, WindowEven
         idleWaits_ = false;
         idle_.startAfterFirstPaint(w);
     }
-    return std::make_unique<QtWindow>(w);
+    return std::make_unique<QtWindow>(w, data);
 }
 
 void QtBackend::disposeLater(std::shared_ptr<Window> window)

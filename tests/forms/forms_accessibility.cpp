@@ -148,18 +148,20 @@ void deliver(QWidget* w, QAccessible::Event type)
     handler(&event);
 }
 
-// A private message bus (dbus-daemon) with named connections to it: the one
-// the forms layer takes for Qt's (see BusConnectionName) and others; all
-// ended with the test.
+// A private message bus (dbus-daemon) with two connections to it: `qt`, the
+// one the forms layer takes for Qt's (see BusConnectionName), and `other`,
+// the test's own, under the name given; all ended with the test.
 class PrivateBus {
 public:
-    PrivateBus()
+    explicit PrivateBus(const QString& otherName)
     {
         daemon_.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
                        QStringLiteral("--print-address")});
         if (daemon_.waitForStarted() && daemon_.waitForReadyRead())
             address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+        qt = connection(QString::fromLatin1(accessibility::BusConnectionName));
+        other = connection(otherName);
     }
     ~PrivateBus()
     {
@@ -169,17 +171,18 @@ public:
         daemon_.waitForFinished();
     }
     bool started() const { return !address_.isEmpty(); }
+    bool connected() const { return qt.isConnected() && other.isConnected(); }
+
+    QDBusConnection qt{QString()};
+    QDBusConnection other{QString()};
+
+private:
     QDBusConnection connection(const QString& name)
     {
         names_ << name;
         return QDBusConnection::connectToBus(address_, name);
     }
-    QDBusConnection qtConnection()
-    {
-        return connection(QString::fromLatin1(accessibility::BusConnectionName));
-    }
 
-private:
     QProcess daemon_;
     QString address_;
     QStringList names_;
@@ -464,42 +467,30 @@ void TstAccessibility::bridgeAnswers_data()
     QTest::addColumn<bool>("filledIn");
     const QString acc = QStringLiteral("org.a11y.atspi.Accessible");
     const QString sel = QStringLiteral("org.a11y.atspi.Selection");
-    QTest::newRow("unchecked item") << "item 0" << acc << "GetState" << QVariantList{}
-                                    << "checkable" << true;
-    QTest::newRow("checked item") << "item 1" << acc << "GetState" << QVariantList{}
-                                  << "checked checkable" << true;
-    QTest::newRow("menu's role is menu") << "menu" << acc << "GetRole" << QVariantList{} << "33"
-                                         << false;
-    QTest::newRow("menu's role name") << "menu" << acc << "GetRoleName" << QVariantList{}
-                                      << "menu" << false;
-    QTest::newRow("list has Selection") << "list" << acc << "GetInterfaces" << QVariantList{}
-        << "org.a11y.atspi.Accessible,org.a11y.atspi.Component,org.a11y.atspi.Table,"
-           "org.a11y.atspi.Selection"
-        << true;
-    QTest::newRow("one selected") << "list" << "org.freedesktop.DBus.Properties" << "Get"
-                                  << QVariantList{sel, QStringLiteral("NSelectedChildren")} << "1"
-                                  << true;
-    QTest::newRow("the entry shown") << "list" << sel << "GetSelectedChild" << QVariantList{0}
-                                     << "質問について" << true;
-    QTest::newRow("it is selected") << "list" << sel << "IsChildSelected" << QVariantList{1}
-                                    << "true" << true;
-    QTest::newRow("another is not") << "list" << sel << "IsChildSelected" << QVariantList{2}
-                                    << "false" << true;
-    QTest::newRow("none taken away") << "list" << sel << "ClearSelection" << QVariantList{}
-                                     << "false" << true;
-    QTest::newRow("a button to Qt") << "button" << acc << "GetRole" << QVariantList{} << "999"
-                                    << false;
-    QTest::newRow("an option's role to Qt") << "option 1" << acc << "GetRole" << QVariantList{}
-                                            << "999" << false;
+    const QString props = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QVariantList none;
+    const char* listInterfaces = "org.a11y.atspi.Accessible,org.a11y.atspi.Component,"
+                                 "org.a11y.atspi.Table,org.a11y.atspi.Selection";
+    QTest::newRow("unchecked item") << "item 0" << acc << "GetState" << none << "checkable" << true;
+    QTest::newRow("checked item") << "item 1" << acc << "GetState" << none << "checked checkable" << true;
+    QTest::newRow("menu's role is menu") << "menu" << acc << "GetRole" << none << "33" << false;
+    QTest::newRow("menu's role name") << "menu" << acc << "GetRoleName" << none << "menu" << false;
+    QTest::newRow("list has Selection") << "list" << acc << "GetInterfaces" << none << listInterfaces << true;
+    QTest::newRow("one selected")
+        << "list" << props << "Get" << QVariantList{sel, QStringLiteral("NSelectedChildren")} << "1" << true;
+    QTest::newRow("the entry shown") << "list" << sel << "GetSelectedChild" << QVariantList{0} << "質問について" << true;
+    QTest::newRow("it is selected") << "list" << sel << "IsChildSelected" << QVariantList{1} << "true" << true;
+    QTest::newRow("another is not") << "list" << sel << "IsChildSelected" << QVariantList{2} << "false" << true;
+    QTest::newRow("none taken away") << "list" << sel << "ClearSelection" << none << "false" << true;
+    QTest::newRow("a button to Qt") << "button" << acc << "GetRole" << none << "999" << false;
+    QTest::newRow("an option's role to Qt") << "option 1" << acc << "GetRole" << none << "999" << false;
     // The place counts the shown options from the top.
-    QTest::newRow("the first option's place") << "option 1" << acc << "GetAttributes" << QVariantList{}
-                                              << "posinset=1 setsize=3" << false;
-    QTest::newRow("the last shown option's place") << "option 3" << acc << "GetAttributes"
-                                                   << QVariantList{} << "posinset=3 setsize=3" << false;
-    QTest::newRow("a hidden option to Qt") << "option 4" << acc << "GetAttributes" << QVariantList{}
-                                           << "999" << false;
-    QTest::newRow("a button's attributes to Qt") << "button" << acc << "GetAttributes" << QVariantList{}
-                                                 << "999" << false;
+    QTest::newRow("the first option's place")
+        << "option 1" << acc << "GetAttributes" << none << "posinset=1 setsize=3" << false;
+    QTest::newRow("the last shown option's place")
+        << "option 3" << acc << "GetAttributes" << none << "posinset=3 setsize=3" << false;
+    QTest::newRow("a hidden option to Qt") << "option 4" << acc << "GetAttributes" << none << "999" << false;
+    QTest::newRow("a button's attributes to Qt") << "button" << acc << "GetAttributes" << none << "999" << false;
 }
 
 void TstAccessibility::bridgeAnswers()
@@ -512,15 +503,13 @@ void TstAccessibility::bridgeAnswers()
     QFETCH(bool, filledIn);
     if (filledIn && !accessibility::fillsInBridge())
         QSKIP("Qt's bridge gives this answer itself on this Qt version");
-    PrivateBus privateBus;
-    QVERIFY2(privateBus.started(), "dbus-daemon did not start (install dbus)");
-    QDBusConnection a11y = privateBus.qtConnection();
-    QDBusConnection asking = privateBus.connection(QStringLiteral("asking"));
-    QVERIFY(a11y.isConnected() && asking.isConnected());
+    PrivateBus bus(QStringLiteral("asking"));
+    QVERIFY2(bus.started(), "dbus-daemon did not start (install dbus)");
+    QVERIFY(bus.connected());
     StubBridge stub;
-    QVERIFY(a11y.registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"), &stub,
+    QVERIFY(bus.qt.registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"), &stub,
                                        QDBusConnection::SubPath));
-    accessibility::installGroups(a11y);
+    accessibility::installGroups(bus.qt);
 
     AskedForm f(*runtime_);
     f.show();
@@ -541,11 +530,11 @@ void TstAccessibility::bridgeAnswers()
         target = accessibleOf(forms::controlOf(f, Qx::Op, object.back().digitValue()));
     QVERIFY(target);
 
-    QDBusMessage call = QDBusMessage::createMethodCall(a11y.baseService(), pathOf(target),
+    QDBusMessage call = QDBusMessage::createMethodCall(bus.qt.baseService(), pathOf(target),
                                                        interface, member);
     call.setArguments(args);
-    const QDBusMessage reply = asking.call(call, QDBus::BlockWithGui);
-    a11y.unregisterObject(QStringLiteral("/org/a11y/atspi/accessible"), QDBusConnection::UnregisterTree);
+    const QDBusMessage reply = bus.other.call(call, QDBus::BlockWithGui);
+    bus.qt.unregisterObject(QStringLiteral("/org/a11y/atspi/accessible"), QDBusConnection::UnregisterTree);
     QCOMPARE(answerText(reply), answer);
 }
 
@@ -556,13 +545,11 @@ void TstAccessibility::changesCarryTheirTexts()
 {
     if (!accessibility::sendsNameChanges())
         QSKIP("Qt's bridge sends name changes with the name on this Qt version");
-    PrivateBus privateBus;
-    QVERIFY2(privateBus.started(), "dbus-daemon did not start (install dbus)");
-    QDBusConnection a11y = privateBus.qtConnection();
-    QDBusConnection listening = privateBus.connection(QStringLiteral("listening"));
-    QVERIFY(a11y.isConnected() && listening.isConnected());
+    PrivateBus bus(QStringLiteral("listening"));
+    QVERIFY2(bus.started(), "dbus-daemon did not start (install dbus)");
+    QVERIFY(bus.connected());
     Listener listener;
-    QVERIFY(listening.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+    QVERIFY(bus.other.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                               QStringLiteral("PropertyChange"), &listener,
                               SLOT(onSignal(QDBusMessage))));
 
@@ -581,7 +568,7 @@ void TstAccessibility::changesCarryTheirTexts()
     deliver(forms::controlOf(f, Qx::Command1), QAccessible::DescriptionChanged);
     QTRY_COMPARE(listener.seen.size(), std::size_t(3));
     // The bus has delivered all that was sent before this round trip.
-    a11y.call(QDBusMessage::createMethodCall(
+    bus.qt.call(QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
     QCoreApplication::processEvents();

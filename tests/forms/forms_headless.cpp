@@ -259,7 +259,5 @@ int main()
     closedWindowReportsNothing();
     accessorsFailOneWay();
     executableFolderKeepsItsBytes();
-    const int failed = support::failedChecks();
-    std::printf("forms_headless: %s\n", failed == 0 ? "all checks passed" : "checks failed");
-    return failed == 0 ? 0 : 1;
+    return support::exitStatus("forms_headless");
 }

@@ -241,8 +241,8 @@ private slots:
     void geometry_data();
     void geometry();
     void clientArea();
-    void captions_data();
-    void captions();
+    void texts_data();
+    void texts();
     void fonts_data();
     void fonts();
     void colours_data();
@@ -294,9 +294,6 @@ private slots:
     void menuBarCommand();
     void menuChecksOnlyByHandler_data();
     void menuChecksOnlyByHandler();
-
-    void accessibleNames_data();
-    void accessibleNames();
 
     void accessorsFailOneWay_data();
     void accessorsFailOneWay();
@@ -367,26 +364,41 @@ void TstForms::clientArea()
     QCOMPARE(forms::widgetOf(f)->height(), 240 + bar->height());
 }
 
-void TstForms::captions_data()
+// What a control's row of the table gives it to read: the text that the form
+// reads back, and the name that a screen reader hears. A null entry is not
+// read in that row.
+void TstForms::texts_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("label") << "Label1" << "ラベル";
-    QTest::newRow("button") << "Command1" << "スタート(&S)";
-    QTest::newRow("option") << "Op(2)" << "その二";
-    QTest::newRow("frame") << "Frame1" << "枠";
-    QTest::newRow("text box") << "Text1" << "一行目\r\n二行目";
-    QTest::newRow("empty text box") << "Text2" << "";
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    const QString none;
+    QTest::newRow("label") << "Label1" << "ラベル" << none;
+    QTest::newRow("button") << "Command1" << "スタート(&S)" << "スタート(S)";
+    QTest::newRow("first option") << "Op(1)" << none << "その一";
+    QTest::newRow("option") << "Op(2)" << "その二" << none;
+    QTest::newRow("frame") << "Frame1" << "枠" << none;
+    QTest::newRow("locked text box") << "Text1" << "一行目\r\n二行目" << "質問";
+    QTest::newRow("empty text box") << "Text2" << "" << "答え";
+    QTest::newRow("list") << "Combo1" << none << "一覧";
 }
 
-void TstForms::captions()
+void TstForms::texts()
 {
     QFETCH(QString, control);
-    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QString, name);
     TestForm f(rt());
     f.show();
-    const auto [id, index] = handleOf(control);
-    QCOMPARE(QString::fromStdString(f.text({id, index})), caption);
+    if (!text.isNull()) {
+        const auto [id, index] = handleOf(control);
+        QCOMPARE(QString::fromStdString(f.text({id, index})), text);
+    }
+    if (!name.isNull()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(named(f, control));
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    }
 }
 
 void TstForms::fonts_data()
@@ -1191,20 +1203,35 @@ void TstForms::scrollBars()
 // ---------------------------------------------------------------------------
 // Drop-down lists
 
+namespace {
+
+// The list's position each time its Click handler runs.
+void recordListClicks(TestForm& f, QList<int>& seen)
+{
+    f.onClick = [&f, &seen](Fx name, int) {
+        if (name == Fx::Combo1)
+            seen << f.position(Fx::Combo1);
+    };
+}
+
+void fillList(TestForm& f)
+{
+    for (const char* item : {"赤", "青", "緑"})
+        f.addItem(Fx::Combo1, item);
+}
+
+}  // namespace
+
 void TstForms::listPositionRaisesClick()
 {
     TestForm f(rt());
     QList<int> seen;
-    f.onClick = [&](Fx name, int) {
-        if (name == Fx::Combo1)
-            seen << f.position(Fx::Combo1);
-    };
+    recordListClicks(f, seen);
     f.show();
     auto* cb = forms::controlOf<QComboBox>(f, Fx::Combo1);
     QVERIFY(!cb->isEditable());
     QCOMPARE(f.position(Fx::Combo1), -1);
-    for (const char* item : {"赤", "青", "緑"})
-        f.addItem(Fx::Combo1, item);
+    fillList(f);
     QCOMPARE(cb->itemText(2), QStringLiteral("緑"));
     f.setPosition(Fx::Combo1, 1);
     QCOMPARE(seen, (QList<int>{1}));
@@ -1223,15 +1250,11 @@ void TstForms::listUserPick()
 {
     TestForm f(rt());
     QList<int> seen;
-    f.onClick = [&](Fx name, int) {
-        if (name == Fx::Combo1)
-            seen << f.position(Fx::Combo1);
-    };
+    recordListClicks(f, seen);
     f.show();
     QVERIFY(support::activate(f));
     auto* cb = forms::controlOf<QComboBox>(f, Fx::Combo1);
-    for (const char* item : {"赤", "青", "緑"})
-        f.addItem(Fx::Combo1, item);
+    fillList(f);
     f.setPosition(Fx::Combo1, 0);
     seen.clear();
     cb->setFocus(Qt::TabFocusReason);
@@ -1301,32 +1324,6 @@ void TstForms::menuChecksOnlyByHandler()
         QCOMPARE(f.checked({Fx::Size, indexes[i]}), checks[i]);
         QCOMPARE(forms::actionOf(f, Fx::Size, indexes[i])->isChecked(), checks[i]);
     }
-}
-
-// ---------------------------------------------------------------------------
-// Accessibility
-
-void TstForms::accessibleNames_data()
-{
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("button") << "Command1" << "スタート(S)";
-    QTest::newRow("option") << "Op(1)" << "その一";
-    QTest::newRow("locked text") << "Text1" << "質問";
-    QTest::newRow("text") << "Text2" << "答え";
-    QTest::newRow("list") << "Combo1" << "一覧";
-}
-
-void TstForms::accessibleNames()
-{
-    QFETCH(QString, control);
-    QFETCH(QString, name);
-    TestForm f(rt());
-    f.show();
-    QWidget* w = named(f, control);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-    QVERIFY(iface);
-    QCOMPARE(iface->text(QAccessible::Name), name);
 }
 
 // ---------------------------------------------------------------------------

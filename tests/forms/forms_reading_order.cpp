@@ -149,5 +149,5 @@ int main()
 {
     readsInOrder();
     readsTheResultWindow();
-    return support::failedChecks() == 0 ? 0 : 1;
+    return support::exitStatus("forms_reading_order");
 }

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -68,11 +67,39 @@ void wholeGameOnOptionOne()
                  "右隣の人");
 }
 
-void guards()
+// Before a game starts nothing is asked and nothing written, also with a
+// question set by hand.
+void guardsBeforeAGame()
 {
     quiz::Game game;
     quiz::ResultRecord record;
-    expectThrows<std::logic_error>([&] { (void)(game.next(1, record)); });  // before start
+    record.ResultItem = "before";
+    record.AnswerTexts.fill("before");
+    const auto texts = record.AnswerTexts;
+    expect(!game.underWay());
+    expectThrows<std::logic_error>([&] { (void)(game.next(1, record)); });
+    expectThrows<std::out_of_range>([&] { (void)(game.next(1, record)); });
+    expect(record.AnswerTexts == texts);
+    expect(record.ResultItem == "before");
+    expect(game.QuestionNo == 0);
+    expectThrows<std::out_of_range>([&] { (void)(game.current()); });
+
+    game.ask(1);
+    expectThrows<std::logic_error>([&] { (void)(game.next(1, record)); });
+    expect(record.AnswerTexts == texts);
+
+    // Then a game starts as ever, at question 1.
+    FixedSource source(valueFor(41));
+    game.start(source);
+    expect(game.underWay());
+    expect(game.ItemNo == 41);
+    expect(game.QuestionNo == 1);
+}
+
+void guardsAgainstABadOption()
+{
+    quiz::Game game;
+    quiz::ResultRecord record;
     FixedSource source(valueFor(45));
     game.start(source);
     for (const int option : {0, 3, 7})  // question 1 has two options
@@ -123,13 +150,9 @@ void everyQuestion()
 int main()
 {
     wholeGameOnOptionOne();
-    guards();
+    guardsBeforeAGame();
+    guardsAgainstABadOption();
     draw();
     everyQuestion();
-    if (support::failedChecks() != 0) {
-        std::fprintf(stderr, "quiz_headless: %d check(s) failed\n", support::failedChecks());
-        return 1;
-    }
-    std::puts("quiz_headless: all checks passed");
-    return 0;
+    return support::exitStatus("quiz_headless");
 }

@@ -228,9 +228,5 @@ int main()
     findsTheProgramsOwnFolder(argv[0]);
     refusesADevice();
 #endif
-    if (support::failedChecks() != 0) {
-        std::fprintf(stderr, "%d checks failed\n", support::failedChecks());
-        return 1;
-    }
-    return 0;
+    return support::exitStatus("rules_reader_headless");
 }

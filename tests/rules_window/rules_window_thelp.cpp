@@ -35,6 +35,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 
 using forms::toPixels;
 using namespace support;
@@ -156,24 +157,31 @@ int screenLines(const QPlainTextEdit* box)
     return lines;
 }
 
+// The screen line of the text box where `text` starts (the first time it
+// occurs), and where in its paragraph that is; an invalid line when it is
+// not shown.
+std::pair<QTextLine, int> lineShowing(const QPlainTextEdit* box, const QString& text)
+{
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
+        const qsizetype at = b.text().indexOf(text);
+        if (at >= 0)
+            return {b.layout()->lineForTextPosition(int(at)), int(at)};
+    }
+    return {QTextLine(), -1};
+}
+
 // Whether the line of the text box that shows `line` runs left to right:
 // each of its characters lies right of the one before.
 bool readsLeftToRight(const QPlainTextEdit* box, const QString& line)
 {
-    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
-        const qsizetype at = b.text().indexOf(line);
-        if (at < 0)
-            continue;
-        const QTextLine shown = b.layout()->lineForTextPosition(int(at));
-        if (!shown.isValid())
+    const auto [shown, at] = lineShowing(box, line);
+    if (!shown.isValid())
+        return false;
+    for (int i = 1; i < line.size(); ++i) {
+        if (!(shown.cursorToX(at + i - 1) < shown.cursorToX(at + i)))
             return false;
-        for (int i = 1; i < line.size(); ++i) {
-            if (!(shown.cursorToX(int(at) + i - 1) < shown.cursorToX(int(at) + i)))
-                return false;
-        }
-        return true;
     }
-    return false;
+    return true;
 }
 
 // Text saved by an editor in encoding, with a byte-order mark.
@@ -188,14 +196,8 @@ QByteArray withMark(QStringConverter::Encoding encoding, const QString& text)
 // other run of text; -1 when it is not shown.
 qreal middleOf(const QPlainTextEdit* box, const QString& text)
 {
-    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
-        const qsizetype at = b.text().indexOf(text);
-        if (at < 0)
-            continue;
-        const QTextLine line = b.layout()->lineForTextPosition(int(at));
-        return line.isValid() ? line.cursorToX(int(at + text.size() / 2)) : -1;
-    }
-    return -1;
+    const auto [line, at] = lineShowing(box, text);
+    return line.isValid() ? line.cursorToX(int(at + text.size() / 2)) : -1;
 }
 
 // The client area: the window below its menu bar.

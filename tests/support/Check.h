@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Checks for the test that runs without Qt: each failed check prints where
-// it failed and counts; main() returns non-zero when support::failedChecks()
-// is. (The place comes from the compiler's __builtin_FILE and __builtin_LINE,
-// which GCC and Clang both have.)
+// Checks for the tests that run without Qt: each failed check prints where
+// it failed and counts; main() returns support::exitStatus(), non-zero when
+// any failed. (The place comes from the compiler's __builtin_FILE and
+// __builtin_LINE, which GCC and Clang both have.)
 #pragma once
 
 #include <cstdio>
@@ -44,6 +44,18 @@ void expectThrows(Action&& action, const char* file = __builtin_FILE(), int line
     } catch (...) {
     }
     fail("check for an exception", file, line);
+}
+
+// What main() returns: 0 when every check held, else 1; either way it says
+// so under the test's name.
+inline int exitStatus(const char* test)
+{
+    if (failedChecks() != 0) {
+        std::fprintf(stderr, "%s: %d check(s) failed\n", test, failedChecks());
+        return 1;
+    }
+    std::printf("%s: all checks passed\n", test);
+    return 0;
 }
 
 }  // namespace support

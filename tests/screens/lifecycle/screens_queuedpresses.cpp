@@ -50,6 +50,38 @@ QString times(char letter, int n)
     return QString(n, QLatin1Char(letter));
 }
 
+// Starts the program and a game of kItem from the title window, with the
+// rules window opened first when `withRules`.
+[[nodiscard]] bool startGame(Program& p, bool withRules)
+{
+    p.start();
+    if (withRules && !support::click(p.form1, Form1Control::Command3))
+        return false;
+    p.random.seed(support::seedDrawing(kItem));
+    return support::click(p.form1, Form1Control::Command1);
+}
+
+// Runs the presses of `script` on `form`'s window (support::runScript) and
+// checks what every burst leaves: the windows on screen, and `games` new
+// games begun, each with one draw and one question window shown. `sights`
+// gets what was first shown meanwhile.
+void burst(Program& p, forms::Form& form, const QString& script, How how,
+           const std::map<char, forms::ControlId>& buttons, End end, const QStringList& shown, int games,
+           std::map<QString, std::vector<support::Sight>>& sights)
+{
+    quiz::Random reference = p.random;
+    for (int g = 0; g < games; ++g)
+        quiz::DrawItemNo(reference);
+    support::FirstSight watch;
+    support::runScript(form, script, how, buttons, end);
+    sights = watch.sights;
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(support::shownWindows(), shown);
+    QCOMPARE(int(sights["Form2"].size()), games);
+    QCOMPARE(p.random.next(), reference.next());
+}
+
 }  // namespace
 
 class TestQueuedPresses : public support::ProgramTest {
@@ -101,21 +133,13 @@ private slots:
         Program& p = *fx.program;
         p.start();
         p.random.seed(support::seedDrawing(kItem));
-        quiz::Random reference = p.random;
-        for (int g = 0; g < games; ++g)
-            quiz::DrawItemNo(reference);
-        support::FirstSight watch;
-
-        support::runScript(p.form1, script, how, kTitleButtons, end);
+        std::map<QString, std::vector<support::Sight>> sights;
+        burst(p, p.form1, script, how, kTitleButtons, end, shown, games, sights);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(support::shownWindows(), shown);
-        QCOMPARE(int(watch.sights["Form2"].size()), games);
-        QCOMPARE(int(watch.sights["THELP"].size()), rulesShown);
-        QVERIFY(watch.sights["Form1"].empty());
-        QVERIFY(watch.sights["Form3"].empty());
-        // One draw per game started, and no more.
-        QCOMPARE(p.random.next(), reference.next());
+        QCOMPARE(int(sights["THELP"].size()), rulesShown);
+        QVERIFY(sights["Form1"].empty());
+        QVERIFY(sights["Form3"].empty());
         if (games == 1 && end == End::RunsOn) {
             QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問1"));
             QCOMPARE(p.form2.game().ItemNo, kItem);
@@ -212,29 +236,21 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(End, end);
         Program& p = *fx.program;
-        p.start();
-        if (withRules)
-            QVERIFY(support::click(p.form1, Form1Control::Command3));
-        p.random.seed(support::seedDrawing(kItem));
-        QVERIFY(support::click(p.form1, Form1Control::Command1));
+        QVERIFY(startGame(p, withRules));
         QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問1"));
-        const quiz::Random afterTheDraw = p.random;
-        support::FirstSight watch;
-
-        support::runScript(p.form2, script, how, kQuestionButtons, end);
+        // No new game: no draw, no question window shown anew.
+        std::map<QString, std::vector<support::Sight>> sights;
+        burst(p, p.form2, script, how, kQuestionButtons, end, shown, 0, sights);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(support::shownWindows(), shown);
         QStringList expected(6, QString());
         if (answered == 5)
             expected[0] = support::qs(quiz::itemName(kItem));
         for (int j = 1; j <= answered; ++j)
             expected[j] = kFirstOptions[j - 1];
         QCOMPARE(support::record(p.Module1), expected);
-        // At most one result window, for a finished game only, and no new game.
-        QCOMPARE(int(watch.sights["Form3"].size()), answered == 5 ? 1 : 0);
-        QVERIFY(watch.sights["Form2"].empty());
-        QCOMPARE(quiz::Random(afterTheDraw).next(), p.random.next());
+        // At most one result window, for a finished game only.
+        QCOMPARE(int(sights["Form3"].size()), answered == 5 ? 1 : 0);
         if (answered == 5 && end == End::RunsOn) {
             QCOMPARE(QString::fromStdString(p.form3.text(Form3Control::Label2)), expected[0]);
             QCOMPARE(QString::fromStdString(p.form3.text({Form3Control::Label4, 5})), kFirstOptions[4]);
@@ -284,26 +300,15 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(End, end);
         Program& p = *fx.program;
-        p.start();
-        if (withRules)
-            QVERIFY(support::click(p.form1, Form1Control::Command3));
-        p.random.seed(support::seedDrawing(kItem));
-        QVERIFY(support::click(p.form1, Form1Control::Command1));
+        QVERIFY(startGame(p, withRules));
         QVERIFY(support::playGame(p, {1, 1, 1, 1, 1}));
         const QStringList firstGame = support::record(p.Module1);
         p.random.seed(support::seedDrawing(41));
-        quiz::Random reference = p.random;
-        for (int g = 0; g < games; ++g)
-            quiz::DrawItemNo(reference);
-        support::FirstSight watch;
-
-        support::runScript(p.form3, script, how, kResultButtons, end);
+        std::map<QString, std::vector<support::Sight>> sights;
+        burst(p, p.form3, script, how, kResultButtons, end, shown, games, sights);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(support::shownWindows(), shown);
-        QCOMPARE(int(watch.sights["Form2"].size()), games);
-        QVERIFY(watch.sights["Form3"].empty());
-        QCOMPARE(p.random.next(), reference.next());
+        QVERIFY(sights["Form3"].empty());
         QCOMPARE(support::record(p.Module1), firstGame);  // a new game has recorded nothing yet
         if (games == 1) {
             QVERIFY(!p.form3.isOpen());

@@ -11,7 +11,6 @@
 #include "screens/Form3.h"
 #include "tests/support/Check.h"
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -198,9 +197,5 @@ int main()
     listMenusAndLine();
     unknownKeysThrow();
     backendLoop();
-    if (support::failedChecks() != 0) {
-        std::fprintf(stderr, "%d checks failed\n", support::failedChecks());
-        return 1;
-    }
-    return 0;
+    return support::exitStatus("win32_window");
 }

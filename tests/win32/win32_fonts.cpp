@@ -85,9 +85,5 @@ int main()
     choosesInTheStatedOrder();
     findsThisMachinesFaces();
     heightsKeepTheFractions();
-    if (support::failedChecks() != 0) {
-        std::fprintf(stderr, "%d checks failed\n", support::failedChecks());
-        return 1;
-    }
-    return 0;
+    return support::exitStatus("win32_fonts");
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# e2e-game.sh BIN ARTIFACTS SOURCE: vorbix.exe under Wine on Xvfb, in a Wine
+# win32_game.sh BIN ARTIFACTS SOURCE: vorbix.exe under Wine on Xvfb, in a Wine
 # prefix of the run's own, played by keys only through the Win32 driver:
 #   - started from a folder with a Japanese name that holds a rules file of
 #     its own, whose sections the rules window shows and picks;

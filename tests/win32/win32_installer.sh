@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# e2e-install.sh BIN ARTIFACTS CPACK CONFIG: makes the installer with CPack,
+# win32_installer.sh BIN ARTIFACTS CPACK CONFIG: makes the installer with CPack,
 # installs it silently (/S) in a Wine prefix of the run's own, without
 # administrator rights, starts the installed program from its Start-menu
 # entry and quits it, uninstalls silently, and checks that nothing is left:

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# e2e-forms.sh DPI BIN ARTIFACTS: the program's tables through the Win32
+# win32_forms.sh DPI BIN ARTIFACTS: the program's tables through the Win32
 # backend under Wine at DPI (96 or 144): every control's rectangle against
 # its table (pixels are twips x DPI / 1440), and at 96 DPI the keys of the
 # question and rules windows. A screenshot of each window goes to ARTIFACTS.
@@ -8,6 +8,16 @@ set -uo pipefail
 DPI=$1 BIN=$2 ARTIFACTS=$3
 SCENARIO=forms-$DPI
 source "$(dirname "$0")/lib-wine.sh"
+
+# options X W H TOP...: the question window's six option buttons, each
+# "Button|Option1|X,TOP,W,H", at one left, width and height.
+options() {
+    local x=$1 w=$2 h=$3 top
+    shift 3
+    for top; do
+        echo "Button|Option1|$x,$top,$w,$h"
+    done
+}
 
 # The rectangles, in pixels of the client area: "Class|text|x,y,w,h". A
 # drop-down list's closed height is at least its row's (ComboBox: h is the
@@ -24,31 +34,19 @@ Button|閉じる(&C)|8,128,113,41
 Button|ルールの説明(&H)|8,176,113,41
 R
     ;;
-    Form2-96) cat <<'R'
-client|312,227
-Edit|Text1|8,8,297,65
-Button|Option1|8,80,297,17
-Button|Option1|8,104,297,17
-Button|Option1|8,128,297,17
-Button|Option1|8,152,297,17
-Button|Option1|8,176,297,17
-Button|Option1|8,200,297,17
-Button|次へ(&N)|208,88,97,33
-Button|閉じる(&C)|208,128,97,33
-R
+    Form2-96)
+        echo 'client|312,227'
+        echo 'Edit|Text1|8,8,297,65'
+        options 8 297 17 80 104 128 152 176 200
+        echo 'Button|次へ(&N)|208,88,97,33'
+        echo 'Button|閉じる(&C)|208,128,97,33'
     ;;
-    Form2-144) cat <<'R'
-client|468,341
-Edit|Text1|12,12,446,98
-Button|Option1|12,120,446,26
-Button|Option1|12,156,446,26
-Button|Option1|12,192,446,26
-Button|Option1|12,228,446,26
-Button|Option1|12,264,446,26
-Button|Option1|12,300,446,26
-Button|次へ(&N)|312,132,146,50
-Button|閉じる(&C)|312,192,146,50
-R
+    Form2-144)
+        echo 'client|468,341'
+        echo 'Edit|Text1|12,12,446,98'
+        options 12 446 26 120 156 192 228 264 300
+        echo 'Button|次へ(&N)|312,132,146,50'
+        echo 'Button|閉じる(&C)|312,192,146,50'
     ;;
     Form3-96) cat <<'R'
 client|317,320
