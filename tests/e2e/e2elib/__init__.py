@@ -41,7 +41,8 @@ openbox             a window manager: frames, title bars, focus on
 dbus-daemon         the run's own session bus
 xdotool             key presses (XTEST), finding and activating windows
 xprop, xwininfo,    window captions, title bars, classes, icons, sizes;
-  xdpyinfo          whether the X server is up
+  xdpyinfo,         whether the X server is up; xmessage, a window of the
+  xmessage          run's own, whether openbox maps windows yet
 ImageMagick         import (screenshots), convert (decodes them for
                     pixels.py), compare (pictures of a difference),
                     identify

@@ -128,7 +128,7 @@ class WaylandProgram(Program):
             return same
 
         self.wait(f"{name}.png to settle", settled, limit=6, interval=0, give_up=True)
-        os.replace(a, out)
+        shutil.move(a, out)
         if Image(out).colours(Rect(size.w, size.h)) <= 2:
             raise Failure(f"{name}.png: region {size} of {name}.png is blank")
         return out

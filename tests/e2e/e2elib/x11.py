@@ -7,13 +7,14 @@ the active window; screenshots are ImageMagick's import of a window."""
 import os
 import random
 import re
+import shutil
 import time
 
 from .core import HANG, Failure, output, tool, wait_until
 from .session import Program, threads_of
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TOOLS = ["xdotool", "xprop", "xwininfo", "xdpyinfo", "import", "convert", "compare", "identify", "dbus-daemon", "openbox"]
+TOOLS = ["xdotool", "xprop", "xwininfo", "xdpyinfo", "xmessage", "import", "convert", "compare", "identify", "dbus-daemon", "openbox"]
 
 
 def start_xvfb(processes, work, env, scenario_log):
@@ -49,7 +50,23 @@ def start_openbox(processes, work, env):
         return "window id" in output("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=env)
 
     wait_until("openbox to come up", up)
-    return wm
+    # openbox names its support window before its event loop runs, and a
+    # program's first window mapped in between has been seen to stay
+    # unmapped (no WM_STATE, the program idle). A window of the run's own
+    # that openbox maps shows that it takes new windows in hand; a lost
+    # one is replaced by another.
+    for attempt in range(6):
+        probe = processes.start(["xmessage", "-name", "vorbix-e2e-probe", "openbox takes windows"], env=env,
+                                log_path=os.path.join(work, "openbox-probe.log"))
+        mapped = wait_until("openbox to map a first window",
+                            lambda: output("xdotool", "search", "--onlyvisible", "--classname", "^vorbix-e2e-probe$",
+                                           env=env),
+                            limit=HANG / 6, give_up=True)
+        probe.terminate()
+        probe.wait()
+        if mapped:
+            return wm
+    raise Failure(f"openbox mapped no window within {HANG:.0f} s")
 
 
 def xprop_string(window, prop, env):
@@ -145,9 +162,9 @@ class Window:
 
         # A window that keeps changing is taken as it is after a few seconds.
         if self.program.wait(f"{name}.png to settle", settled, limit=6, interval=0, give_up=True):
-            os.replace(b, out)
-        else:
-            os.replace(a, out)
+            os.replace(b, a)
+        # The artifacts may lie on another file system than the scratch folder.
+        shutil.move(a, out)
         return out
 
 
