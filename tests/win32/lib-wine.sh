@@ -1,12 +1,59 @@
 # SPDX-License-Identifier: MIT
-# The end-to-end runs under Wine: a private X server (start_xvfb of
-# tests/e2e/lib.sh), a Wine prefix of the run's own with Wine's virtual
-# desktop (Wine draws the window frames, so no window manager is needed) at
-# the run's DPI, and the driver (driver.exe), which reads windows and types
-# through the Win32 API. Every wait gives up after HANG seconds.
-# Needs BIN (the folder of the built .exe files), ARTIFACTS and DPI.
+# The end-to-end runs under Wine: a private X server, a Wine prefix of the
+# run's own with Wine's virtual desktop (Wine draws the window frames, so no
+# window manager is needed) at the run's DPI, and the driver (driver.exe),
+# which reads windows and types through the Win32 API. Every wait gives up
+# after HANG seconds. Needs BIN (the folder of the built .exe files),
+# ARTIFACTS, DPI and SCENARIO.
 
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+readonly HANG=60          # seconds: the hang guard of every wait
+# Window captions, exactly as the program sets them.
+readonly CAP_TITLE="タイトル画面"
+readonly CAP_RULES="ルールの説明"
+readonly CAP_RESULT="Vorbix"
+XVFB_PID=
+
+die() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+log() { echo "win32[$SCENARIO]: $*" >&2; }
+
+# eventually COMMAND [ARG...]: runs COMMAND every 0.2 s until it succeeds,
+# for at most HANG s, and returns its last status.
+eventually() {
+    local i
+    for i in $(seq 1 $((HANG * 5))); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    "$@"
+}
+
+# start_xvfb: Xvfb on a display that no other run holds; exports DISPLAY.
+start_xvfb() {
+    local attempt n i
+    for attempt in $(seq 1 40); do
+        n=$(( 100 + (RANDOM + $$ + attempt * 7) % 800 ))
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1280x800x24 -noreset -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        for i in $(seq 1 $((HANG * 10))); do
+            kill -0 "$XVFB_PID" 2>/dev/null || break    # lost the display: try another
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                log "Xvfb on $DISPLAY"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
+    done
+    die "could not start Xvfb on a free display; last log: $(cat "$WORK/xvfb.log")"
+}
 
 WINE=/usr/lib/wine/wine64
 [ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
@@ -82,12 +129,7 @@ app_ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
 # expect_app_exit: the program ends by itself with status 0.
 expect_app_exit() {
-    local i
-    for i in $(seq 1 $((HANG * 5))); do
-        app_ended && break
-        sleep 0.2
-    done
-    app_ended || fail "the program is still running $HANG s after it should have ended"
+    eventually app_ended || fail "the program is still running $HANG s after it should have ended"
     wait "$APP_PID"
     local rc=$?
     APP_PID=

@@ -1,0 +1,459 @@
+# SPDX-License-Identifier: MIT
+"""The program played by keys as a blind player plays it, with the real Orca
+screen reader, and what Orca speaks at each step.
+
+Inside the run's X server and session bus it starts the accessibility bus
+(at-spi-bus-launcher, at-spi2-registryd), a sound server with a null sink,
+a speech-dispatcher whose only module is the dummy one, and Orca writing
+its debug log. The utterances are read from that log, both as Orca says
+them ("SPEECH OUTPUT") and as speech-dispatcher receives them ("SPEECH
+DISPATCHER: Speaking"). Orca 43 writes an object in its log as
+[role | name], Orca 48 as [role: 'name']: both are read.
+
+The steps of a run and what is heard at each (window captions, the focused
+control and what the window's labels say). "once" marks what must not be
+heard twice in the step.
+
+| step                        | heard                                                   |
+|-----------------------------|---------------------------------------------------------|
+| program starts              | タイトル画面 (once); スタート(S); Vorbix　Version 1.2　By:Vok |
+| Orca+KP_Enter (read title)  | タイトル画面                                            |
+| Alt+H                       | ルールの説明; ルールの項目 (the list's label); the first |
+|                             | section's title                                         |
+| Down, Down, Up              | the titles of sections 2, 3, 2; never "not selected"    |
+| Alt+S (the size menu)       | 表示サイズ(S) (the menu's name); 小さい(9ピクセル)S not checked |
+| Down                        | 普通(12ピクセル)N checked                                |
+| Escape                      | (the menu closes)                                       |
+| Orca+KP_Enter               | ルールの説明                                            |
+| Alt+C                       | タイトル画面                                            |
+| Alt+S, Alt+A (a new game)   | 質問1 twice: the caption and the box's name;            |
+|                             | the question text (once)                                |
+| Alt+N (the next question)   | 質問N (once); the question text (once)                  |
+| Orca+KP_Enter               | 質問N                                                   |
+| Tab, then Down per option   | each option's text in turn, wrapping to the first       |
+| KP_Enter (where am I)       | the option's place: "N of M"                            |
+| Alt+N on question 5         | Vorbix (once); もう一度する(A);                          |
+|                             | 答えは、<item>でした！　あなたの回答　<the 5 answers> (once) |
+| Orca+KP_Enter               | Vorbix                                                  |
+| Alt+Q                       | the program ends                                        |
+
+Renamed options and the retitled window send name changes that carry the
+new name, as the debug log shows them. No exception in Orca's log comes
+from the program's events (braille, which has no display here, fails on
+its own)."""
+
+import collections
+import os
+import re
+import subprocess
+
+from . import clock
+from .core import HANG, Failure, have, output, tool, wait_until
+from .screens import section_titles
+
+ORCA_TURNS = 10      # starts of Orca at most, while other runs have one
+ORCA_WAIT = 600      # seconds: the longest wait for another run's Orca to end
+SP = "\u3000"        # the ideographic space between spoken pieces
+
+# The games the run plays. The clock held at CLOCK draws these items in this
+# order (clock.py tells how to find such a time); with the answer to question
+# 3 below they reach every option count of questions 4 (2, 4) and 5 (2, 4,
+# 6). Every other question is answered with its last option.
+CLOCK = "2026-01-01 00:00:16"
+GAMES = [
+    # item drawn, option at question 3, variants of questions 4 and 5
+    ("腐った肉", "first", "Q4A", "Q5A"),
+    ("蚊", "last", "Q4C", "Q5D"),
+    ("消しゴム", "last", "Q4D", "Q5E"),
+]
+
+QUESTIONS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "..", "data", "questions.txt")
+Question = collections.namedtuple("Question", "number text options")
+
+TOOLS = ["speech-dispatcher", "pulseaudio", "script", "dbus-send", "/usr/libexec/at-spi-bus-launcher",
+         "/usr/libexec/at-spi2-registryd", "/usr/lib/speech-dispatcher-modules/sd_dummy"]
+
+_NEW_OBJECT = re.compile(r"\[([a-z][a-z ]*): '([^']*)'\]")
+_SAID = re.compile(r"^[0-9:.]* - SPEECH OUTPUT: '(.*)' *\{.*\} *$")
+_SAID_PLAIN = re.compile(r"^[0-9:.]* - SPEECH OUTPUT: '(.*)' *$")
+_SPOKEN = re.compile(r"^[0-9:.]* - SPEECH DISPATCHER: Speaking '(.*)' *$")
+_EVENT = re.compile(r"^[0-9:.]* - EVENT MANAGER: ([a-z]*:[a-z:-]*) for \[([^]|]*) \| ([^]]*)\] in .* "
+                    r"\([0-9-]*, [0-9-]*, (.*)\)$")
+_EXCEPTION = re.compile(r"^[A-Za-z_.]*(Error|Exception): ")
+
+
+def read_questions():
+    """Every question the game can ask, by variant (tests/data/questions.txt)."""
+    questions = {}
+    with open(QUESTIONS, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line and not line.startswith("#"):
+                variant, number, text, *options = line.split("|")
+                questions[variant] = Question(int(number), text, options)
+    return questions
+
+
+def heard(line):
+    """An utterance of a log line: "O <text>" as Orca says it, "D <text>" as
+    speech-dispatcher gets it (the markup taken away), or None."""
+    m = _SAID.match(line) or _SAID_PLAIN.match(line)
+    if m:
+        return "O " + m.group(1)
+    m = _SPOKEN.match(line)
+    if not m:
+        return None
+    text = re.sub(r"<[^>]*>", "", m.group(1))
+    for entity, char in (("&lt;", "<"), ("&gt;", ">"), ("&quot;", '"'), ("&apos;", "'"), ("&amp;", "&")):
+        text = text.replace(entity, char)
+    return "D " + text
+
+
+class OrcaLog:
+    """Orca's debug log, read as it grows. Its lines are counted as wc -l
+    counts them: a mark is a number of whole lines; what follows a mark
+    includes the line still being written."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.lines = []
+        self.partial = b""
+
+    def _read(self):
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self.offset)
+                data = f.read()
+        except FileNotFoundError:
+            return
+        self.offset += len(data)
+        *whole, self.partial = (self.partial + data).split(b"\n")
+        self.lines.extend(self._clean(line) for line in whole)
+
+    @staticmethod
+    def _clean(raw):
+        """Carriage returns taken away, objects written as [role | name]."""
+        text = raw.decode("utf-8", errors="replace").replace("\r", "")
+        return _NEW_OBJECT.sub(r"[\1 | \2]", text)
+
+    def count(self):
+        self._read()
+        return len(self.lines)
+
+    def between(self, start, end=None):
+        """The lines after line START, up to line END (to the end with the
+        line being written where END is None)."""
+        self._read()
+        if end is not None:
+            return self.lines[start:end]
+        return self.lines[start:] + ([self._clean(self.partial)] if self.partial else [])
+
+    def heard(self, start, end=None):
+        return [h for h in map(heard, self.between(start, end)) if h]
+
+    def events(self, start):
+        """The events Orca's event manager received: "TYPE|ROLE|NAME|DATA",
+        where DATA is the event's data (a text, or an object as
+        [role | name])."""
+        return ["|".join(m.groups()) for m in map(_EVENT.match, self.between(start)) if m]
+
+
+class ScreenReader:
+    """Orca and its services, and the keys a blind player presses. `at` is
+    the mark: the log line from which the checks listen."""
+
+    def __init__(self, session, env, log):
+        self.session = session
+        self.env = env          # over the session's: also for the program
+        self.log = log
+        self.at = 0
+        session.diagnostics.append(
+            lambda: "--- heard since the last step:\n" + "\n".join("  " + h for h in self.log.heard(self.at)))
+
+    @staticmethod
+    def start(session, locale):
+        """The accessibility bus, speech and Orca, all in LOCALE (ja_JP.UTF-8
+        or C.UTF-8), for the program started next with reader.env."""
+        if not have("orca"):
+            raise Failure("Orca is missing (scripts/install-deps.sh installs it)")
+        for t in TOOLS:
+            if not have(t):
+                raise Failure(f"{t} is missing (scripts/install-deps.sh installs it)")
+        locales = output("locale", "-a").lower().split()
+        if locale.replace("UTF-8", "utf8").lower() not in locales:
+            raise Failure(f"the locale {locale} is missing (scripts/install-deps.sh generates it)")
+        env = {"LANG": locale, "LC_ALL": locale, "LANGUAGE": "", "HOME": session.path("home")}
+        os.makedirs(env["HOME"])
+        full = {**session.env, **env}
+
+        def has_bus_name(name):
+            answer = output("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}", env=full)
+            return "boolean true" in answer
+
+        # The accessibility bus and its registry.
+        session.start_helper("at-spi-bus", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env)
+        wait_until("the AT-SPI bus launcher", lambda: has_bus_name("org.a11y.Bus"))
+        session.start_helper("at-spi-registry", ["/usr/libexec/at-spi2-registryd"], env)
+
+        # A sound server with a null sink: the dummy speech module needs one.
+        pulse = session.path("pulse.sock")
+        session.start_helper("pulseaudio", [
+            "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+            "-L", f"module-native-protocol-unix socket={pulse} auth-anonymous=1", "-L", "module-null-sink"], env)
+        wait_until("the sound server", lambda: os.path.exists(pulse))
+        env["PULSE_SERVER"] = f"unix:{pulse}"
+
+        # speech-dispatcher with the dummy module only. The dummy module plays
+        # a recorded message of half a minute for every utterance, through the
+        # first of these players that works; here each returns at once, so
+        # that speech never lags behind the keys.
+        players, conf = session.path("players"), session.path("speechd")
+        for d in (players, conf, session.path("speechd-logs")):
+            os.makedirs(d)
+        for player in ("play", "aplay", "paplay"):
+            with open(os.path.join(players, player), "w") as f:
+                f.write("#!/bin/sh\nexit 0\n")
+            os.chmod(os.path.join(players, player), 0o755)
+        with open(os.path.join(conf, "speechd.conf"), "w") as f:
+            f.write('AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n')
+        speechd = session.path("speechd.sock")
+        session.start_helper("speech-dispatcher", [
+            "speech-dispatcher", "--run-single", "--timeout", "0", "--communication-method", "unix_socket",
+            "--socket-path", speechd, "--config-dir", conf, "--log-dir", session.path("speechd-logs")],
+            {**env, "PATH": players + os.pathsep + session.env.get("PATH", "")})
+        wait_until("speech-dispatcher", lambda: os.path.exists(speechd))
+        env["SPEECHD_ADDRESS"] = f"unix_socket:{speechd}"
+
+        # Orca writes its debug log through a file it opens itself, which
+        # Python buffers by the block unless the file is a terminal. It gets a
+        # pseudo-terminal (script(1)), whose lines reach the log as they are
+        # written. Orca starts only where no other Orca of this user runs, and
+        # other test runs may have one going: it is started again once theirs
+        # has gone, up to ORCA_TURNS times.
+        log = OrcaLog(session.path("orca-debug.log"))
+
+        def first_words():
+            return any("SPEECH DISPATCHER: Speaking" in line for line in log.between(0))
+
+        for turn in range(1, ORCA_TURNS + 1):
+            # Another run's Orca lasts a few minutes at most.
+            wait_until("another Orca of this user to end", lambda: not other_orcas(), limit=ORCA_WAIT,
+                       explain=lambda: f"pids {other_orcas()}")
+            command = f"exec orca --debug-file /dev/tty --user-prefs '{session.path('orca-prefs')}' " \
+                      f"2>'{session.path('orca.log')}'"
+            script = session.start_helper("orca-script", ["script", "--quiet", "--flush", "--return", "--command",
+                                                          command, log.path], env, stdout=subprocess.DEVNULL)
+            # Orca's start (Python, its modules, the first AT-SPI walk of the
+            # desktop) is the slowest step on a loaded machine: it gets three
+            # times the hang guard. It ends at once beside another Orca.
+            wait_until("Orca's first words", lambda: first_words() or script.poll() is not None, limit=3 * HANG)
+            if first_words():
+                break
+            session.log(f"Orca did not start beside another Orca of this user; turn {turn} of {ORCA_TURNS}")
+            script.wait()
+        else:
+            raise Failure("Orca never started: another Orca of this user kept running")
+        return ScreenReader(session, env, log)
+
+    # --- keys ----------------------------------------------------------------
+
+    def mark(self):
+        """Later checks listen only to what is spoken from here on."""
+        self.at = self.log.count()
+
+    def _xdotool(self, *args):
+        if tool("xdotool", *args, env=self.session.env).returncode != 0:
+            raise Failure(f"xdotool {' '.join(args)} failed")
+
+    def press(self, *keys):
+        """Real key presses (XTEST) into the focused window; the mark is set
+        just before."""
+        self.mark()
+        self._xdotool("key", "--clearmodifiers", "--delay", "60", *keys)
+
+    def read_title(self):
+        """Orca's "read title" command: the Orca key (Insert) with KP_Enter."""
+        self.mark()
+        self._xdotool("keydown", "Insert", "key", "KP_Enter", "keyup", "Insert")
+
+    def where_am_i(self):
+        """Orca's "where am I": KP_Enter alone."""
+        self.mark()
+        self._xdotool("key", "KP_Enter")
+
+    # --- what Orca speaks -----------------------------------------------------
+
+    def spoken(self, text):
+        """TEXT is in an utterance since the mark, both as Orca says it and as
+        speech-dispatcher gets it."""
+        all_heard = self.log.heard(self.at)
+        said = [h for h in all_heard if h.startswith("O ")]
+        return bool(said) and any(text in h for h in said) and \
+            any(text in h for h in all_heard if h.startswith("D "))
+
+    def hear(self, program, *texts):
+        """Waits until each TEXT has been spoken since the mark."""
+        for t in texts:
+            program.wait(f'Orca to speak "{t}"', lambda: self.spoken(t))
+
+    def times(self, start, end, text):
+        """How many of Orca's utterances between lines START and END hold TEXT."""
+        return sum(1 for h in self.log.heard(start, end) if h.startswith("O ") and text in h)
+
+    def heard_once(self, start, end, text, times=1):
+        """TEXT is heard TIMES times between lines START and END."""
+        got = self.times(start, end, text)
+        if got != times:
+            step = "\n".join("  " + h for h in self.log.heard(start, end) if h.startswith("O "))
+            raise Failure(f'"{text}" was heard {got} times in one step, expected {times}\n'
+                          f"--- heard in that step:\n{step}")
+
+    def name_change_carries_name(self, role, name):
+        """The log has a name change of an object of ROLE whose data is the
+        new name as text (not the object)."""
+        return f"object:property-change:accessible-name|{role}|{name}|{name}" in self.log.events(self.at)
+
+    def title_presented(self, name):
+        """Orca's title key has presented the window NAME since the mark: by
+        its name, or (Orca 48, where the focused control has the same name)
+        by the window's role alone."""
+        return self.spoken(name) or any(h in ("O フレーム", "O frame") for h in self.log.heard(self.at))
+
+    def no_exceptions(self):
+        """Orca's log has no exception raised while it handled the program's
+        events. Braille, which has no display here, fails on its own."""
+        found = collections.Counter(line for line in self.log.between(0)
+                                    if _EXCEPTION.match(line) and not line.startswith("brlapi."))
+        if found:
+            raise Failure(f"Orca's log has exceptions: {dict(found)}")
+
+
+def other_orcas():
+    """The Orca processes of this user (this run has none yet)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/comm") as f:
+                    if f.read().strip() == "orca" and os.stat(f"/proc/{entry}").st_uid == os.getuid():
+                        found.append(int(entry))
+            except OSError:
+                continue
+    return found
+
+
+def answer(reader, program, questions, n, variant, first, new):
+    """Question N, variant VARIANT, put up at the mark: hear it, read the
+    title, hear every option by the arrow keys and its place by Where Am I,
+    and choose the last option (the first one with FIRST). NEW where the
+    question window has just opened (a new game). Returns the text chosen."""
+    start = reader.at
+    if variant not in questions:
+        raise Failure(f"no question {variant} in tests/data/questions.txt")
+    q = questions[variant]
+    if q.number != n:
+        raise Failure(f"question {variant} is not question {n}")
+    reader.hear(program, f"質問{n}", q.text)
+    opts, count = q.options, len(q.options)
+    reader.session.log(f"question {n}: {variant}, {count} options")
+    # The renamed options and the window's new title tell their new names.
+    if not new:
+        for i, o in enumerate(opts):
+            program.wait(f'a name change carrying "{o}" for option {i + 1} of question {n}',
+                         lambda: reader.name_change_carries_name("radio button", o))
+        program.wait(f'a name change carrying "質問{n}" for the window\'s title',
+                     lambda: reader.name_change_carries_name("frame", f"質問{n}"))
+
+    reader.read_title()
+    program.wait(f'Orca to present the title "質問{n}"', lambda: reader.title_presented(f"質問{n}"))
+    # Up to Orca's answer to the title key: the caption (at a new game) and
+    # the box's name, and the question's text once. Orca 48 leaves out the
+    # caption where the focused box has the same name, so the number may be
+    # heard once less.
+    times = reader.times(start, reader.at, f"質問{n}")
+    if not 1 <= times <= int(new) + 1:
+        raise Failure(f'"質問{n}" was heard {times} times in one step, expected 1 to {int(new) + 1}')
+    reader.heard_once(start, reader.at, q.text)
+
+    # Tab enters the option group at its selected option, the first one.
+    reader.press("Tab")
+    reader.hear(program, opts[0])
+    for o in opts[1:]:
+        reader.press("Down")
+        reader.hear(program, o)
+    reader.where_am_i()
+    reader.hear(program, f"{count} of {count}")
+    if not first:
+        return opts[-1]
+    reader.press("Down")     # wraps to the first option
+    reader.hear(program, opts[0])
+    reader.where_am_i()
+    reader.hear(program, f"1 of {count}")
+    return opts[0]
+
+
+def play_with_orca(s, locale):
+    """The whole run with Orca in LOCALE: the title window, the rules window,
+    the games of GAMES, then Quit."""
+    titles = section_titles(s.rules_dir)
+    if len(titles) < 3:
+        raise Failure("the shipped rules file has fewer than three sections")
+    questions = read_questions()
+
+    reader = ScreenReader.start(s, locale)
+    reader.mark()
+    s.log(f"the clock held at {CLOCK} UTC")
+    env = {**reader.env, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+    p = s.start(env={**env, **clock.held_at(CLOCK, {**s.env, **env})})
+
+    # The title window: its caption, the focused button, its labels in order.
+    start = reader.at
+    reader.hear(p, "タイトル画面", "スタート(S)", f"Vorbix{SP}Version 1.2{SP}By:Vok")
+    reader.read_title()
+    reader.hear(p, "タイトル画面")
+    reader.heard_once(start, reader.at, "タイトル画面")
+
+    # The rules window: the section list's label and entry; the arrow keys in
+    # it speak each title.
+    reader.press("alt+h")
+    start = reader.at
+    reader.hear(p, "ルールの説明", "ルールの項目", titles[0])
+    for key, title in (("Down", titles[1]), ("Down", titles[2]), ("Up", titles[1])):
+        reader.press(key)
+        reader.hear(p, title)
+    # The current entry is the list's selected one: no "not selected".
+    reader.heard_once(start, reader.log.count(), "not selected", 0)
+    # The size menu: its name as it opens, each item checked or not.
+    reader.press("alt+s")
+    reader.hear(p, "表示サイズ(S)", "小さい(9ピクセル)S not checked")
+    reader.press("Down")
+    reader.hear(p, "普通(12ピクセル)N checked")
+    reader.press("Escape")
+    reader.read_title()
+    reader.hear(p, "ルールの説明")
+    reader.press("alt+c")
+    reader.hear(p, "タイトル画面")
+
+    reader.press("alt+s")
+    for game, (item, q3, v4, v5) in enumerate(GAMES, start=1):
+        answers = []
+        for n, variant in enumerate(["Q1", "Q2", "Q3", v4, v5], start=1):
+            answers.append(answer(reader, p, questions, n, variant, n == 3 and q3 == "first", n == 1))
+            reader.press("alt+n")
+
+        # The result window: the sentence, then the answers in order.
+        start = reader.at
+        sentence = SP.join([f"答えは、{item}でした！", "あなたの回答", *answers])
+        reader.hear(p, "Vorbix", "もう一度する(A)", sentence)
+        s.log(f'game {game}: heard "{sentence}"')
+        reader.read_title()
+        reader.hear(p, "Vorbix")
+        reader.heard_once(start, reader.at, "Vorbix")
+        reader.heard_once(start, reader.at, "答えは、")
+        if game < len(GAMES):
+            reader.press("alt+a")
+
+    reader.press("alt+q")
+    p.expect_exit()
+    reader.no_exceptions()
