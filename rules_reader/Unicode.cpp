@@ -154,7 +154,12 @@ std::u16string decodeUtf8(std::string_view bytes)
     return out;
 }
 
-Utf8Evidence utf8Evidence(std::string_view bytes)
+namespace {
+
+// Counts the evidence in bytes, and stops early once done(evidence, the
+// bytes still to come) says the rest cannot change the answer.
+template <class Done>
+Utf8Evidence gatherUtf8Evidence(std::string_view bytes, Done done)
 {
     Utf8Evidence evidence;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -176,17 +181,33 @@ Utf8Evidence utf8Evidence(std::string_view bytes)
         }
         const auto* const start = p;
         char32_t c = 0;
-        if (!decodeSequence(p, end, c))
+        if (!decodeSequence(p, end, c)) {
             ++evidence.broken;
-        else if (p - start >= 3)
+            if (done(evidence, static_cast<std::size_t>(end - p)))
+                break;
+        } else if (p - start >= 3) {
             evidence.continuationBytes += static_cast<std::size_t>(p - start) - 1;
+        }
     }
     return evidence;
 }
 
+} // namespace
+
+Utf8Evidence utf8Evidence(std::string_view bytes)
+{
+    return gatherUtf8Evidence(bytes, [](const Utf8Evidence&, std::size_t) { return false; });
+}
+
 bool readsAsUtf8(std::string_view bytes)
 {
-    const Utf8Evidence evidence = utf8Evidence(bytes);
+    // Each byte still to come adds one continuation byte at most, so once
+    // the broken sequences outweigh all that could follow, the text is not
+    // UTF-8: code page 932 text is decided within its first few lines.
+    const auto hopeless = [](const Utf8Evidence& e, std::size_t rest) {
+        return e.broken * Utf8EvidencePerBroken > e.continuationBytes + rest;
+    };
+    const Utf8Evidence evidence = gatherUtf8Evidence(bytes, hopeless);
     return evidence.continuationBytes >= Utf8MinimumEvidence &&
            evidence.broken * Utf8EvidencePerBroken <= evidence.continuationBytes;
 }

@@ -300,6 +300,11 @@ void TestRulesReader::encoding_data()
         << (str(u"#あいうえおかきくけこさしすせそ") + "\r\n").toUtf8() + "\xFF" + str(u"た").toUtf8() << utf8 << 0;
     QTest::newRow("UTF-8, 15 Japanese characters and a stray byte")
         << (str(u"#あいうえおかきくけこさしすせ") + "\r\n").toUtf8() + "\xFF" + str(u"た").toUtf8() << cp932 << 0;
+    // The evidence after a broken sequence at the very start still counts.
+    QTest::newRow("a stray byte first, then 16 Japanese characters")
+        << "\xFF" + str(u"#あいうえおかきくけこさしすせそた").toUtf8() << utf8 << 0;
+    QTest::newRow("a stray byte first, then 15 Japanese characters")
+        << "\xFF" + str(u"#あいうえおかきくけこさしすせそ").toUtf8() << cp932 << 0;
     // A character of three bytes is enough without a broken sequence;
     // characters of two bytes alone are no evidence.
     QTest::newRow("UTF-8, one Japanese character") << str(u"#あ").toUtf8() << utf8 << 0;
