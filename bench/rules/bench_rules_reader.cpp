@@ -10,7 +10,10 @@
 //     within 1.5. The ratio to the decoder in the same run is what is judged:
 //     on a busy machine the decoding alone, a single pass over the bytes,
 //     costs twice as much per MB at 50 MB as at 5 MB (caches), which says
-//     nothing about the reader;
+//     nothing about the reader. Memory comes from the heap only and stays
+//     there, so that neither side pays page faults at one size and not at
+//     another (a result of 32 MiB or more would otherwise be mapped afresh
+//     on every run);
 //   - a byte of empty lines costs at most 2.0 times a byte of ordinary
 //     (Japanese) lines, at every size from 1 to 8 MiB: it gives twice the
 //     characters (CR LF is two characters from two bytes, a Japanese
@@ -25,6 +28,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +90,8 @@ std::function<void()> readJob(std::string_view bytes)
 
 int main()
 {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
     bool ok = true;
     constexpr int kRounds = 9;
 
