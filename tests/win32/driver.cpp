@@ -189,7 +189,19 @@ bool keyOf(const std::wstring& name, WORD& vk)
 
 int keys(HWND top, int count, wchar_t** names)
 {
+    // The keys go to the foreground window, so wait until the window asked
+    // for is it: under load Wine takes a while to switch, and keys sent
+    // before then reach the window that was in front.
     ::SetForegroundWindow(top);
+    for (int i = 0; ::GetForegroundWindow() != top; ++i) {
+        if (i == 12000) {
+            std::fprintf(stderr, "driver: the window did not come to the front within a minute\n");
+            return 1;
+        }
+        if (i % 200 == 199)
+            ::SetForegroundWindow(top);
+        ::Sleep(5);
+    }
     for (int i = 0; i < count; ++i) {
         std::wstring name = names[i];
         std::vector<WORD> modifiers;

@@ -17,7 +17,6 @@ DPI=96
 SCENARIO=game
 source "$(dirname "$0")/lib-wine.sh"
 
-CAP_TITLE="タイトル画面" CAP_RULES="ルールの説明" CAP_RESULT="Vorbix"
 MAX_GAMES=80
 
 # The question script: the options of each question text, and the texts
