@@ -60,7 +60,7 @@ def run(w, cpack, config):
 
     # Started from the Start-menu entry, as a player does; the title window
     # comes up and the program ends with status 0 on Alt+F4.
-    w.start_app("start", "/wait", "/unix", os.path.join(menu, "Vorbix.lnk"))
+    w.start_app("start", "/wait", "/unix", os.path.join(menu, "Vorbix.lnk"), launcher=True)
     w.wait_window(CAP_TITLE)
     w.shoot("installed-title")
     w.keys(CAP_TITLE, "alt+f4")

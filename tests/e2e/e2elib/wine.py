@@ -50,9 +50,10 @@ def lines_of(text):
 class App:
     """A Windows program started in the background; its output in a file."""
 
-    def __init__(self, popen, out):
+    def __init__(self, popen, out, launcher):
         self.popen = popen
         self.out = out
+        self.launcher = launcher
 
     def ended(self):
         return self.popen.poll() is not None
@@ -114,10 +115,10 @@ class WineRun:
     def artifact(self, name):
         return os.path.join(self.artifacts, name)
 
-    def tool(self, *command, timeout=HANG, cwd=None):
-        """An outside tool or a Windows program to its end, in the run's
-        environment (with its mark); timeout None for one that installs."""
-        return core.tool(*command, env=self.processes.environment(self.env), timeout=timeout, cwd=cwd)
+    def tool(self, *command, timeout=HANG):
+        """An outside tool to its end, in the run's environment (with its
+        mark); timeout None for one that builds or installs."""
+        return core.tool(*command, env=self.processes.environment(self.env), timeout=timeout)
 
     def wine_tool(self, *command, timeout=HANG):
         """A Windows program under Wine to its end, as tool() does. Its
@@ -171,13 +172,15 @@ class WineRun:
 
     # --- programs and the driver ---------------------------------------------
 
-    def start_app(self, *command, cwd=None):
+    def start_app(self, *command, cwd=None, launcher=False):
         """Starts a Windows program (or a command of Wine's, such as start)
-        in the background in the folder CWD, and waits for nothing."""
+        in the background in the folder CWD, and waits for nothing. A
+        launcher (start on a shortcut) may end before the window of the
+        program it starts is shown."""
         out = self.path("app.out")
         open(out, "w").close()
         popen = self.processes.start([self.wine, *command], env=self.env, log_path=out, cwd=cwd)
-        self.app = App(popen, out)
+        self.app = App(popen, out, launcher)
         return self.app
 
     def driver(self, *args, timeout=HANG):
@@ -201,10 +204,9 @@ class WineRun:
 
     def wait_window(self, title):
         """Until a window of that title is shown; fails at once when the
-        program started last has ended. Each look is a new driver: one
-        started while Wine was still bringing up the virtual desktop has
-        been seen never to find a window that came up after it."""
-        app = self.app if self.app is not None and not self.app.ended() else None
+        program started last has ended, unless it is a launcher. Each look
+        is one "driver windows", so that the wait is wait_until's."""
+        app = self.app if self.app is not None and not self.app.launcher and not self.app.ended() else None
         wait_until(f"a window titled {title}", lambda: title in self.windows().splitlines(), program=app,
                    interval=0.2, explain=lambda: f"shown: {self.windows().splitlines()}")
 
