@@ -142,7 +142,11 @@ class WineRun:
         if self.artifacts is not None:
             os.makedirs(self.artifacts, exist_ok=True)
             for old in glob.glob(self.artifact(f"*-{self.dpi}.png")) + glob.glob(self.artifact(f"*-{self.dpi}.controls")):
-                os.remove(old)
+                # Another run at the same DPI may be clearing them too.
+                try:
+                    os.remove(old)
+                except FileNotFoundError:
+                    pass
         env = dict(os.environ)
         env.pop("DISPLAY", None)
         env.update(WINEPREFIX=self.path("prefix"), WINEDEBUG="-all",
