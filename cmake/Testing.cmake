@@ -21,6 +21,11 @@
 # made with add_executable.
 include_guard(GLOBAL)
 
+# The Python of the end-to-end runs (tests/e2e/, and tests/win32/ in the
+# Windows build): Debian's own, which has python3-pyatspi (a python3 earlier
+# on the PATH, such as pyenv's, does not).
+set(VORBIX_E2E_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python that runs the end-to-end scenarios")
+
 function(vorbix_test_folder out)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" folder "${rel}")

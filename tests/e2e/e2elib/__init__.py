@@ -25,7 +25,8 @@ x11.py (the X server, the window manager, windows and keys), pixels.py
 show there), screens.py (each window as a player sees it, and a game by
 keys), install.py, clock.py (a held clock for chosen draws), keyboard.py
 (games by keys read back over AT-SPI), orca.py (the screen reader),
-wayland.py. The question script comes only from tests/data/questions.txt.
+wayland.py, and wine.py (the Windows build under Wine: the scripts of
+tests/win32/ and bench/win32/run.py use it). The question script comes only from tests/data/questions.txt.
 
 Rules: every wait goes through wait_until, which gives up after HANG (60 s;
 only a hang fails a run on time) and fails at once when the program waited
@@ -58,6 +59,9 @@ sway, swaymsg,      the headless Wayland compositor, its windows, keys
   wtype, grim         through a virtual keyboard, and screenshots
                     (missing: the Wayland scenario skips)
 setpriv             sway as the user nobody when the run is root's
+wine64, wineserver  the Windows build (wine.py): a Wine prefix of the run's
+                    own, the program and the driver (tests/win32/driver.cpp)
+                    that reads its windows and types through the Win32 API
 cmake, cpack, dpkg  the installed program: an install into a scratch prefix,
                     the Debian package installed into a scratch root
 """

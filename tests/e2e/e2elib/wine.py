@@ -1,0 +1,261 @@
+# SPDX-License-Identifier: MIT
+"""The runs of the Windows build under Wine (tests/win32/): a private Xvfb,
+a Wine prefix of the run's own with Wine's virtual desktop at the run's DPI
+(Wine draws the window frames, so no window manager is needed), and the
+driver (driver.exe, tests/win32/driver.cpp), which reads the windows and
+types through the Win32 API.
+
+A run is one WineRun, used as a context: setup() makes the prefix and the X
+server; start_app() starts a Windows program and returns an App; the
+window's dump, its lines and the keys go through the driver. A check that
+does not hold raises Failure; main() prints it with a picture of the
+desktop and the program's output, and the run's end ends every process of
+the run (the Wine server included, which carries the run's mark too)."""
+
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+from . import core, x11
+from .core import HANG, Failure, wait_until
+
+
+def wine_binaries():
+    """wine64 and its wineserver, as Debian installs them or on the PATH."""
+    wine = "/usr/lib/wine/wine64"
+    if not os.access(wine, os.X_OK):
+        wine = shutil.which("wine64") or shutil.which("wine") or "wine"
+    server = os.path.join(os.path.dirname(wine), "wineserver")
+    if not os.access(server, os.X_OK):
+        server = shutil.which("wineserver") or "wineserver"
+    return wine, server
+
+
+def windows_path(path):
+    """The Windows path of a Unix path (drive Z: is the Unix root)."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def lines_of(text):
+    """A Windows console's output as lines: it ends them with CR LF."""
+    return text.replace("\r", "").splitlines()
+
+
+class App:
+    """A Windows program started in the background; its output in a file."""
+
+    def __init__(self, popen, out, launcher):
+        self.popen = popen
+        self.out = out
+        self.launcher = launcher
+
+    def ended(self):
+        return self.popen.poll() is not None
+
+    def output(self):
+        with open(self.out, encoding="utf-8", errors="replace") as f:
+            return f.read().replace("\r", "")
+
+    def printed(self, line):
+        """The program has written that line."""
+        return line in self.output().splitlines()
+
+    def expect_printed(self, line):
+        wait_until(f"the program to write '{line}'", lambda: self.printed(line), interval=0.2,
+                   explain=lambda: "it did not")
+
+    def expect_exit(self):
+        """The program ends by itself with status 0."""
+        wait_until(f"the program to end (still running {HANG:.0f} s after it should have ended)",
+                   self.ended, interval=0.2)
+        if self.popen.returncode != 0:
+            raise Failure(f"the program ended with status {self.popen.returncode}, expected 0")
+
+
+class WineRun:
+    def __init__(self, scenario, bin_dir, artifacts=None, dpi=96):
+        self.scenario = scenario
+        self.bin = bin_dir
+        self.artifacts = artifacts      # screenshots and dumps; None for a run that keeps none
+        self.dpi = dpi
+        self.wine, self.wineserver = wine_binaries()
+        self.work = None
+        self.processes = None
+        self.env = None
+        self.app = None                 # the App started last
+        self.display = None
+
+    def __enter__(self):
+        self.work = tempfile.mkdtemp(prefix="vorbix-wine.", dir=os.environ.get("TMPDIR") or "/tmp")
+        self.processes = core.Processes(self.work)
+        return self
+
+    def __exit__(self, *exc):
+        if self.env is not None:
+            self.tool(self.wineserver, "-k", timeout=HANG)
+            self.tool(self.wineserver, "-w", timeout=HANG)
+        left = self.processes.end_all()
+        if left:
+            self.log(f"ended at the run's end: {', '.join(left)}")
+        shutil.rmtree(self.work, ignore_errors=True)
+        return False
+
+    def log(self, message):
+        print(f"win32[{self.scenario}]: {message}", file=sys.stderr, flush=True)
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def artifact(self, name):
+        return os.path.join(self.artifacts, name)
+
+    def tool(self, *command, timeout=HANG):
+        """An outside tool to its end, in the run's environment (with its
+        mark); timeout None for one that builds or installs."""
+        return core.tool(*command, env=self.processes.environment(self.env), timeout=timeout)
+
+    def wine_tool(self, *command, timeout=HANG):
+        """A Windows program under Wine to its end, as tool() does. Its
+        output goes through files, not pipes: the first Wine process of a
+        prefix starts the Wine server and the desktop, which keep its
+        handles, and a pipe would not end before they do."""
+        env = self.processes.environment(self.env)
+        with tempfile.TemporaryFile(dir=self.work) as out, tempfile.TemporaryFile(dir=self.work) as err:
+            try:
+                rc = subprocess.run([self.wine, *command], env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=err, timeout=timeout).returncode
+            except subprocess.TimeoutExpired:
+                rc = 124
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(command, rc, out.read().decode("utf-8", "replace"),
+                                               err.read().decode("utf-8", "replace"))
+
+    def setup(self):
+        """The run's Wine prefix with its settings, and the X server."""
+        if self.artifacts is not None:
+            os.makedirs(self.artifacts, exist_ok=True)
+            for old in glob.glob(self.artifact(f"*-{self.dpi}.png")) + glob.glob(self.artifact(f"*-{self.dpi}.controls")):
+                # Another run at the same DPI may be clearing them too.
+                try:
+                    os.remove(old)
+                except FileNotFoundError:
+                    pass
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env.update(WINEPREFIX=self.path("prefix"), WINEDEBUG="-all",
+                   WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=",
+                   # The Japanese locale gives Wine's own window titles and
+                   # menus a Japanese font, as a Japanese Windows has.
+                   LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
+        self.env = env
+        start = time.monotonic()
+        boot = self.wine_tool("wineboot", "--init", timeout=None)
+        if boot.returncode != 0:
+            raise Failure(f"wineboot failed: {boot.stdout}{boot.stderr}")
+        self.tool(self.wineserver, "-w", timeout=None)
+        self.log(f"Wine prefix made in {time.monotonic() - start:.1f} s")
+        reg = self.path("settings.reg")
+        with open(reg, "w", encoding="utf-8", newline="\r\n") as f:
+            f.write("Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n\"Desktop\"=\"Default\"\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n\"Default\"=\"1024x768\"\n\n"
+                    f"[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n\"LogPixels\"=dword:{self.dpi:08x}\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n\"ShowCrashDialog\"=dword:00000000\n\n")
+        if self.wine_tool("regedit", "/S", windows_path(reg), timeout=None).returncode != 0:
+            raise Failure("the prefix's settings could not be written")
+        self.tool(self.wineserver, "-w", timeout=None)
+        self.display = x11.start_xvfb(self.processes, self.work, self.env, self.log)
+        self.env["DISPLAY"] = self.display
+
+    # --- programs and the driver ---------------------------------------------
+
+    def start_app(self, *command, cwd=None, launcher=False):
+        """Starts a Windows program (or a command of Wine's, such as start)
+        in the background in the folder CWD, and waits for nothing. A
+        launcher (start on a shortcut) may end before the window of the
+        program it starts is shown."""
+        out = self.path("app.out")
+        open(out, "w").close()
+        popen = self.processes.start([self.wine, *command], env=self.env, log_path=out, cwd=cwd)
+        self.app = App(popen, out, launcher)
+        return self.app
+
+    def driver(self, *args, timeout=HANG):
+        """What the driver prints; empty where it failed."""
+        done = self.wine_tool(os.path.join(self.bin, "driver.exe"), *args, timeout=timeout)
+        return done.returncode, "\n".join(lines_of(done.stdout))
+
+    def keys(self, title, *keys):
+        rc, _ = self.driver("keys", title, *keys)
+        if rc != 0:
+            raise Failure(f"the driver could not type {' '.join(keys)} into {title}")
+
+    def dump(self, title):
+        """The dump of the shown window TITLE (driver.cpp): its lines, or
+        None when no window of that title is shown."""
+        rc, text = self.driver("dump", title)
+        return text.splitlines() if rc == 0 else None
+
+    def windows(self):
+        return self.driver("windows")[1]
+
+    def wait_window(self, title):
+        """Until a window of that title is shown; fails at once when the
+        program started last has ended, unless it is a launcher. Each look
+        is one "driver windows", so that the wait is wait_until's."""
+        app = self.app if self.app is not None and not self.app.launcher and not self.app.ended() else None
+        wait_until(f"a window titled {title}", lambda: title in self.windows().splitlines(), program=app,
+                   interval=0.2, explain=lambda: f"shown: {self.windows().splitlines()}")
+
+    def has_line(self, title, line):
+        """The window's dump has a line that holds LINE."""
+        return any(line in got for got in self.dump(title) or [])
+
+    def expect_line(self, title, line):
+        wait_until(f"{title}: a control '{line}'", lambda: self.has_line(title, line), interval=0.2,
+                   explain=lambda: "got:\n" + "\n".join(self.dump(title) or []))
+
+    def shoot(self, name):
+        """A screenshot of the virtual desktop."""
+        if self.tool("import", "-window", "root", self.artifact(f"{name}.png")).returncode != 0:
+            raise Failure(f"no screenshot {name}")
+
+    def failure_report(self):
+        parts = []
+        if self.display and self.artifacts is not None:
+            self.tool("import", "-window", "root", self.artifact(f"failure-{self.dpi}.png"))
+        if self.app is not None:
+            parts.append("--- output of the program:\n" + self.app.output())
+        return "\n".join(parts)
+
+
+def main(scenario, run, bin_dir, artifacts=None, dpi=96):
+    """Runs run(w) on a WineRun after its setup; the exit status of the
+    test: 1 on a failure, else what run returned (0 for None). A signal (ctest's timeout) ends the run through
+    its end too."""
+    def stop(signum, frame):
+        raise SystemExit(1)
+
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, stop)
+    with WineRun(scenario, bin_dir, artifacts, dpi) as w:
+        try:
+            w.setup()
+            status = run(w) or 0
+        except Failure as f:
+            print(f"FAIL [{scenario}]: {f}", file=sys.stderr)
+            print(w.failure_report(), file=sys.stderr)
+            return 1
+        except Exception:
+            traceback.print_exc()
+            return 1
+        if status == 0:
+            w.log("passed")
+    return status
