@@ -10,13 +10,15 @@
 //   driver keys TITLE KEY...  brings the window to the front and types:
 //                           tab, shift+tab, up, down, left, right, enter,
 //                           escape, space, f4, alt+LETTER, alt+f4 or a letter
-//   driver wait TITLE       waits, a minute at most, until a window of that
-//                           title is shown (looking every 5 ms)
+//   driver wait TITLE [MS]  waits, MS milliseconds at most (a minute unless
+//                           given), until a window of that title is shown
+//                           (looking every 5 ms)
 //   driver windows          the titles of the shown top-level windows
 // Status 0 when done, 1 when no shown window has that title, 2 for usage.
 #include "forms/win32/Text.h"
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -243,12 +245,13 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     if (verb == L"wait") {
-        for (int i = 0; i < 12000; ++i) {
+        const long ms = argc > 3 ? std::wcstol(argv[3], nullptr, 10) : 60000;
+        for (long i = 0; i < ms / 5; ++i) {
             if (findWindow(argv[2]) != nullptr)
                 return 0;
             ::Sleep(5);
         }
-        return 1;
+        return findWindow(argv[2]) != nullptr ? 0 : 1;
     }
     HWND top = findWindow(argv[2]);
     if (top == nullptr) {

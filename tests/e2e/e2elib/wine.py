@@ -209,10 +209,11 @@ class WineRun:
     def wait_window(self, title):
         """Until a window of that title is shown; fails at once when the
         program started last has ended, unless it is a launcher. Each look
-        is one "driver windows", so that the wait is wait_until's."""
+        is one "driver wait" of a second (a Wine process costs more than
+        the looks it makes inside), so that the wait is wait_until's."""
         app = self.app if self.app is not None and not self.app.launcher and not self.app.ended() else None
-        wait_until(f"a window titled {title}", lambda: title in self.windows().splitlines(), program=app,
-                   interval=0.2, explain=lambda: f"shown: {self.windows().splitlines()}")
+        wait_until(f"a window titled {title}", lambda: self.driver("wait", title, "1000")[0] == 0, program=app,
+                   interval=0, explain=lambda: f"shown: {self.windows().splitlines()}")
 
     def has_line(self, title, line):
         """The window's dump has a line that holds LINE."""
