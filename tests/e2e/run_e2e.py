@@ -17,7 +17,7 @@ import sys
 sys.dont_write_bytecode = True     # nothing is written into the source tree
 
 import glob                        # noqa: E402
-import importlib.util              # noqa: E402
+import importlib                   # noqa: E402
 import os                          # noqa: E402
 import shutil                      # noqa: E402
 import signal                      # noqa: E402
@@ -36,10 +36,7 @@ def load_scenario(name):
     path = os.path.join(HERE, "scenarios", f"{name}.py")
     if not os.path.isfile(path):
         raise core.Failure(f"unknown scenario {name} (no scenarios/{name}.py)")
-    spec = importlib.util.spec_from_file_location(f"scenario_{name}", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return importlib.import_module(f"scenarios.{name}")
 
 
 def skip_or_missing(display):
