@@ -48,9 +48,16 @@ else
     echo "test.sh: failed steps:"
     printf '  - %s\n' "${failed[@]}"
 fi
-# summary TITLE LOG: ctest's summary at the end of a CI build's output.
+# summary TITLE LOG: why each failed test failed, as its own output says
+# (the e2e runs' "FAIL" lines, Qt Test's "FAIL!" lines and the line after
+# each), then ctest's summary at the end of a CI build's output.
 summary() {
     echo
+    if grep -qE '^(FAIL[: []|FAIL!)' "$2"; then
+        echo "why tests of $1 failed:"
+        grep -E -A1 '^(FAIL[: []|FAIL!)' "$2" | head -n 20 | sed 's/^/  /'
+        echo
+    fi
     echo "ctest summary of $1:"
     if grep -q 'tests passed' "$2"; then
         sed -n '/tests passed/,$p' "$2"

@@ -4,8 +4,8 @@ screen reader, and what Orca speaks at each step.
 
 Inside the run's X server and session bus it starts the accessibility bus
 (at-spi-bus-launcher, at-spi2-registryd), a sound server with a null sink,
-a speech-dispatcher whose only module is the dummy one, and Orca writing
-its debug log. The utterances are read from that log, both as Orca says
+a speech-dispatcher whose only module is the dummy one, and Orca, with key
+echo off, writing its debug log. The utterances are read from that log, both as Orca says
 them ("SPEECH OUTPUT") and as speech-dispatcher receives them ("SPEECH
 DISPATCHER: Speaking"). Orca 43 writes an object in its log as
 [role | name], Orca 48 as [role: 'name']: both are read.
@@ -225,6 +225,17 @@ class ScreenReader:
         wait_until("speech-dispatcher", lambda: os.path.exists(speechd))
         env["SPEECHD_ADDRESS"] = f"unix_socket:{speechd}"
 
+        # Key echo is off. Where a key opens a window and Orca, lagging on a
+        # loaded machine, echoes that key only once the window is active, it
+        # moves its focus to the window's focused control without a word
+        # (default.py, presentKeyboardEvent), and the focus event that
+        # follows is then not spoken either. What the program says must not
+        # hang on that race; the echoed keys were never checked.
+        prefs = session.path("orca-prefs")
+        os.makedirs(prefs)
+        with open(os.path.join(prefs, "orca-customizations.py"), "w") as f:
+            f.write("import orca.settings\norca.settings.enableKeyEcho = False\n")
+
         # Orca writes its debug log through a file it opens itself, which
         # Python buffers by the block unless the file is a terminal. It gets a
         # pseudo-terminal (script(1)), whose lines reach the log as they are
@@ -240,7 +251,7 @@ class ScreenReader:
             # Another run's Orca lasts a few minutes at most.
             wait_until("another Orca of this user to end", lambda: not other_orcas(), limit=ORCA_WAIT,
                        explain=lambda: f"pids {other_orcas()}")
-            command = f"exec orca --debug-file /dev/tty --user-prefs '{session.path('orca-prefs')}' " \
+            command = f"exec orca --debug-file /dev/tty --user-prefs '{prefs}' " \
                       f"2>'{session.path('orca.log')}'"
             script = session.start_helper("orca-script", ["script", "--quiet", "--flush", "--return", "--command",
                                                           command, log.path], env, stdout=subprocess.DEVNULL)
