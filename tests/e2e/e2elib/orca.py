@@ -5,9 +5,9 @@ screen reader, and what Orca speaks at each step.
 Inside the run's X server and session bus it starts the accessibility bus
 (at-spi-bus-launcher, at-spi2-registryd), a sound server with a null sink,
 a speech-dispatcher whose only module is the dummy one, and Orca, with key
-echo off, writing its debug log. The utterances are read from that log, both as Orca says
-them ("SPEECH OUTPUT") and as speech-dispatcher receives them ("SPEECH
-DISPATCHER: Speaking"). Orca 43 writes an object in its log as
+echo off, writing its debug log. The utterances are read from that log,
+both as Orca says them ("SPEECH OUTPUT") and as speech-dispatcher receives
+them ("SPEECH DISPATCHER: Speaking"). Orca 43 writes an object in its log as
 [role | name], Orca 48 as [role: 'name']: both are read.
 
 The steps of a run and what is heard at each (window captions, the focused
