@@ -52,10 +52,12 @@ fi
 # (the e2e runs' "FAIL" lines, Qt Test's "FAIL!" lines and the line after
 # each), then ctest's summary at the end of a CI build's output.
 summary() {
+    local reasons
+    reasons=$(grep -E -A1 '^(FAIL[: []|FAIL!)' "$2" | head -n 20)
     echo
-    if grep -qE '^(FAIL[: []|FAIL!)' "$2"; then
+    if [ -n "$reasons" ]; then
         echo "why tests of $1 failed:"
-        grep -E -A1 '^(FAIL[: []|FAIL!)' "$2" | head -n 20 | sed 's/^/  /'
+        sed 's/^/  /' <<<"$reasons"
         echo
     fi
     echo "ctest summary of $1:"
