@@ -193,9 +193,10 @@ class WineRun:
         return done.returncode, "\n".join(lines_of(done.stdout))
 
     def keys(self, title, *keys):
-        rc, _ = self.driver("keys", title, *keys)
-        if rc != 0:
-            raise Failure(f"the driver could not type {' '.join(keys)} into {title}")
+        done = self.wine_tool(os.path.join(self.bin, "driver.exe"), "keys", title, *keys)
+        if done.returncode != 0:
+            raise Failure(f"the driver could not type {' '.join(keys)} into {title} "
+                          f"(exit status {done.returncode}):\n" + "\n".join(lines_of(done.stderr)))
 
     def dump(self, title):
         """The dump of the shown window TITLE (driver.cpp): its lines, or
