@@ -10,9 +10,10 @@
 #      chroot that scripts/test-chroot.sh makes (Debian 13 on Debian 12, and
 #      the other way round).
 # Every step runs, even when an earlier one failed. At the end the script
-# names the steps that failed and repeats ctest's summaries of the two CI
-# builds, this system's last, which closes the output; it exits non-zero
-# when any step failed.
+# names the steps that failed, says why the tests of the Windows build
+# failed where any did, and repeats ctest's summaries of the two CI builds,
+# this system's last, which closes the output; it exits non-zero when any
+# step failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,14 +31,16 @@ step() {
 }
 
 ci_log=$(mktemp)
+windows_log=$(mktemp)
 chroot_log=$(mktemp)
-trap 'rm -f "$ci_log" "$chroot_log"' EXIT
+trap 'rm -f "$ci_log" "$windows_log" "$chroot_log"' EXIT
 
 step "quiz core without Qt" cmake --workflow --preset quiz-only
 step "sanitizers (asan)" cmake --workflow --preset asan
 step "fuzzing the rules reader" env FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash scripts/fuzz.sh
 step "CI build" bash -o pipefail -c 'cmake --workflow --preset ci 2>&1 | tee "$1"' _ "$ci_log"
-step "Windows build under Wine" cmake --workflow --preset windows
+step "Windows build under Wine" \
+    bash -o pipefail -c 'cmake --workflow --preset windows 2>&1 | tee "$1"' _ "$windows_log"
 step "CI build on the other Debian release (chroot)" \
     bash -o pipefail -c 'bash scripts/test-chroot.sh 2>&1 | tee "$1"' _ "$chroot_log"
 
@@ -48,18 +51,22 @@ else
     echo "test.sh: failed steps:"
     printf '  - %s\n' "${failed[@]}"
 fi
-# summary TITLE LOG: why each failed test failed, as its own output says
-# (the e2e runs' "FAIL" lines, Qt Test's "FAIL!" lines and the line after
-# each), then ctest's summary at the end of a CI build's output.
-summary() {
-    local reasons
-    reasons=$(grep -E -A1 '^(FAIL[: []|FAIL!)' "$2" | head -n 20)
+# reasons TITLE LOG: why each failed test of a build failed, as its own
+# output says (the e2e and Wine runs' "FAIL" lines, Qt Test's "FAIL!" lines
+# and the line after each); nothing where none failed.
+reasons() {
+    local found
+    found=$(grep -E -A1 '^(FAIL[: []|FAIL!)' "$2" | head -n 20)
+    [ -n "$found" ] || return 0
     echo
-    if [ -n "$reasons" ]; then
-        echo "why tests of $1 failed:"
-        sed 's/^/  /' <<<"$reasons"
-        echo
-    fi
+    echo "why tests of $1 failed:"
+    sed 's/^/  /' <<<"$found"
+}
+# summary TITLE LOG: the reasons, then ctest's summary at the end of a CI
+# build's output.
+summary() {
+    reasons "$1" "$2"
+    echo
     echo "ctest summary of $1:"
     if grep -q 'tests passed' "$2"; then
         sed -n '/tests passed/,$p' "$2"
@@ -67,6 +74,7 @@ summary() {
         echo "  (the CI build did not get as far as running its tests)"
     fi
 }
+reasons "the Windows build" "$windows_log"
 summary "the CI build on the other Debian release (chroot)" "$chroot_log"
 summary "the CI build" "$ci_log"
 
