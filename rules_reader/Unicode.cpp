@@ -156,14 +156,69 @@ std::u16string decodeUtf8(std::string_view bytes)
 
 namespace {
 
+// What a character of two bytes (U+0080-U+07FF) is in the evidence. The
+// letters are those that text in these scripts is written with; what else
+// the range holds (C1 controls, IPA and the modifier letters, Latin
+// Extended-B but for Romanian, historic and rare letters, Syriac, Thaana,
+// N'Ko) is not counted, for half-width katakana pairs into it far more often
+// than text uses it.
+enum class TwoByte : unsigned {
+    Other = 0,
+    Sign = 1u << 0, // U+00A0-U+00BF, ×, ÷: with any script
+    Combining = 1u << 1, // U+0300-U+036F: behind a letter only
+    Latin = 1u << 2,
+    Greek = 1u << 3,
+    Cyrillic = 1u << 4,
+    Armenian = 1u << 5,
+    Hebrew = 1u << 6,
+    Arabic = 1u << 7,
+};
+
+TwoByte twoByteClass(char32_t c)
+{
+    if ((c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7)
+        return TwoByte::Sign;
+    if ((c >= 0xC0 && c <= 0x17F) || (c >= 0x218 && c <= 0x21B))
+        return TwoByte::Latin;
+    if (c >= 0x300 && c <= 0x36F)
+        return TwoByte::Combining;
+    if (c >= 0x386 && c <= 0x3CE)
+        return TwoByte::Greek;
+    if (c >= 0x400 && c <= 0x4FF)
+        return TwoByte::Cyrillic;
+    if (c >= 0x531 && c <= 0x587)
+        return TwoByte::Armenian;
+    if ((c >= 0x5B0 && c <= 0x5C7) || (c >= 0x5D0 && c <= 0x5EA) || c == 0x5F3 || c == 0x5F4)
+        return TwoByte::Hebrew;
+    // Arabic, with the letters and digits of Persian and Urdu.
+    if (c == 0x60C || c == 0x61B || c == 0x61F || (c >= 0x621 && c <= 0x652) || (c >= 0x660 && c <= 0x669) ||
+        (c >= 0x6F0 && c <= 0x6F9))
+        return TwoByte::Arabic;
+    switch (c) {
+    case 0x679: case 0x67E: case 0x686: case 0x688: case 0x691: case 0x698:
+    case 0x6A9: case 0x6AF: case 0x6BA: case 0x6BE: case 0x6C1: case 0x6CC: case 0x6D2:
+        return TwoByte::Arabic;
+    default:
+        return TwoByte::Other;
+    }
+}
+
+bool isAsciiLetter(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 // Counts the evidence in bytes, and stops early once done(evidence, the
 // bytes still to come) says the rest cannot change the answer.
 template <class Done>
 Utf8Evidence gatherUtf8Evidence(std::string_view bytes, Done done)
 {
     Utf8Evidence evidence;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    unsigned scripts = 0;
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* p = begin;
     const auto* const end = p + bytes.size();
+    const unsigned char* letterEnd = nullptr; // right behind the last letter
     while (p != end) {
         // Runs of ASCII, eight bytes at a time.
         while (end - p >= 8) {
@@ -187,6 +242,21 @@ Utf8Evidence gatherUtf8Evidence(std::string_view bytes, Done done)
                 break;
         } else if (p - start >= 3) {
             evidence.continuationBytes += static_cast<std::size_t>(p - start) - 1;
+        } else if (evidence.coherent) {
+            const TwoByte kind = twoByteClass(c);
+            if (kind == TwoByte::Other) {
+                evidence.coherent = false;
+            } else if (kind == TwoByte::Combining) {
+                if (start != letterEnd && (start == begin || !isAsciiLetter(start[-1])))
+                    evidence.coherent = false;
+            } else {
+                if (kind != TwoByte::Sign) {
+                    scripts |= static_cast<unsigned>(kind);
+                    evidence.coherent = (scripts & (scripts - 1)) == 0; // one script
+                    letterEnd = p;
+                }
+                ++evidence.twoByteChars;
+            }
         }
     }
     return evidence;
@@ -201,15 +271,15 @@ Utf8Evidence utf8Evidence(std::string_view bytes)
 
 bool readsAsUtf8(std::string_view bytes)
 {
-    // Each byte still to come adds one continuation byte at most, so once
-    // the broken sequences outweigh all that could follow, the text is not
+    // Each byte still to come adds one to the weight at most, so once the
+    // broken sequences outweigh all that could follow, the text is not
     // UTF-8: code page 932 text is decided within its first few lines.
     const auto hopeless = [](const Utf8Evidence& e, std::size_t rest) {
-        return e.broken * Utf8EvidencePerBroken > e.continuationBytes + rest;
+        return e.broken * Utf8EvidencePerBroken > e.weight() + rest;
     };
     const Utf8Evidence evidence = gatherUtf8Evidence(bytes, hopeless);
-    return evidence.continuationBytes >= Utf8MinimumEvidence &&
-           evidence.broken * Utf8EvidencePerBroken <= evidence.continuationBytes;
+    const std::size_t weight = evidence.weight();
+    return weight >= Utf8MinimumEvidence && evidence.broken * Utf8EvidencePerBroken <= weight;
 }
 
 std::u16string decodeUtf16(std::string_view bytes, ByteOrder order)

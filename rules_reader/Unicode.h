@@ -40,24 +40,41 @@ void appendLines(std::u16string_view chars, std::u16string& out);
 // for each of the rest input units after it, moves dst along, gives true.
 bool makeRoomForLoneEnds(std::u16string& out, char16_t*& dst, std::size_t rest);
 
-// What bytes show of being UTF-8: the bytes that continue its well-formed
-// sequences of three and four bytes (two for each Japanese character), and
-// its broken sequences, counted as decodeUtf8 gives U+FFFD for them.
-// Sequences of two bytes are no evidence: single bytes of half-width
-// katakana in code page 932 (0xA1-0xDF) pair up into them by chance.
+// What bytes show of being UTF-8, counted as decodeUtf8 reads them:
+//   - continuationBytes: the bytes that continue its well-formed sequences of
+//     three and four bytes (two for each Japanese character);
+//   - twoByteChars: its well-formed sequences of two bytes that are letters
+//     of European or Middle-Eastern text (Latin, Greek, Cyrillic, Armenian,
+//     Hebrew, Arabic) or signs of Latin-1 (U+00A0-U+00BF, ×, ÷), one for
+//     each;
+//   - coherent: whether each of its other two-byte sequences is a combining
+//     mark right behind a letter, and its letters are of one script. Only then
+//     do the two-byte characters count: the single bytes of half-width
+//     katakana in code page 932 (0xA1-0xDF) pair up into two-byte sequences
+//     too, but into a mixture of scripts and rare letters (ﾗｼﾞｵ gives U+05FC
+//     and U+07B5);
+//   - broken: its broken sequences, as many as decodeUtf8 gives U+FFFD for.
 struct Utf8Evidence {
     std::size_t continuationBytes = 0;
+    std::size_t twoByteChars = 0;
+    bool coherent = true;
     std::size_t broken = 0;
+    // What the text shows in all: the continuation bytes, and the two-byte
+    // characters when they are coherent.
+    std::size_t weight() const { return continuationBytes + (coherent ? twoByteChars : 0); }
 };
 Utf8Evidence utf8Evidence(std::string_view bytes);
 
-// Whether bytes without a byte-order mark are to be read as UTF-8: they hold
-// a character of three bytes or more (Utf8MinimumEvidence) and at most one
-// broken sequence for every Utf8EvidencePerBroken such continuation bytes.
-// A UTF-8 file with a stray byte still passes, while code page 932 text
-// breaks UTF-8 far more often than that. The margins are in bench/README.md.
+// Whether bytes without a byte-order mark are to be read as UTF-8: their
+// evidence weighs at least Utf8MinimumEvidence (one character of three bytes,
+// or two characters of two bytes) and at least Utf8EvidencePerBroken for each
+// broken sequence. A UTF-8 text with a stray byte in eight Japanese
+// characters, or in sixteen of two bytes, still passes; code page 932 text
+// breaks UTF-8 far more often than that, and forms letters of one script
+// only by chance in a word or two of half-width katakana alone. The margins
+// are in bench/README.md.
 inline constexpr std::size_t Utf8MinimumEvidence = 2;
-inline constexpr std::size_t Utf8EvidencePerBroken = 32;
+inline constexpr std::size_t Utf8EvidencePerBroken = 16;
 bool readsAsUtf8(std::string_view bytes);
 
 enum class ByteOrder { LittleEndian, BigEndian };

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The margin of the rule that reads a file without a byte-order mark as
 // UTF-8 (rules::readsAsUtf8): for each file named on the command line, the
-// evidence (continuation bytes of well-formed sequences of three and four
-// bytes), the broken sequences, their ratio and the verdict. The corpora
+// weight of its evidence (rules::Utf8Evidence::weight), the broken sequences
+// and the verdict. The corpora
 // come from bench/rules/encoding_margin.py, which runs this and sums up.
 //
 // Usage: bench_encoding_margin FILE...
-// Prints one line a file: evidence broken verdict(utf8|cp932) name
+// Prints one line a file: weight broken verdict(utf8|cp932) name
 
 #include "rules_reader/Unicode.h"
 
@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
         }
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         const rules::Utf8Evidence evidence = rules::utf8Evidence(bytes);
-        std::printf("%zu %zu %s %s\n", evidence.continuationBytes, evidence.broken,
+        std::printf("%zu %zu %s %s\n", evidence.weight(), evidence.broken,
                     rules::readsAsUtf8(bytes) ? "utf8" : "cp932", argv[i]);
     }
     return 0;

@@ -2,6 +2,8 @@
 // Tests of the rules-file reader: the section table built from a file's
 // bytes, the code page 932 decoding, and files that cannot be read.
 
+#include "fixtures/QuestionScript.h"
+#include "quiz/Catalogue.h"
 #include "rules_reader/Cp932.h"
 #include "rules_reader/RulesReader.h"
 #include "rules_reader/Unicode.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QStringEncoder>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
@@ -73,6 +76,37 @@ QByteArray encoded(QStringConverter::Encoding encoding, const QString& text)
     return encoder.encode(text);
 }
 
+// Text in code page 932, by the reader's own table read backwards: for each
+// character the first byte or pair of bytes that decodes to it. Empty when
+// the text holds a character that the code page does not have.
+QByteArray inCp932(const QString& text)
+{
+    static const QHash<char16_t, QByteArray> table = [] {
+        QHash<char16_t, QByteArray> codes;
+        const auto add = [&codes](const QByteArray& code) {
+            const std::u16string chars = rules::decodeCp932(view(code));
+            if (chars.size() == 1 && chars[0] != u'\uFFFD' && !codes.contains(chars[0]))
+                codes.insert(chars[0], code);
+        };
+        for (int b = 0; b < 0x100; ++b)
+            add(QByteArray(1, char(b)));
+        for (int lead = 0x81; lead <= 0xFC; ++lead)
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                const char pair[] = {char(lead), char(trail)};
+                add(QByteArray(pair, 2));
+            }
+        return codes;
+    }();
+    QByteArray out;
+    for (const QChar c : text) {
+        const auto code = table.constFind(c.unicode());
+        if (code == table.cend())
+            return {};
+        out += *code;
+    }
+    return out;
+}
+
 // The rules text of the report in its examples: two sections, CR LF, in
 // UTF-16 each with a surrogate pair (𠮷) in the first body line.
 const QString kTwoSections = str(u"#遊び方\r\n本文です𠮷\r\n#二番目\r\n二の本文\r\n");
@@ -92,6 +126,8 @@ private slots:
     void tableEmptiedBetweenReadings();
     void encoding_data();
     void encoding();
+    void encodingOfTheGamesTexts_data();
+    void encodingOfTheGamesTexts();
 
     void decode_data();
     void decode();
@@ -296,19 +332,50 @@ void TestRulesReader::encoding_data()
         << QByteArray(utf8Rules).insert(utf8Rules.indexOf("\n#") + 1, '\x81') << utf8 << 0;
     QTest::newRow("the rules as UTF-8, the last character cut off")
         << utf8Rules.trimmed().chopped(1) << utf8 << 0;
-    QTest::newRow("UTF-8, 16 Japanese characters and a stray byte")
-        << (str(u"#あいうえおかきくけこさしすせそ") + "\r\n").toUtf8() + "\xFF" + str(u"た").toUtf8() << utf8 << 0;
-    QTest::newRow("UTF-8, 15 Japanese characters and a stray byte")
-        << (str(u"#あいうえおかきくけこさしすせ") + "\r\n").toUtf8() + "\xFF" + str(u"た").toUtf8() << cp932 << 0;
+    // One broken sequence is allowed for every eight Japanese characters.
+    QTest::newRow("UTF-8, 8 Japanese characters and a stray byte")
+        << (str(u"#あいうえおかき") + "\r\n").toUtf8() + "\xFF" + str(u"く").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, 7 Japanese characters and a stray byte")
+        << (str(u"#あいうえおか") + "\r\n").toUtf8() + "\xFF" + str(u"き").toUtf8() << cp932 << 0;
+    QTest::newRow("UTF-8, 16 Japanese characters and two stray bytes")
+        << "\x81" + str(u"#あいうえおかきくけこさしすせそ").toUtf8() + "\x81" + str(u"た").toUtf8() << utf8 << 0;
     // The evidence after a broken sequence at the very start still counts.
-    QTest::newRow("a stray byte first, then 16 Japanese characters")
-        << "\xFF" + str(u"#あいうえおかきくけこさしすせそた").toUtf8() << utf8 << 0;
-    QTest::newRow("a stray byte first, then 15 Japanese characters")
-        << "\xFF" + str(u"#あいうえおかきくけこさしすせそ").toUtf8() << cp932 << 0;
-    // A character of three bytes is enough without a broken sequence;
-    // characters of two bytes alone are no evidence.
+    QTest::newRow("a stray byte first, then 8 Japanese characters")
+        << "\xFF" + str(u"#あいうえおかきく").toUtf8() << utf8 << 0;
+    QTest::newRow("a stray byte first, then 7 Japanese characters")
+        << "\xFF" + str(u"#あいうえおかき").toUtf8() << cp932 << 0;
+    // A character of three bytes is enough without a broken sequence.
     QTest::newRow("UTF-8, one Japanese character") << str(u"#あ").toUtf8() << utf8 << 0;
-    QTest::newRow("UTF-8, two-byte characters only") << str(u"#café ©").toUtf8() << cp932 << 0;
+    // Two characters of two bytes are enough when they are letters of one
+    // script or Latin-1 signs; one alone is not.
+    QTest::newRow("UTF-8, accented Latin")
+        << str(u"#Règles du jeu\r\nRépondez à cinq questions.\r\n").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, German") << str(u"#Spielregeln\r\nFünf Fragen, große Freude").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, Polish") << str(u"#Zasady gry\r\nOdpowiedz na pięć pytań").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, Cyrillic") << str(u"#Правила игры\r\nОтветьте на пять вопросов.").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, Greek") << str(u"#Κανόνες\r\nΑπαντήστε σε πέντε ερωτήσεις.").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, Hebrew") << str(u"#כללי המשחק\r\nענו על חמש שאלות").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, Arabic") << str(u"#قواعد اللعبة").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, ASCII with ©, ×, °, ±")
+        << str(u"#Rules\r\n© 2026. A 3 × 5 board, 20 °C ± 2.").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, two-byte characters only") << str(u"#café ©").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, one accented letter alone") << str(u"#Règles").toUtf8() << cp932 << 0;
+    QTest::newRow("UTF-8, one sign alone") << str(u"#Vorbix © 2026").toUtf8() << cp932 << 0;
+    // A stray byte among two-byte letters: one for every sixteen of them.
+    QTest::newRow("UTF-8, Cyrillic with a stray byte")
+        << str(u"#Правила игры\r\n").toUtf8() + "\x81" + str(u"Ответьте на пять вопросов").toUtf8() << utf8 << 0;
+    QTest::newRow("UTF-8, 15 Cyrillic letters and a stray byte")
+        << str(u"#Правила игры\r\n").toUtf8() + "\x81" + str(u"Отве").toUtf8() << cp932 << 0;
+    // Two-byte sequences that are no text: letters of two scripts, a
+    // combining mark with no letter before it, a letter outside the scripts'
+    // common letters (Latin Extended-B), a C1 control.
+    QTest::newRow("letters of two scripts") << str(u"#éж").toUtf8() << cp932 << 0;
+    QTest::newRow("a combining mark behind no letter") << str(u"#é \u0301").toUtf8() << cp932 << 0;
+    QTest::newRow("an uncommon letter") << str(u"#éǲ").toUtf8() << cp932 << 0;
+    QTest::newRow("a C1 control") << str(u"#é\u0085").toUtf8() << cp932 << 0;
+    // A combining mark behind a letter is neither evidence nor against it.
+    QTest::newRow("decomposed accents behind letters")
+        << str(u"#Re\u0300gles, re\u0301pondez, à, é").toUtf8() << utf8 << 0;
     // Half-width katakana whose single bytes pair up into two-byte UTF-8
     // sequences: ﾗｼﾞｵ (D7 BC, DE B5) and ﾈｺ (C8 BA). Whole words of them are
     // well-formed UTF-8, but only sequences of three bytes and more count.
@@ -318,9 +385,44 @@ void TestRulesReader::encoding_data()
     QTest::newRow("half-width katakana, three words")
         << bytes("#\xBD\xC0\xB0\xC4 \xCE\xDE\xC0\xDD \xB9\xDE\xB0\xD1") << cp932 << 0;
     QTest::newRow("half-width katakana, one word") << bytes("#\xC8\xBA") << cp932 << 0;
+    // Half-width katakana that pair up into letters of one script: a word
+    // of them alone is taken for UTF-8 (ﾐｻﾐｽ is лн), which a rules file
+    // with any other Japanese character never is.
+    QTest::newRow("half-width katakana, one word that pairs up into letters")
+        << bytes("#\xD0\xBB\xD0\xBD") << utf8 << 0;
     QTest::newRow("full-width katakana")
         << bytes("#\x83R\x83\x93\x83s\x83\x85\x81[\x83^\x81[\r\n\x83p\x81[\x83" "e\x83" "B\x81[\x83Q\x81[\x83\x80")
         << cp932 << 0;
+}
+
+void TestRulesReader::encodingOfTheGamesTexts_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    for (std::int32_t n = 1; n <= quiz::ItemCount; ++n) {
+        const QString name = QString::fromUtf8(quiz::itemName(n));
+        QTest::addRow("item %d", n) << inCp932(name);
+        QTest::addRow("item %d as a heading", n) << inCp932('#' + name);
+    }
+    for (const fixtures::ScriptedQuestion& q : fixtures::questionScript()) {
+        QTest::addRow("%s", qPrintable(q.variant)) << inCp932(q.text);
+        QTest::addRow("%s as a heading", qPrintable(q.variant)) << inCp932('#' + q.text);
+        QTest::addRow("%s as a line of the script", qPrintable(q.variant))
+            << inCp932(q.variant + '|' + QString::number(q.number) + '|' + q.text + '|' + q.options.join('|'));
+        for (qsizetype i = 0; i < q.options.size(); ++i) {
+            QTest::addRow("%s option %d", qPrintable(q.variant), int(i + 1)) << inCp932(q.options[i]);
+            QTest::addRow("%s option %d as a heading", qPrintable(q.variant), int(i + 1))
+                << inCp932('#' + q.options[i]);
+        }
+    }
+}
+
+// Every name and line that the game shows, in code page 932, is read as
+// code page 932.
+void TestRulesReader::encodingOfTheGamesTexts()
+{
+    QFETCH(QByteArray, file);
+    QVERIFY(!file.isEmpty());
+    QCOMPARE(int(rules::detectEncoding(view(file)).encoding), int(rules::Encoding::Cp932));
 }
 
 void TestRulesReader::encoding()
