@@ -1,158 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "rules_window/RulesWindow.h"
 
+#include "rules_window/DisplayText.h"
+
 #include "forms/Backend.h"
 #include "forms/Runtime.h"
-#include "rules_reader/Unicode.h"
-
-#include <algorithm>
-#include <cstddef>
-#include <string>
-#include <string_view>
-
-namespace {
-
-// How section texts and titles are shown. A tab stays a tab; the other C0
-// controls and DEL show as their Control Pictures symbols (Symbola draws
-// them), and C1 controls and what the text box would take for a paragraph end
-// (rules::isParagraphBreak) as U+FFFD, so that none is lost unseen or upsets
-// the layout. Each stays one character.
-//
-// Every line closes the bidirectional embeddings, overrides and isolates it
-// opens, so that a right-to-left override cannot turn the lines after it.
-//
-// The text box lays out and stores a paragraph at a time, so lines are
-// grouped into paragraphs of at most ParagraphChars characters (joined by
-// U+2028, ended by U+2029), and a line longer than LongLineChars is shown in
-// pieces, cut after a blank near the end when there is one. A file at the
-// size limit then opens at once whatever its shape.
-constexpr std::ptrdiff_t ParagraphChars = 1024;
-
-constexpr std::ptrdiff_t LongLineChars = 4096;
-// A piece of a long line is at least this long (it is cut after a blank
-// only in the last eighth).
-constexpr std::ptrdiff_t ShortestPiece = LongLineChars - LongLineChars / 8 - 1;
-// The list shows a few dozen characters of a title at most; longer titles are
-// cut there, with "…" at the end, so that drawing the list stays cheap.
-constexpr std::ptrdiff_t TitleChars = 256;
-
-constexpr char16_t kPdf = u'\u202C';
-constexpr char16_t kPdi = u'\u2069';
-
-// The bidirectional embeddings, overrides and isolates that a line opens.
-struct Openers {
-    std::ptrdiff_t embeddings = 0;
-    std::ptrdiff_t isolates = 0;
-};
-
-// Writes chars as shown to dst, counting what they open; gives the new end.
-char16_t* writeShown(char16_t* dst, std::u16string_view chars, Openers& open)
-{
-    for (char16_t c : chars) {
-        if (c < 0x20) {
-            if (c != u'\t')
-                c = static_cast<char16_t>(0x2400 + c);
-        } else if (c >= 0x7F) {
-            if (c <= 0x9F)
-                c = c == 0x7F ? u'\u2421' : u'\uFFFD';
-            else if (rules::isParagraphBreak(c))
-                c = u'\uFFFD';
-            else if (c == 0x202A || c == 0x202B || c == 0x202D || c == 0x202E)
-                ++open.embeddings;
-            else if (c >= 0x2066 && c <= 0x2068)
-                ++open.isolates;
-        }
-        *dst++ = c;
-    }
-    return dst;
-}
-
-char16_t* closeOpeners(char16_t* dst, const Openers& open)
-{
-    dst = std::fill_n(dst, open.isolates, kPdi);
-    return std::fill_n(dst, open.embeddings, kPdf);
-}
-
-bool isHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-// The text for Text1 from a section text (lines joined by CR LF).
-std::string displayText(std::u16string_view text)
-{
-    // Room: a character for each one of the text (a CR LF becomes one
-    // separator), at most one closer for each character that opens
-    // something, and a separator in front of each further piece of a line.
-    const auto n = static_cast<std::ptrdiff_t>(text.size());
-    std::u16string out(static_cast<std::size_t>(2 * n + n / ShortestPiece + 1), u'\0');
-    char16_t* const begin = out.data();
-    char16_t* dst = begin;
-    char16_t* paragraph = begin; // where the paragraph being written begins
-    bool first = true;
-
-    auto putLine = [&](std::u16string_view line) {
-        char16_t* const separator = first ? nullptr : dst++;
-        first = false;
-        char16_t* const start = dst;
-        Openers open;
-        dst = closeOpeners(writeShown(dst, line, open), open);
-        if (separator == nullptr)
-            return;
-        if ((separator - paragraph) + 1 + (dst - start) <= ParagraphChars) {
-            *separator = u'\u2028';  // LINE SEPARATOR
-        } else {
-            *separator = u'\u2029';  // PARAGRAPH SEPARATOR
-            paragraph = start;
-        }
-    };
-
-    constexpr auto longLine = static_cast<std::size_t>(LongLineChars);
-    std::size_t pos = 0;
-    for (;;) {
-        std::size_t end = text.find(u'\r', pos);
-        if (end == std::u16string_view::npos)
-            end = text.size();
-        std::u16string_view line = text.substr(pos, end - pos);
-        while (line.size() > longLine) {
-            std::size_t cut = longLine;
-            const std::size_t blank = line.find_last_of(u" \u3000", longLine - 1);
-            if (blank != std::u16string_view::npos && blank + 1 >= longLine - longLine / 8)
-                cut = blank + 1;
-            else if (isHighSurrogate(line[cut - 1]))
-                --cut;
-            putLine(line.substr(0, cut));
-            line.remove_prefix(cut);
-        }
-        putLine(line);
-        if (end == text.size())
-            break;
-        pos = end + (end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
-    }
-    out.resize(static_cast<std::size_t>(dst - begin));
-    return rules::encodeUtf8(out);
-}
-
-// The entry for Combo1 from a section title.
-std::string displayTitle(std::u16string_view title)
-{
-    constexpr auto limit = static_cast<std::size_t>(TitleChars);
-    std::size_t keep = title.size();
-    if (keep > limit) {
-        keep = limit - 1;
-        if (isHighSurrogate(title[keep - 1]))
-            --keep;
-    }
-    std::u16string out(keep + 1, u'\0');
-    Openers open;
-    char16_t* end = writeShown(out.data(), title.substr(0, keep), open);
-    if (keep < title.size())
-        *end++ = u'\u2026';
-    out.resize(static_cast<std::size_t>(end - out.data()));
-    return rules::encodeUtf8(out);
-}
-
-}  // namespace
 
 namespace {
 #include "rules_window/RulesGlyphs.inc"
@@ -171,7 +23,7 @@ THELP::THELP(forms::Runtime& runtime)
 void THELP::Load()
 {
     rules::ReadRulesFile(table_, rules::RulesFileName, dataFolder_);
-    setText(Ctl::Text1, displayText(table_.SectionText[1]));
+    setText(Ctl::Text1, thelp::displayText(table_.SectionText[1]));
     // Setting the list's position raises its Click, which puts section 1
     // into Text1 again: the very text just put there, with nothing run in
     // between. Text1 is left as it is then, which looks the same and spares
@@ -179,7 +31,7 @@ void THELP::Load()
     showingFirst_ = true;
     clearList(Ctl::Combo1);
     for (int k = 1; k <= table_.SectionCount; ++k)
-        addItem(Ctl::Combo1, displayTitle(table_.SectionTitle[static_cast<std::size_t>(k)]));
+        addItem(Ctl::Combo1, thelp::displayTitle(table_.SectionTitle[static_cast<std::size_t>(k)]));
 
     setPosition(Ctl::Combo1, 0);
     showingFirst_ = false;
@@ -193,7 +45,7 @@ void THELP::Click(Ctl control, int index)
         if (p == 0 && showingFirst_)
             break;
         if (p >= 0 && p < table_.SectionCount)
-            setText(Ctl::Text1, displayText(table_.SectionText[static_cast<std::size_t>(p + 1)]));
+            setText(Ctl::Text1, thelp::displayText(table_.SectionText[static_cast<std::size_t>(p + 1)]));
         break;
     }
     case Ctl::Size:
