@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -17,7 +18,8 @@ namespace {
 // the layout. Each stays one character.
 //
 // Every line closes the bidirectional embeddings, overrides and isolates it
-// opens, so that a right-to-left override cannot turn the lines after it.
+// leaves open (and only those), so that a right-to-left override cannot
+// turn the lines after it.
 //
 // The text box lays out and stores a paragraph at a time, so lines are
 // grouped into paragraphs of at most ParagraphChars characters (joined by
@@ -37,13 +39,25 @@ constexpr std::ptrdiff_t TitleChars = 256;
 constexpr char16_t kPdf = u'\u202C';
 constexpr char16_t kPdi = u'\u2069';
 
-// The bidirectional embeddings, overrides and isolates that a line opens.
+// The bidirectional embeddings, overrides and isolates that a line leaves
+// open, matched as the bidirectional algorithm matches them: a PDI closes the
+// innermost open isolate and every embedding opened inside it, a PDF the
+// innermost embedding unless an isolate was opened after it; one that finds
+// nothing to close closes nothing.
 struct Openers {
-    std::ptrdiff_t embeddings = 0;
-    std::ptrdiff_t isolates = 0;
+    std::ptrdiff_t outer = 0; // embeddings and overrides outside every isolate
+    std::vector<std::ptrdiff_t> isolates; // for each open isolate, innermost last: those inside it
+
+    void reset()
+    {
+        outer = 0;
+        isolates.clear();
+    }
+    std::ptrdiff_t& innermost() { return isolates.empty() ? outer : isolates.back(); }
 };
 
-// Writes chars as shown to dst, counting what they open; gives the new end.
+// Writes chars as shown to dst, matching what they open and close; gives the
+// new end.
 char16_t* writeShown(char16_t* dst, std::u16string_view chars, Openers& open)
 {
     for (char16_t c : chars) {
@@ -51,24 +65,33 @@ char16_t* writeShown(char16_t* dst, std::u16string_view chars, Openers& open)
             if (c != u'\t')
                 c = static_cast<char16_t>(0x2400 + c);
         } else if (c >= 0x7F) {
-            if (c <= 0x9F)
+            if (c <= 0x9F) {
                 c = c == 0x7F ? u'\u2421' : u'\uFFFD';
-            else if (rules::isParagraphBreak(c))
+            } else if (rules::isParagraphBreak(c)) {
                 c = u'\uFFFD';
-            else if (c == 0x202A || c == 0x202B || c == 0x202D || c == 0x202E)
-                ++open.embeddings;
-            else if (c >= 0x2066 && c <= 0x2068)
-                ++open.isolates;
+            } else if (c == 0x202A || c == 0x202B || c == 0x202D || c == 0x202E) {
+                ++open.innermost();
+            } else if (c == kPdf) {
+                if (std::ptrdiff_t& inside = open.innermost(); inside > 0)
+                    --inside;
+            } else if (c >= 0x2066 && c <= 0x2068) {
+                open.isolates.push_back(0);
+            } else if (c == kPdi) {
+                if (!open.isolates.empty())
+                    open.isolates.pop_back();
+            }
         }
         *dst++ = c;
     }
     return dst;
 }
 
+// Closes what is left open: each isolate with a PDI, which closes the
+// embeddings inside it too, then each embedding outside them with a PDF.
 char16_t* closeOpeners(char16_t* dst, const Openers& open)
 {
-    dst = std::fill_n(dst, open.isolates, kPdi);
-    return std::fill_n(dst, open.embeddings, kPdf);
+    dst = std::fill_n(dst, static_cast<std::ptrdiff_t>(open.isolates.size()), kPdi);
+    return std::fill_n(dst, open.outer, kPdf);
 }
 
 bool isHighSurrogate(char16_t c)
@@ -91,12 +114,13 @@ std::string displayText(std::u16string_view text)
     char16_t* dst = begin;
     char16_t* paragraph = begin; // where the paragraph being written begins
     bool first = true;
+    Openers open; // one for every line, emptied at each
 
     auto putLine = [&](std::u16string_view line) {
         char16_t* const separator = first ? nullptr : dst++;
         first = false;
         char16_t* const start = dst;
-        Openers open;
+        open.reset();
         dst = closeOpeners(writeShown(dst, line, open), open);
         if (separator == nullptr)
             return;
