@@ -315,27 +315,56 @@ bool isBidiControl(char32_t c)
 
 bool isRightToLeft(char32_t c)
 {
-    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
-           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+    // The presentation forms without the noncharacters U+FDD0-U+FDEF and
+    // without U+FEFF, which belong to no script.
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFDFF) ||
+           (c >= 0xFE70 && c <= 0xFEFE) || (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+bool isInvisible(char32_t c)
+{
+    if (c < 0x2000) {
+        return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 ||
+               c == 0x17B5 || (c >= 0x180B && c <= 0x180F);
+    }
+    if (c < 0x10000) {
+        return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+               c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+               (c >= 0xFFF0 && c <= 0xFFFB);
+    }
+    return (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
 namespace {
 
-bool isShownEscaped(char16_t c)
+bool isShownEscaped(char32_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || isParagraphBreak(c) || isBidiControl(c);
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || isParagraphBreak(c) || isBidiControl(c) ||
+           isInvisible(c);
+}
+
+// The character at chars[i], a surrogate pair taken together; moves i to
+// its last code unit.
+char32_t characterAt(std::u16string_view chars, std::size_t& i)
+{
+    char32_t c = chars[i];
+    if (isHighSurrogate(chars[i]) && i + 1 < chars.size() && isLowSurrogate(chars[i + 1]))
+        c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
+    return c;
 }
 
 void appendEscaped(std::u16string_view chars, std::u16string& out)
 {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    for (const char16_t c : chars) {
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const std::size_t from = i;
+        const char32_t c = characterAt(chars, i);
         if (!isShownEscaped(c)) {
-            out.push_back(c);
+            out += chars.substr(from, i + 1 - from);
             continue;
         }
-        out += u"<U+";
-        for (int shift = 12; shift >= 0; shift -= 4)
+        out += u"<U+"; // four hex digits, five or six beyond U+FFFF
+        for (int shift = c > 0xFFFFF ? 20 : c > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
             out.push_back(kHex[(c >> shift) & 0xF]);
         out.push_back(u'>');
     }
@@ -345,10 +374,7 @@ void appendEscaped(std::u16string_view chars, std::u16string& out)
 bool holdsRightToLeft(std::u16string_view chars)
 {
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        char32_t c = chars[i];
-        if (isHighSurrogate(chars[i]) && i + 1 < chars.size() && isLowSurrogate(chars[i + 1]))
-            c = 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00);
-        if (isRightToLeft(c))
+        if (isRightToLeft(characterAt(chars, i)))
             return true;
     }
     return false;

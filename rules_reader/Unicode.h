@@ -99,13 +99,22 @@ bool isBidiControl(char32_t c);
 // and the right-to-left blocks beyond the Basic Multilingual Plane).
 bool isRightToLeft(char32_t c);
 
+// Whether c is drawn as nothing where it stands: the default-ignorable code
+// points (the soft hyphen, the zero-width space, joiners and non-joiners,
+// U+FEFF, the word joiner and the invisible operators, the fillers of
+// Hangul, variation selectors, the bidirectional formatting characters, the
+// tag characters U+E0000-U+E007F and the rest of U+E0000-U+E0FFF), and the
+// interlinear annotation characters U+FFF9-U+FFFB.
+bool isInvisible(char32_t c);
+
 // Appends a file name or path (its bytes, normally UTF-8) as text to show on
 // one line: every bidirectional formatting character, every control
-// character (C0, DEL, C1: CR, LF, tab, VT, FF, NEL among them) and every
+// character (C0, DEL, C1: CR, LF, tab, VT, FF, NEL among them), every
 // character that breaks a line or a paragraph (U+2028, U+2029, U+FDD0,
-// U+FDD1) becomes a visible escape such as "<U+202E>" or "<U+000A>", so that
-// a name can neither turn itself or anything after it around nor begin a
-// line of its own; bytes that are no UTF-8 become U+FFFD.
+// U+FDD1) and every invisible character (isInvisible) becomes a visible
+// escape such as "<U+202E>", "<U+000A>" or "<U+E0041>", so that a name can
+// neither turn itself or anything after it around, nor begin a line of its
+// own, nor look like another name; bytes that are no UTF-8 become U+FFFD.
 void appendShownPath(std::string_view bytes, std::u16string& out);
 
 // Appends a path as appendShownPath does, as one left-to-right isolate

@@ -150,6 +150,8 @@ private slots:
     void bidiControlsInPath();
     void shownPlace_data();
     void shownPlace();
+    void rightToLeft_data();
+    void rightToLeft();
     void forgedLinesInPath();
     void workingFolderDeleted_data();
     void workingFolderDeleted();
@@ -913,7 +915,44 @@ void TestRulesReader::shownPlace_data()
     QTest::newRow("an escaped mark is no right-to-left letter")
         << str(u"/x/a\u061Cb\u202E/y").toUtf8() << str(u"\u2066/x/a<U+061C>b<U+202E>/y\u2069");
     QTest::newRow("a byte that is no UTF-8") << bytes("/a\xFF" "b/\xD7") << str(u"\u2066/a\uFFFDb/\uFFFD\u2069");
+    // Characters drawn as nothing, with which two names would look alike.
+    QTest::newRow("zero-width space, joiners, word joiner")
+        << str(u"/x/a\u200Bb\u200Cc\u200Dd\u2060e/y").toUtf8()
+        << str(u"\u2066/x/a<U+200B>b<U+200C>c<U+200D>d<U+2060>e/y\u2069");
+    QTest::newRow("U+FEFF and the soft hyphen")
+        << str(u"/x/\uFEFFab\u00ADc/y").toUtf8() << str(u"\u2066/x/<U+FEFF>ab<U+00AD>c/y\u2069");
+    QTest::newRow("tag characters")
+        << str(u"/x/a\U000E0041\U000E007F/y").toUtf8() << str(u"\u2066/x/a<U+E0041><U+E007F>/y\u2069");
+    QTest::newRow("variation selectors and Hangul fillers")
+        << str(u"/x/\u845B\U000E0100\u2764\uFE0F\u3164\uFFA0/y").toUtf8()
+        << str(u"\u2066/x/\u845B<U+E0100>\u2764<U+FE0F><U+3164><U+FFA0>/y\u2069");
+    QTest::newRow("a visible character beyond U+FFFF stays")
+        << str(u"/x/\U00020BB7/y").toUtf8() << str(u"\u2066/x/\U00020BB7/y\u2069");
     QTest::newRow("relative") << bytes("Vorbix12-HLP.TXT") << str(u"\u2066Vorbix12-HLP.TXT\u2069");
+}
+
+void TestRulesReader::rightToLeft_data()
+{
+    QTest::addColumn<uint>("c");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("Hebrew alef") << 0x05D0u << true;
+    QTest::newRow("Arabic alef") << 0x0627u << true;
+    QTest::newRow("Arabic presentation form") << 0xFB50u << true;
+    QTest::newRow("last Arabic presentation form B") << 0xFEFCu << true;
+    QTest::newRow("U+FEFF") << 0xFEFFu << false;
+    QTest::newRow("noncharacter U+FDD0") << 0xFDD0u << false;
+    QTest::newRow("noncharacter U+FDEF") << 0xFDEFu << false;
+    QTest::newRow("Arabic ligature U+FDF2") << 0xFDF2u << true;
+    QTest::newRow("Latin a") << 0x0061u << false;
+    QTest::newRow("hiragana a") << 0x3042u << false;
+    QTest::newRow("Adlam") << 0x1E900u << true;
+}
+
+void TestRulesReader::rightToLeft()
+{
+    QFETCH(uint, c);
+    QFETCH(bool, rightToLeft);
+    QCOMPARE(rules::isRightToLeft(char32_t(c)), rightToLeft);
 }
 
 void TestRulesReader::shownPlace()
