@@ -5,7 +5,7 @@
 # menu uses it: desktop-file-validate accepts it, GLib loads it, and GLib's
 # launch starts the installed program, with no argument, in the installed
 # data folder. The installed program is replaced by a script that writes
-# down how it was started.
+# down how it was started. A prefix that is no UTF-8 is warned of.
 #
 # The environment names the build (tests/install/CMakeLists.txt):
 # VORBIX_CMAKE, VORBIX_BUILD, VORBIX_BINDIR, VORBIX_DATADIR.
@@ -58,5 +58,22 @@ PY
     printf '%s\n' "$expected" >&2
   fi
 done
+
+# A prefix that is no UTF-8 gives an entry that GLib rejects: installing
+# says so.
+prefix=$work/caf$(printf '\xe9')  # café in Latin-1
+if ! "$VORBIX_CMAKE" --install "$VORBIX_BUILD" --prefix "$prefix" >"$work/log" 2>&1; then
+  cat "$work/log" >&2
+  fail "installing under a prefix that is no UTF-8"
+elif grep -aq 'is not UTF-8' "$work/log"; then
+  echo "ok   a prefix that is no UTF-8 is warned of"
+else
+  cat "$work/log" >&2
+  fail "no warning for a prefix that is no UTF-8"
+fi
+"$VORBIX_CMAKE" --install "$VORBIX_BUILD" --prefix "$work/plain" >"$work/log" 2>&1
+if grep -aq 'is not UTF-8' "$work/log"; then
+  fail "a warning for a UTF-8 prefix"
+fi
 
 [ "$failures" -eq 0 ]
