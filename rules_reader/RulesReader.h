@@ -20,8 +20,8 @@
 // opened with O_PATH and the file read through /proc/self/fd, so that a FIFO
 // or a device, or anything swapped in under the name, is never read. A file
 // that cannot be read gives one section that says why and where (with the
-// path's bidirectional controls shown as escapes), and the program carries
-// on.
+// path's bidirectional controls and invisible characters shown as escapes),
+// and the program carries on.
 //
 // Reading is linear in the size of the file, whatever its lines are like.
 
