@@ -10,7 +10,8 @@
 //   - UTF-16 decoding keeps every code unit but broken surrogates, in both
 //     byte orders;
 //   - a path shown for a message holds no bidirectional formatting
-//     character, no control character and no line or paragraph break;
+//     character, no control character, no line or paragraph break and no
+//     invisible character;
 //   - after a reading, SectionCount is 1 to 10, every used title is a prefix
 //     of its text and begins with the space that replaced the "#" (or both are
 //     empty when the file has no heading), and no unused entry holds anything
@@ -112,10 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkUtf16(bytes, rules::ByteOrder::BigEndian);
     std::u16string path;
     rules::appendShownPath(bytes, path);
-    for (const char16_t c : path) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        char32_t c = path[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (path[++i] - 0xDC00);
         require(!rules::isBidiControl(c), "no bidi control in a shown path");
         require(c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && c != 0x2028 && !rules::isParagraphBreak(c),
                 "no control character or line break in a shown path");
+        require(!rules::isInvisible(c), "no invisible character in a shown path");
     }
 
     rules::SectionTable table;

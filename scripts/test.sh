@@ -37,7 +37,7 @@ trap 'rm -f "$ci_log" "$windows_log" "$chroot_log"' EXIT
 
 step "quiz core without Qt" cmake --workflow --preset quiz-only
 step "sanitizers (asan)" cmake --workflow --preset asan
-step "fuzzing the rules reader" env FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash scripts/fuzz.sh
+step "fuzzing the rules reader and the rules window's text" env FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash scripts/fuzz.sh
 step "CI build" bash -o pipefail -c 'cmake --workflow --preset ci 2>&1 | tee "$1"' _ "$ci_log"
 step "Windows build under Wine" \
     bash -o pipefail -c 'cmake --workflow --preset windows 2>&1 | tee "$1"' _ "$windows_log"

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: MIT
+// Fuzzes what the rules window shows of a section (thelp::displayText) and of
+// its title in the list (thelp::displayTitle), for each input twice: the
+// sections that a reading of it as a rules file gives, and its bytes taken
+// as UTF-16 code units (little-endian) as they stand, lone surrogates and
+// every line end included.
+//
+// Besides "no crash, no leak, no undefined behaviour" it checks:
+//   - both give well-formed UTF-8 without a C0 control but tab, DEL, a C1
+//     control or a character that the text box takes for a paragraph end;
+//     the only U+2029 in the text are the ones that end its paragraphs;
+//   - the text has a line for each line of the section (lines end at CR
+//     LF or a lone CR), at least;
+//   - in the text, every paragraph ends with nothing left open of the
+//     bidirectional embeddings, overrides and isolates, and (for sections
+//     without a line long enough to be cut) no closer finds nothing open
+//     that did not in the section's own line;
+//   - a title is at most 256 characters and, when it was not cut, exactly
+//     as many characters as it had.
+
+#include "rules_reader/RulesReader.h"
+#include "rules_reader/Unicode.h"
+#include "rules_window/DisplayText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+void require(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+bool isHigh(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLow(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Characters, a surrogate pair counted once.
+std::size_t characters(std::u16string_view text)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i, ++n) {
+        if (isHigh(text[i]) && i + 1 < text.size() && isLow(text[i + 1]))
+            ++i;
+    }
+    return n;
+}
+
+// The bidirectional stack of one paragraph, as the algorithm keeps it
+// (without its depth limit): 'E' for an embedding or override, 'I' for an
+// isolate.
+struct BidiStack {
+    std::vector<char> open;
+    std::size_t unmatched = 0; // closers that found nothing to close
+
+    void take(char16_t c)
+    {
+        if (c == 0x202A || c == 0x202B || c == 0x202D || c == 0x202E) {
+            open.push_back('E');
+        } else if (c >= 0x2066 && c <= 0x2068) {
+            open.push_back('I');
+        } else if (c == 0x202C) {
+            if (!open.empty() && open.back() == 'E')
+                open.pop_back();
+            else
+                ++unmatched;
+        } else if (c == 0x2069) {
+            std::size_t i = open.size();
+            while (i > 0 && open[i - 1] != 'I')
+                --i;
+            if (i == 0)
+                ++unmatched;
+            else
+                open.resize(i - 1);
+        }
+    }
+};
+
+// Checks what the window shows of the characters and gives them decoded.
+std::u16string checkedShown(const std::string& shown)
+{
+    require(rules::utf8Evidence(shown).broken == 0, "well-formed UTF-8");
+    const std::u16string chars = rules::decodeUtf8(shown);
+    for (const char16_t c : chars) {
+        require(c >= 0x20 || c == u'\t', "no C0 control but tab");
+        require(c < 0x7F || c > 0x9F, "no DEL or C1 control");
+        require(c != 0xFDD0 && c != 0xFDD1, "no paragraph end of the text box's own");
+    }
+    return chars;
+}
+
+void checkText(std::u16string_view section)
+{
+    const std::u16string shown = checkedShown(thelp::displayText(section));
+
+    // The section's lines (joined by CR LF; a lone CR ends one too, a lone
+    // LF does not), and how its closers match within each line.
+    std::size_t lines = 1;
+    std::size_t separators = 0; // U+2028 of the section's own
+    std::size_t unmatched = 0;
+    bool cut = false;
+    std::size_t lineStart = 0;
+    BidiStack line;
+    for (std::size_t i = 0; i <= section.size(); ++i) {
+        const bool end = i == section.size() || section[i] == u'\r';
+        if (!end) {
+            separators += section[i] == u'\u2028';
+            line.take(section[i]);
+            continue;
+        }
+        cut = cut || i - lineStart > 4096;
+        unmatched += line.unmatched;
+        line = BidiStack();
+        if (i == section.size())
+            break;
+        if (section[i] == u'\r' && i + 1 < section.size() && section[i + 1] == u'\n')
+            ++i;
+        ++lines;
+        lineStart = i + 1;
+    }
+
+    std::size_t shownSeparators = 0;
+    std::size_t shownUnmatched = 0;
+    BidiStack paragraph;
+    for (std::size_t i = 0; i <= shown.size(); ++i) {
+        if (i == shown.size() || shown[i] == u'\u2029') {
+            require(paragraph.open.empty(), "every paragraph closes what it opens");
+            shownUnmatched += paragraph.unmatched;
+            paragraph = BidiStack();
+            shownSeparators += i < shown.size();
+            continue;
+        }
+        shownSeparators += shown[i] == u'\u2028';
+        paragraph.take(shown[i]);
+    }
+    require(shownSeparators >= lines - 1 + separators, "a line for each line");
+    if (!cut)
+        require(shownUnmatched == unmatched, "no closer that finds nothing open, beyond the section's own");
+}
+
+void checkTitle(std::u16string_view title)
+{
+    const std::u16string shown = checkedShown(thelp::displayTitle(title));
+    for (const char16_t c : shown)
+        require(c != u'\u2029' && c != u'\r' && c != u'\n', "a title is one line");
+    require(shown.size() <= 256, "a title of 256 code units at most");
+    if (title.size() <= 256)
+        require(characters(shown) == characters(title), "an uncut title keeps its characters");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    rules::SectionTable table;
+    rules::readRules(bytes, table);
+    for (int k = 1; k <= table.SectionCount; ++k) {
+        checkText(table.SectionText[static_cast<std::size_t>(k)]);
+        checkTitle(table.SectionTitle[static_cast<std::size_t>(k)]);
+    }
+
+    std::u16string units(size / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    checkText(units);
+    checkTitle(units);
+    return 0;
+}
