@@ -63,6 +63,8 @@ if [ "${1:-}" = --in-namespace ]; then
         mkdir -p "$root$2"
         mount --bind "$1" "$root$2"
     }
+    # The chroot's root a mount point of its own, as a system's root is.
+    mount --bind "$root" "$root"
     mkdir -p "$root/proc"
     mount -t proc proc "$root/proc"
     bind /sys /sys
@@ -189,6 +191,13 @@ rm -rf "$stage"
 if [ -z "${SOURCE_DATE_EPOCH:-}" ] &&
     epoch=$(git -c safe.directory="$repo" -C "$repo" log -1 --format=%ct 2>/dev/null) && [ -n "$epoch" ]; then
     export SOURCE_DATE_EPOCH=$epoch
+fi
+
+# A private mount namespace starts from a private copy of "/", which must be
+# a mount point: in a chroot whose root is only a folder, it is not.
+if ! awk '$5 == "/" { found = 1 } END { exit !found }' /proc/self/mountinfo; then
+    echo "test-chroot.sh: / is not a mount point here (a chroot?): cannot make the private mount namespace" >&2
+    exit 1
 fi
 
 # The namespaces' first process is killed when this script ends, however it

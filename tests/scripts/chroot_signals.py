@@ -12,7 +12,9 @@ the chroot sees it, says it is ready and sleeps. The first run also finds
 the host's /tmp left bound in the chroot, as an earlier version of the
 script left it after SIGKILL, and must take it away without touching it.
 
-Needs root (mounts, namespaces); skipped otherwise (status 77). Usage:
+Needs root (mounts, namespaces) and "/" a mount point (the script's private
+mount namespace starts from it; in the test command's chroot it is only a
+folder); skipped otherwise (status 77). Usage:
 chroot_signals.py SOURCE_DIR"""
 
 import os
@@ -54,6 +56,11 @@ def under(path, root):
     return path == root or path.startswith(root + "/")
 
 
+def default_signals():
+    for sig in (signal.SIGINT, signal.SIGHUP, signal.SIGTERM):
+        signal.signal(sig, signal.SIG_DFL)
+
+
 def make_root(root):
     """A chroot with the tools the step runs, their libraries and the script's
     mark that the chroot is made."""
@@ -74,15 +81,18 @@ def make_root(root):
 
 
 def processes_in(root):
-    """The PIDs whose root directory is ROOT."""
+    """The PIDs whose root directory is ROOT (the same folder: its path as
+    /proc shows it differs when the reader is in a chroot itself)."""
+    want = os.stat(root)
     found = []
     for pid in os.listdir("/proc"):
         if pid.isdigit():
             try:
-                if os.readlink(f"/proc/{pid}/root") == root:
-                    found.append(int(pid))
+                st = os.stat(f"/proc/{pid}/root")
             except OSError:
-                pass
+                continue
+            if (st.st_dev, st.st_ino) == (want.st_dev, want.st_ino):
+                found.append(int(pid))
     return found
 
 
@@ -116,8 +126,11 @@ def run(source, work, number, sig, spelling):
 
     env = dict(os.environ, VORBIX_CHROOT=named, VORBIX_CHROOT_STEP=STEP, SUITE="test")
     log = open(os.path.join(work, f"log{number}"), "w+")
+    # As from a terminal: the signals not ignored, as a caller in the
+    # background (a shell without job control) would have SIGINT.
     script = subprocess.Popen(["bash", os.path.join(source, "scripts/test-chroot.sh")], env=env,
-                              stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+                              stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                              preexec_fn=default_signals)
     ready = os.path.join(root, "tmp", "ready")
 
     def up():
@@ -157,6 +170,9 @@ def run(source, work, number, sig, spelling):
 def main():
     if os.geteuid() != 0:
         print("skip: needs root")
+        return 77
+    if "/" not in mount_points():
+        print("skip: / is not a mount point here (a chroot)")
         return 77
     source = os.path.realpath(sys.argv[1])
     rows = [
