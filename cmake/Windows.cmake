@@ -8,7 +8,9 @@ include_guard(GLOBAL)
 # 6) linked into a program.
 function(vorbix_windows_resources target name description)
   set(VORBIX_ICO ${PROJECT_SOURCE_DIR}/data/windows/vorbix.ico)
-  set(VORBIX_MANIFEST ${PROJECT_SOURCE_DIR}/data/windows/vorbix.manifest)
+  # The manifest's assembly version is the project's.
+  set(VORBIX_MANIFEST ${PROJECT_BINARY_DIR}/vorbix.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/data/windows/vorbix.manifest.in ${VORBIX_MANIFEST} @ONLY)
   set(VORBIX_RC_NAME ${name})
   set(VORBIX_RC_DESCRIPTION ${description})
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
