@@ -105,7 +105,11 @@ if [ "${1:-}" = --in-namespace ]; then
     pkgs=$root/tmp/packages
     rm -rf "$pkgs"
     mkdir -p "$pkgs/host" "$pkgs/chroot"
-    cpack --config "$repo/build/ci/CPackConfig.cmake" -G DEB -B "$pkgs/host" >"$pkgs/host.log" 2>&1 ||
+    # As the owner of build/ci: CPack's install writes into the build folder.
+    owner=$(stat -c %u "$repo/build/ci") group=$(stat -c %g "$repo/build/ci")
+    chown "$owner:$group" "$pkgs/host"
+    setpriv --reuid="$owner" --regid="$group" --clear-groups -- \
+        cpack --config "$repo/build/ci/CPackConfig.cmake" -G DEB -B "$pkgs/host" >"$pkgs/host.log" 2>&1 ||
         { cat "$pkgs/host.log" >&2; exit 1; }
     in_chroot 'cpack --config /src/build/ci/CPackConfig.cmake -G DEB -B /tmp/packages/chroot' \
         >"$pkgs/chroot.log" 2>&1 || { cat "$pkgs/chroot.log" >&2; exit 1; }
