@@ -162,10 +162,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Not stripped at install: CPack's DEB generator moves the debug symbols
 # into the debug-symbols package below, and strips the program itself.
 set(CPACK_STRIP_FILES OFF)
-# Reproducible packages: every time stamp in them is SOURCE_DATE_EPOCH, taken
-# when unset from the last commit (cmake/CPackProject.cmake).
-configure_file(${CMAKE_SOURCE_DIR}/cmake/CPackProject.cmake.in ${CMAKE_BINARY_DIR}/CPackProject.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProject.cmake)
+# The same bytes from every build of one source.
+include(${CMAKE_SOURCE_DIR}/cmake/ReproduciblePackages.cmake)
 
 set(CPACK_DEBIAN_PACKAGE_NAME vorbix)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

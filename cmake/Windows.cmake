@@ -44,6 +44,7 @@ function(vorbix_windows_package)
   set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/windows/vorbix.ico)
   set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/windows/vorbix.ico)
   set(CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/nsis ${CMAKE_MODULE_PATH})
+  include(${PROJECT_SOURCE_DIR}/cmake/ReproduciblePackages.cmake)
   include(CPack)
 endfunction()
 
@@ -55,6 +56,8 @@ add_subdirectory(forms/win32)
 add_executable(vorbix WIN32 ${PROJECT_SOURCE_DIR}/main_windows.cpp)
 target_link_libraries(vorbix PRIVATE vorbix_screens vorbix_forms_win32 vorbix_warnings)
 target_link_options(vorbix PRIVATE -municode)
+# No time of linking in the PE header: two builds of one source are the same.
+target_link_options(vorbix PRIVATE -Wl,--no-insert-timestamp)
 target_compile_definitions(vorbix PRIVATE VORBIX_VERSION="${PROJECT_VERSION}")
 vorbix_windows_resources(vorbix vorbix "Vorbix")
 add_custom_command(TARGET vorbix POST_BUILD
