@@ -6,48 +6,12 @@
 include_guard(GLOBAL)
 
 # --- The version, written once ------------------------------------------------
-# project(VERSION) is the version. The release notes are written by hand,
-# so the newest entry of data/debian/changelog and the newest release of the
-# metainfo must name it; the date of that changelog entry is the release's
-# date, which the manual page's header carries.
-file(STRINGS ${CMAKE_SOURCE_DIR}/data/debian/changelog vorbix_changelog_lines)
-list(GET vorbix_changelog_lines 0 vorbix_changelog_first)
-if(NOT vorbix_changelog_first MATCHES "^vorbix \\(([^)]*)\\) ")
-  message(FATAL_ERROR "data/debian/changelog does not begin with an entry: '${vorbix_changelog_first}'")
-endif()
-if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "The newest entry of data/debian/changelog is ${CMAKE_MATCH_1}, "
-    "the project is ${PROJECT_VERSION}: write that release's entry")
-endif()
-foreach(line IN LISTS vorbix_changelog_lines)
-  if(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-    set(vorbix_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-    list(FIND vorbix_months ${CMAKE_MATCH_2} month)
-    math(EXPR month "${month} + 1")
-    set(day ${CMAKE_MATCH_1})
-    string(LENGTH "${day}" day_digits)
-    string(LENGTH "${month}" month_digits)
-    if(day_digits EQUAL 1)
-      set(day 0${day})
-    endif()
-    if(month_digits EQUAL 1)
-      set(month 0${month})
-    endif()
-    set(VORBIX_RELEASE_DATE ${CMAKE_MATCH_3}-${month}-${day})
-    break()
-  endif()
-endforeach()
-if(NOT VORBIX_RELEASE_DATE)
-  message(FATAL_ERROR "The newest entry of data/debian/changelog has no trailer line with a date")
-endif()
-file(READ ${CMAKE_SOURCE_DIR}/data/org.vorbix.Vorbix.metainfo.xml vorbix_metainfo)
-if(NOT vorbix_metainfo MATCHES "<release version=\"([^\"]*)\" date=\"([^\"]*)\"")
-  message(FATAL_ERROR "data/org.vorbix.Vorbix.metainfo.xml names no release")
-endif()
-if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION OR NOT CMAKE_MATCH_2 STREQUAL VORBIX_RELEASE_DATE)
-  message(FATAL_ERROR "The newest release in data/org.vorbix.Vorbix.metainfo.xml is "
-    "${CMAKE_MATCH_1} of ${CMAKE_MATCH_2}; the changelog's is ${PROJECT_VERSION} of ${VORBIX_RELEASE_DATE}")
-endif()
+# project(VERSION) is the version; the changelog and the metainfo, whose
+# notes are written by hand, are checked against it.
+set(VORBIX_VERSION ${PROJECT_VERSION})
+set(VORBIX_CHANGELOG ${CMAKE_SOURCE_DIR}/data/debian/changelog)
+set(VORBIX_METAINFO ${CMAKE_SOURCE_DIR}/data/org.vorbix.Vorbix.metainfo.xml)
+include(${CMAKE_SOURCE_DIR}/cmake/ReleaseNotes.cmake)
 # Reconfigured when either changes.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/data/debian/changelog ${CMAKE_SOURCE_DIR}/data/org.vorbix.Vorbix.metainfo.xml)
