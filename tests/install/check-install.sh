@@ -89,6 +89,21 @@ case $mode in
       LC_ALL=C readelf -S "$work/main/usr/$VORBIX_BINDIR/vorbix" | grep -q ' \.debug_' \
         && fail "the packaged program still has debug sections" || pass "the packaged program has no debug sections"
       check "the debug-symbols package's md5sums" bash -c 'cd "$1" && md5sum --quiet -c DEBIAN/md5sums' _ "$work/dbgsym"
+      [ "$(readlink "$work/dbgsym/usr/share/doc/vorbix-dbgsym")" = vorbix ] \
+        && pass "its documentation is vorbix's (a symlink)" || fail "usr/share/doc/vorbix-dbgsym is no symlink to vorbix"
+      # lintian, which takes it under a .deb name: nothing but the one info
+      # tag that it gives any such symlink outside a source package's build.
+      if command -v lintian >/dev/null 2>&1; then
+        cp "$ddeb" "$work/dbgsym.deb"
+        lintian -I --pedantic --tag-display-limit 0 "$work/dbgsym.deb" >"$work/lintian-dbgsym" 2>&1 || true
+        sed 's/^/  lintian: /' "$work/lintian-dbgsym"
+        if grep -E '^[EWIPX]: ' "$work/lintian-dbgsym" |
+            grep -vqE '^I: vorbix-dbgsym: cannot-check-whether-usr-share-doc-symlink-points-to-foreign-package$'; then
+          fail "lintian on the debug-symbols package"
+        else
+          pass "lintian on the debug-symbols package: nothing but the symlink's info tag"
+        fi
+      fi
     else
       fail "expected one debug-symbols package (.ddeb), got: ${ddebs[*]}"
     fi
