@@ -69,8 +69,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${vorbix_changelog_gz}
   DESTINATION ${vorbix_docdir})
 # What lintian is to accept in the package, each with its reason; Debian 13's
 # lintian runs AppStream 1.0's validator, which warns of the missing home
-# page, and Debian 12's does not know that tag (an override of it is an error
-# there), so that override is added for Debian 13 and later only.
+# page, and Debian 12's does not know that tag (an override of it is the error
+# alien-tag there), so that override is added for Debian 13 and later only.
 set(vorbix_overrides ${CMAKE_BINARY_DIR}/lintian-overrides)
 file(READ ${CMAKE_SOURCE_DIR}/data/debian/lintian-overrides vorbix_overrides_text)
 if(VORBIX_DEBIAN_RELEASE GREATER_EQUAL 13)
