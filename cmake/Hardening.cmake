@@ -26,6 +26,8 @@ function(vorbix_dpkg_buildflags kind out)
     OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)
   separate_arguments(flags UNIX_COMMAND "${flags}")
+  # Its -ffile-prefix-map names the folder it runs in, wherever cmake was
+  # started; the source folder is mapped instead, below.
   list(FILTER flags EXCLUDE REGEX "^-(g.*|O.*|ffile-prefix-map=.*|fdebug-prefix-map=.*)$")
   set(${out} ${flags} PARENT_SCOPE)
 endfunction()
@@ -33,7 +35,9 @@ endfunction()
 vorbix_dpkg_buildflags(CPPFLAGS cppflags)
 vorbix_dpkg_buildflags(CXXFLAGS cxxflags)
 vorbix_dpkg_buildflags(LDFLAGS ldflags)
-add_compile_options(${cppflags} ${cxxflags})
+# Paths in the program and its debug symbols relative to the source folder,
+# so that two checkouts in different folders build the same bytes.
+add_compile_options(${cppflags} ${cxxflags} -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
 add_link_options(${ldflags})
 set(VORBIX_HARDENED ON)
 list(JOIN cppflags " " cppflags_text)

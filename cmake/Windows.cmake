@@ -8,7 +8,9 @@ include_guard(GLOBAL)
 # 6) linked into a program.
 function(vorbix_windows_resources target name description)
   set(VORBIX_ICO ${PROJECT_SOURCE_DIR}/data/windows/vorbix.ico)
-  set(VORBIX_MANIFEST ${PROJECT_SOURCE_DIR}/data/windows/vorbix.manifest)
+  # The manifest's assembly version is the project's.
+  set(VORBIX_MANIFEST ${PROJECT_BINARY_DIR}/vorbix.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/data/windows/vorbix.manifest.in ${VORBIX_MANIFEST} @ONLY)
   set(VORBIX_RC_NAME ${name})
   set(VORBIX_RC_DESCRIPTION ${description})
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
@@ -42,6 +44,7 @@ function(vorbix_windows_package)
   set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/windows/vorbix.ico)
   set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/windows/vorbix.ico)
   set(CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/nsis ${CMAKE_MODULE_PATH})
+  include(${PROJECT_SOURCE_DIR}/cmake/ReproduciblePackages.cmake)
   include(CPack)
 endfunction()
 
@@ -53,6 +56,8 @@ add_subdirectory(forms/win32)
 add_executable(vorbix WIN32 ${PROJECT_SOURCE_DIR}/main_windows.cpp)
 target_link_libraries(vorbix PRIVATE vorbix_screens vorbix_forms_win32 vorbix_warnings)
 target_link_options(vorbix PRIVATE -municode)
+# No time of linking in the PE header: two builds of one source are the same.
+target_link_options(vorbix PRIVATE -Wl,--no-insert-timestamp)
 target_compile_definitions(vorbix PRIVATE VORBIX_VERSION="${PROJECT_VERSION}")
 vorbix_windows_resources(vorbix vorbix "Vorbix")
 add_custom_command(TARGET vorbix POST_BUILD

@@ -2,16 +2,34 @@
 # SPDX-License-Identifier: MIT
 # Installs every Debian package that building, testing and running Vorbix
 # needs. Skips what is already present; uses sudo when not root; never asks.
+#
+#   install-deps.sh           everything: the build, the tests, the other builds
+#   install-deps.sh --build   only what building the program and its Debian
+#                             package needs (data/debian/build-depends)
 set -euo pipefail
+here=$(dirname "$0")
 
+case ${1:-} in
+  "") build_only=0 ;;
+  --build) build_only=1 ;;
+  *) echo "usage: install-deps.sh [--build]" >&2; exit 2 ;;
+esac
+
+# The build dependencies, stated on their own in data/debian/build-depends as
+# a Build-Depends field: the package names, without versions (both supported
+# releases have the versions named there).
+build_depends() {
+  sed -e '/^#/d' -e 's/^Build-Depends://' "$here/../data/debian/build-depends" |
+    tr ',' '\n' | sed -e 's/[|(\[].*//' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' | grep .
+}
+mapfile -t build_packages < <(build_depends)
+
+# Beyond the build dependencies: the tests, the benchmarks, the sanitizer,
+# fuzz and Windows builds, and what the program loads at run time.
 packages=(
-  # build
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
-  # Qt's platform accessibility bridge, to which the forms layer hands the
-  # accessibility events it does not change itself
-  qt6-base-private-dev
-  qt6-qpa-plugins libgl-dev
+  # the SVG icon engine and image format, with which the icon renderer
+  # (vorbix_update_icons) reads the icons' SVG files; the benchmarks' pkg-config
+  pkg-config libqt6svg6 qt6-svg-dev
   # the Wayland display plugin: without it a Wayland session falls back to
   # XWayland or to nothing
   qt6-wayland
@@ -93,6 +111,13 @@ else
   SUDO=(sudo -n)
 fi
 
+if [ "$build_only" -eq 1 ]; then
+  packages=("${build_packages[@]}")
+  where_offered=()
+else
+  packages=("${build_packages[@]}" "${packages[@]}")
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
@@ -128,13 +153,11 @@ ensure_japanese_locale() {
   "${SUDO[@]}" locale-gen </dev/null >/dev/null
 }
 
-if [ ${#missing[@]} -eq 0 ]; then
-  ensure_japanese_locale
-  exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "install-deps: installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  update_lists
+  "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
-
-echo "install-deps: installing ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-update_lists
-"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
-ensure_japanese_locale
+# The build needs no locale.
+[ "$build_only" -eq 1 ] || ensure_japanese_locale

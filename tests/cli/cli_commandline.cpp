@@ -53,10 +53,9 @@ private slots:
                                   .arg(QStringLiteral(VORBIX_PROGRAM));
         QTest::newRow("--help") << QStringList{"--help"} << QStringList{} << 0 << usage << QString();
         QTest::newRow("-h") << QStringList{"-h"} << QStringList{} << 0 << usage << QString();
-        QTest::newRow("--version") << QStringList{"--version"} << QStringList{} << 0
-                                   << QStringLiteral("vorbix 1.2.1\n") << QString();
-        QTest::newRow("-v") << QStringList{"-v"} << QStringList{} << 0 << QStringLiteral("vorbix 1.2.1\n")
-                            << QString();
+        const QString version = QStringLiteral("vorbix " VORBIX_PROJECT_VERSION "\n");
+        QTest::newRow("--version") << QStringList{"--version"} << QStringList{} << 0 << version << QString();
+        QTest::newRow("-v") << QStringList{"-v"} << QStringList{} << 0 << version << QString();
         QTest::newRow("unknown long option")
             << QStringList{"--fullscreen"} << QStringList{} << 2 << QString()
             << "vorbix: Unknown option 'fullscreen'.\n" + tryHelp;

@@ -14,7 +14,8 @@
 # The environment names the build (set by tests/install/CMakeLists.txt):
 # VORBIX_CMAKE, VORBIX_CPACK, VORBIX_BUILD, VORBIX_SOURCE_DATA, VORBIX_BUILD_DATADIR, VORBIX_VERSION,
 # VORBIX_BINDIR, VORBIX_DATADIR, VORBIX_HARDENED (ON in a release build with
-# Debian's hardening flags).
+# Debian's hardening flags), VORBIX_PACKAGE_VERSION (the package's version),
+# VORBIX_DEBIAN_RELEASE (the Debian release built for, empty if none).
 set -euo pipefail
 
 mode=${1:?usage: check-install.sh tree|deb}
@@ -56,7 +57,56 @@ case $mode in
     deb=${debs[0]}
     field() { dpkg-deb -f "$deb" "$1"; }
     [ "$(field Package)" = vorbix ] && pass "package name" || fail "package name: $(field Package)"
-    [ "$(field Version)" = "$VORBIX_VERSION" ] && pass "package version" || fail "package version: $(field Version)"
+    # The project's version and the release built for: 1.2.1+deb12.
+    expected_version=$VORBIX_VERSION${VORBIX_DEBIAN_RELEASE:++deb$VORBIX_DEBIAN_RELEASE}
+    [ "$VORBIX_PACKAGE_VERSION" = "$expected_version" ] && [ "$(field Version)" = "$expected_version" ] \
+      && pass "package version $expected_version" \
+      || fail "package version: $(field Version) (configured $VORBIX_PACKAGE_VERSION), not $expected_version"
+    [ "$(basename "$deb")" = "vorbix_${expected_version}_$(dpkg --print-architecture).deb" ] \
+      && pass "package file name" || fail "package file name: $(basename "$deb")"
+
+    # The debug symbols: a package of their own, for exactly this package, by
+    # the program's build ID, with right checksums.
+    ddebs=("$work"/pkg/*.ddeb)
+    if [ ${#ddebs[@]} -eq 1 ] && [ -f "${ddebs[0]}" ]; then
+      ddeb=${ddebs[0]}
+      dfield() { dpkg-deb -f "$ddeb" "$1"; }
+      [ "$(dfield Package)" = vorbix-dbgsym ] && [ "$(dfield Version)" = "$expected_version" ] \
+        && [ "$(dfield Depends)" = "vorbix (= $expected_version)" ] \
+        && pass "debug-symbols package vorbix-dbgsym $expected_version, for vorbix (= $expected_version)" \
+        || fail "debug-symbols package: $(dfield Package) $(dfield Version), Depends: $(dfield Depends)"
+      dpkg-deb -x "$deb" "$work/main"
+      dpkg-deb -R "$ddeb" "$work/dbgsym"
+      id=$(LC_ALL=C readelf -n "$work/main/usr/$VORBIX_BINDIR/vorbix" | sed -n 's/.*Build ID: //p')
+      debug=$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+      if [ -n "$id" ] && [ "$(dfield Build-Ids)" = "$id" ] && [ -f "$debug" ]; then
+        pass "the debug symbols are found by the program's build ID $id"
+      else
+        fail "no debug symbols for the program's build ID '$id' (Build-Ids: $(dfield Build-Ids))"
+      fi
+      LC_ALL=C readelf -S "$debug" 2>/dev/null | grep -q ' \.debug_info ' && pass "they hold .debug_info" \
+        || fail "$debug has no .debug_info"
+      LC_ALL=C readelf -S "$work/main/usr/$VORBIX_BINDIR/vorbix" | grep -q ' \.debug_' \
+        && fail "the packaged program still has debug sections" || pass "the packaged program has no debug sections"
+      check "the debug-symbols package's md5sums" bash -c 'cd "$1" && md5sum --quiet -c DEBIAN/md5sums' _ "$work/dbgsym"
+      [ "$(readlink "$work/dbgsym/usr/share/doc/vorbix-dbgsym")" = vorbix ] \
+        && pass "its documentation is vorbix's (a symlink)" || fail "usr/share/doc/vorbix-dbgsym is no symlink to vorbix"
+      # lintian, which takes it under a .deb name: nothing but the one info
+      # tag that it gives any such symlink outside a source package's build.
+      if command -v lintian >/dev/null 2>&1; then
+        cp "$ddeb" "$work/dbgsym.deb"
+        lintian -I --pedantic --tag-display-limit 0 "$work/dbgsym.deb" >"$work/lintian-dbgsym" 2>&1 || true
+        sed 's/^/  lintian: /' "$work/lintian-dbgsym"
+        if grep -E '^[EWIPX]: ' "$work/lintian-dbgsym" |
+            grep -vqE '^I: vorbix-dbgsym: cannot-check-whether-usr-share-doc-symlink-points-to-foreign-package$'; then
+          fail "lintian on the debug-symbols package"
+        else
+          pass "lintian on the debug-symbols package: nothing but the symlink's info tag"
+        fi
+      fi
+    else
+      fail "expected one debug-symbols package (.ddeb), got: ${ddebs[*]}"
+    fi
     [ "$(field Section)" = games ] && pass "section" || fail "section: $(field Section)"
     [ "$(field Maintainer)" = "Vok <vok@vorbix.org>" ] && pass "maintainer" || fail "maintainer: $(field Maintainer)"
 
@@ -67,9 +117,14 @@ case $mode in
     recommends=$(field Recommends)
     # one_of LIST ITEM: ITEM is one of the comma-separated LIST.
     one_of() { case ", $1," in *", $2,"*) return 0 ;; *) return 1 ;; esac; }
-    for dep in qt6-qpa-plugins 'fonts-ipafont-gothic | fonts-noto-cjk' fonts-ipafont-mincho fonts-symbola; do
+    for dep in 'fonts-ipafont-gothic | fonts-noto-cjk' fonts-ipafont-mincho fonts-symbola; do
       one_of "$depends" "$dep" && pass "depends on $dep" || fail "depends on $dep: Depends is '$depends'"
     done
+    # The X11 and offscreen display plugins are in libqt6gui6.
+    case $depends in
+      *qt6-qpa-plugins*) fail "Depends names qt6-qpa-plugins, which the program does not need: '$depends'" ;;
+      *) pass "no dependency on qt6-qpa-plugins" ;;
+    esac
     one_of "$recommends" qt6-wayland && pass "recommends qt6-wayland" \
       || fail "recommends qt6-wayland: Recommends is '$recommends'"
     case ", $depends," in
@@ -112,14 +167,10 @@ case $mode in
     # when it is one of these, each with the reason it stays.
     # (What the package itself accepts, with its reasons, is in its lintian
     # overrides: data/debian/lintian-overrides.)
-    declare -A accepted=(
-      # Debian 13's lintian runs AppStream 1.0's validator, which warns that
-      # the metainfo names no home page (the metainfo checks below accept
-      # that warning, and only that, with the reason). It cannot be overridden
-      # in the package: Debian 12's lintian does not know the tag and calls
-      # an override of it an error.
-      [appstream-metadata-validation-failed]=1
-    )
+    # (Debian 13's lintian passes on AppStream 1.0's warning that the
+    # metainfo names no home page: the package overrides it there, with the
+    # reason, in data/debian/lintian-overrides.deb13.)
+    declare -A accepted=()
     if command -v lintian >/dev/null 2>&1; then
       status=0
       lintian -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian" 2>"$work/lintian.err" || status=$?

@@ -21,8 +21,9 @@ ICONS = "".join(f"Icon ({n} x {n}) " for n in (16, 24, 32, 48, 64, 128, 256))
 
 def run(s):
     inst = s.installed
-    if "vorbix 1.2.1" not in tool(inst.program, "--version").stdout.splitlines():
-        raise Failure("the installed program's --version is wrong")
+    version = f"vorbix {os.environ['VORBIX_VERSION']}"   # project(VERSION)
+    if version not in tool(inst.program, "--version").stdout.splitlines():
+        raise Failure(f"the installed program's --version is not '{version}'")
     p = s.start(inst.path, [inst.program, *inst.args])
     t = p.window(CAP_TITLE)
     p.expect_screen(CAP_TITLE)
