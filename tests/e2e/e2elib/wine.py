@@ -120,11 +120,13 @@ class WineRun:
         mark); timeout None for one that builds or installs."""
         return core.tool(*command, env=self.processes.environment(self.env), timeout=timeout)
 
-    def wine_tool(self, *command, timeout=HANG):
+    def wine_tool(self, *command, timeout=HANG, encoding="utf-8"):
         """A Windows program under Wine to its end, as tool() does. Its
         output goes through files, not pipes: the first Wine process of a
         prefix starts the Wine server and the desktop, which keep its
-        handles, and a pipe would not end before they do."""
+        handles, and a pipe would not end before they do. A console
+        program of Wine's own (reg) writes in the console's code page:
+        ENCODING reads it."""
         env = self.processes.environment(self.env)
         with tempfile.TemporaryFile(dir=self.work) as out, tempfile.TemporaryFile(dir=self.work) as err:
             try:
@@ -134,8 +136,8 @@ class WineRun:
                 rc = 124
             out.seek(0)
             err.seek(0)
-            return subprocess.CompletedProcess(command, rc, out.read().decode("utf-8", "replace"),
-                                               err.read().decode("utf-8", "replace"))
+            return subprocess.CompletedProcess(command, rc, out.read().decode(encoding, "replace"),
+                                               err.read().decode(encoding, "replace"))
 
     def setup(self):
         """The run's Wine prefix with its settings, and the X server."""
