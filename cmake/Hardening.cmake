@@ -14,10 +14,10 @@ if(VORBIX_SANITIZE OR VORBIX_FUZZ OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   return()
 endif()
 
-# The Windows build (MinGW-w64): the same stack protector and format checks,
-# and fortification, which MinGW-w64's headers implement from version 11 on
-# (Debian 13; Debian 12's headers ignore it). Both call into GCC's libssp,
-# which GCC links, statically as the rest of the runtime, when the link has
+# The Windows build (MinGW-w64): the same stack protector, format checks and
+# fortification, which MinGW-w64's headers implement (_mingw_mac.h,
+# string.h, stdio.h). Both call into GCC's libssp, which GCC links,
+# statically as the rest of the runtime, when the link has
 # -fstack-protector-strong. Relro and bindnow are ELF's; PE's counterparts,
 # ASLR with 64-bit entropy and a non-executable stack and heap, are GNU ld's
 # defaults for MinGW-w64 and named here so that they stay on. The program

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 """win32_hardened.py OBJDUMP NM PROGRAM...: each Windows program as it is
 built imports only Windows' own DLLs (the runtime is linked in), has the
-stack protector linked in (GCC's libssp, statically), and is marked for
+stack protector and fortified calls linked in (GCC's libssp, statically:
+__stack_chk_fail, and a checking function such as __memcpy_chk, which a
+fortified call goes through), and is marked for
 ASLR with 64-bit entropy and a non-executable stack and heap."""
 
 import re
@@ -34,6 +36,8 @@ def check(objdump, nm, program):
     for symbol in ("__stack_chk_fail", "__stack_chk_guard"):
         if symbol not in defined:
             problems.append(f"no {symbol}: built without the stack protector")
+    if not any(re.fullmatch(r"__(?!stack_)\w+_chk", s) for s in defined):
+        problems.append("no __*_chk function: no call is fortified (_FORTIFY_SOURCE)")
     return problems
 
 
@@ -47,7 +51,7 @@ def main():
         for p in problems:
             print(f"FAIL {program}: {p}")
         if not problems:
-            print(f"{program}: Windows' DLLs only, stack protector, {', '.join(FLAGS)}")
+            print(f"{program}: Windows' DLLs only, stack protector, fortified calls, {', '.join(FLAGS)}")
         failed = failed or bool(problems)
     return 1 if failed else 0
 
