@@ -4,8 +4,8 @@
 CPack, twice (the same bytes both times) and checks its version
 information; installs it silently (/S) in a Wine prefix of the run's own,
 without administrator rights, with the licences, one Start-menu shortcut
-and an uninstall entry with its size; installs it again into another folder
-(/D=), which removes the first copy; starts the installed program from its
+and an uninstall entry with its size; installs it again over itself, and
+into another folder (/D=), which removes the first copy; starts the installed program from its
 Start-menu shortcut and quits it, uninstalls silently, and checks that
 nothing is left in either folder: no file, no Start-menu entry, no registry
 key."""
@@ -145,6 +145,11 @@ def run(w, cpack, config):
     w.tool(w.wineserver, "-w", timeout=None)
     expect_installed(w, first, menu)
     w.log(f"installed in {first}, with a Start-menu shortcut")
+    # Installed again over itself: the copy is removed and written anew.
+    if w.wine_tool(installers[0], "/S", timeout=None).returncode != 0:
+        raise Failure("the installer failed, installing over the installed copy")
+    w.tool(w.wineserver, "-w", timeout=None)
+    expect_installed(w, first, menu)
 
     # Installed again into another folder: the copy in the first is
     # removed, none is left behind.
