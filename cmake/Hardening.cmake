@@ -4,13 +4,30 @@
 # checks, and a read-only relocation table bound at start (relro, bindnow).
 # For every optimised build; not for Debug (fortification needs optimisation)
 # nor for the sanitizer and fuzz builds, which instrument the code their own
-# way, nor for the Windows build (the flags are those of Debian's ELF
-# toolchain). The optimisation and debug flags stay those of the build type.
+# way. The Windows build gets what of them MinGW-w64 has (below). The
+# optimisation and debug flags stay those of the build type.
 include_guard(GLOBAL)
 
 # VORBIX_HARDENED tells the package checks whether this build has the flags.
 set(VORBIX_HARDENED OFF)
-if(VORBIX_SANITIZE OR VORBIX_FUZZ OR WIN32 OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+if(VORBIX_SANITIZE OR VORBIX_FUZZ OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  return()
+endif()
+
+# The Windows build (MinGW-w64): the same stack protector, format checks and
+# fortification, which MinGW-w64's headers implement (_mingw_mac.h,
+# string.h, stdio.h). Both call into GCC's libssp, which GCC links,
+# statically as the rest of the runtime, when the link has
+# -fstack-protector-strong. Relro and bindnow are ELF's; PE's counterparts,
+# ASLR with 64-bit entropy and a non-executable stack and heap, are GNU ld's
+# defaults for MinGW-w64 and named here so that they stay on. The program
+# still imports only Windows' own DLLs (the test win32_hardened).
+if(WIN32)
+  add_compile_options(-D_FORTIFY_SOURCE=2 -fstack-protector-strong -Wformat -Werror=format-security)
+  add_link_options(-fstack-protector-strong -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+  set(VORBIX_HARDENED ON)
+  message(STATUS "Hardening flags (MinGW-w64): -D_FORTIFY_SOURCE=2 -fstack-protector-strong -Wformat "
+                 "-Werror=format-security; linker: --dynamicbase --high-entropy-va --nxcompat")
   return()
 endif()
 find_program(VORBIX_DPKG_BUILDFLAGS dpkg-buildflags)

@@ -3,6 +3,13 @@
 # program's resources, and the tests under Wine.
 include_guard(GLOBAL)
 
+# The copyright line of LICENSE, as the version information and the
+# installer carry it.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE VORBIX_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+if(NOT VORBIX_COPYRIGHT)
+  message(FATAL_ERROR "LICENSE has no copyright line")
+endif()
+
 # vorbix_windows_resources(target name description): the icon, the version
 # information and the manifest (per-monitor DPI awareness, common controls
 # 6) linked into a program.
@@ -22,18 +29,39 @@ endfunction()
 # --- The packages: a zip and an installer --------------------------------------
 # `cpack --config build/windows/CPackConfig.cmake` makes both:
 # vorbix-<version>-windows-x64.zip, a folder with the program, the rules file
-# beside it and a short read-me; and vorbix-<version>-windows-x64.exe, an
-# NSIS installer for the current user (cmake/nsis/NSIS.template.in).
+# beside it, a short read-me, the licence (LICENSE.txt) and the notices of
+# the compiler's runtime linked into the program (THIRD-PARTY-NOTICES.txt);
+# and vorbix-<version>-windows-x64.exe, an NSIS installer for the current
+# user (cmake/nsis/NSIS.template.in) that installs the same files.
 function(vorbix_windows_package)
+  # The same sources give the same packages: strip writes the time into the
+  # program's header unless SOURCE_DATE_EPOCH gives one, so it gets the
+  # caller's SOURCE_DATE_EPOCH or else the time of the commit built.
+  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+  if(epoch STREQUAL "")
+    execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT epoch MATCHES "^[0-9]+$")
+    set(epoch 0)
+  endif()
+  install(CODE "set(ENV{SOURCE_DATE_EPOCH} ${epoch})")
   install(TARGETS vorbix RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/data/Vorbix12-HLP.TXT DESTINATION .)
   set(VERSION ${PROJECT_VERSION})
+  # The texts with Windows' line ends, for Notepad.
   configure_file(${PROJECT_SOURCE_DIR}/data/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/data/windows/THIRD-PARTY-NOTICES.txt ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt
+    @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt
+    ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt DESTINATION .)
 
   set(CPACK_PACKAGE_NAME vorbix)
   set(CPACK_PACKAGE_VENDOR "Vok")
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_NSIS_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+  set(CPACK_NSIS_COPYRIGHT "${VORBIX_COPYRIGHT}")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "party quiz about a secret item")
   set(CPACK_PACKAGE_FILE_NAME vorbix-${PROJECT_VERSION}-windows-x64)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY Vorbix)

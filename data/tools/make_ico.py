@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Writes data/windows/vorbix.ico, the Windows program's icon, from the PNG
-files data/icons/png/*.png (16 to 256 px), smallest first: the 256 px image
+files data/icons/png/*.png (16 to 256 px), smallest first, with every size
+that Windows asks for at 100 % to 250 % (WINDOWS_SIZES): the 256 px image
 PNG-compressed, as Windows Vista and later read it, the others as 32-bit
 bitmaps with alpha, which every reader of icons takes.
 
@@ -18,6 +19,12 @@ import zlib
 HERE = pathlib.Path(__file__).resolve().parent
 PNG_DIR = HERE.parent / "icons" / "png"
 TARGET = HERE.parent / "windows" / "vorbix.ico"
+
+
+# The sizes Windows draws the program's icon at: the small icon (title bar,
+# task bar) at 100 %, 125 %, 150 % and 200 %, the large one (Alt+Tab,
+# Explorer) at 100 % and 125 %, and Explorer's large views.
+WINDOWS_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 
 
 def png_size(data, name):
@@ -82,6 +89,9 @@ def main():
         size = png_size(data, path.name)
         images.append((size, data if size == 256 else bitmap(size, png_pixels(data, path.name))))
     images.sort()
+    lacking = [s for s in WINDOWS_SIZES if s not in {size for size, _ in images}]
+    if lacking:
+        sys.exit(f"{PNG_DIR}: no image of {', '.join(f'{s} px' for s in lacking)}, which Windows draws")
     header = struct.pack("<HHH", 0, 1, len(images))
     offset = len(header) + 16 * len(images)
     entries, blobs = b"", b""

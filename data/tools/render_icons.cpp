@@ -27,8 +27,10 @@ namespace {
 // The window icon's sizes: a title bar's, a task bar's, and HiDPI task bars
 // and window switchers up to 256 px.
 constexpr int sizes[] = {16, 24, 32, 48, 64, 128, 256};
-// The usual sizes of the hicolor icon theme.
-constexpr int pngSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+// The usual sizes of the hicolor icon theme, and 20 and 40 px, which Windows
+// takes for a small and a large icon at 125 % (the Windows program's icon,
+// data/windows/vorbix.ico, is made of all of them).
+constexpr int pngSizes[] = {16, 20, 22, 24, 32, 40, 48, 64, 128, 256};
 constexpr int valuesPerLine = 8;
 
 bool isIdentifier(const QString& name)
@@ -98,7 +100,8 @@ bool appendIcon(QByteArray& out, const QString& name, const QString& svg)
     return true;
 }
 
-// The PNG files of the icon theme: folder/<size>.png for every theme size.
+// The PNG files of the icon theme and the Windows icon: folder/<size>.png
+// for every size above.
 int writePngs(const QString& folder, const QString& svg)
 {
     for (int size : pngSizes) {

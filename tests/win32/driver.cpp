@@ -6,7 +6,11 @@
 //                           line each: CLASS|TEXT|x,y,w,h|flags, where the
 //                           rectangle is in pixels of the client area and
 //                           flags are checked, hidden, focus, tabstop; then
-//                           |name=NAME, the name a screen reader gives it
+//                           |name=NAME|desc=DESCRIPTION|role=ROLE, what a
+//                           screen reader gets through MSAA
+//                           (AccessibleObjectFromWindow: get_accName,
+//                           get_accDescription, get_accRole; "?" where the
+//                           object or the property is missing)
 //   driver keys TITLE KEY...  brings the window to the front and types:
 //                           tab, shift+tab, up, down, left, right, enter,
 //                           escape, space, f4, alt+LETTER, alt+f4 or a letter
@@ -14,6 +18,18 @@
 //                           given), until a window of that title is shown
 //                           (looking every 5 ms)
 //   driver windows          the titles of the shown top-level windows
+//   driver menus TITLE      the screen rectangles (x,y,w,h) of the window's
+//                           menu bar and of every shown pop-up menu:
+//                           bar|RECT, popup|RECT
+//   driver window TITLE     the window's screen rectangle, and where its
+//                           client area starts on the screen:
+//                           window|RECT, client|x,y
+//   driver propservices     "yes" where the system's accessibility property
+//                           service (IAccPropServices) sets a window's
+//                           name, else "no"
+// An argument "=x" followed by hexadecimal digits is those bytes of UTF-8: so
+// Japanese titles reach the driver whatever the Unix locale's character set
+// (Wine reads the command line in it, and C has no Japanese).
 // Status 0 when done, 1 when no shown window has that title, 2 for usage.
 #include "forms/win32/Text.h"
 
@@ -84,24 +100,47 @@ std::wstring comboText(HWND hwnd)
     return text;
 }
 
-// The control's accessible name (MSAA), as a screen reader asks for it.
-std::wstring accessibleName(HWND hwnd)
+// The control's accessible name, description and role (MSAA), as a screen
+// reader asks for them.
+struct Accessible {
+    std::wstring name = L"?";
+    std::wstring description = L"?";
+    long role = 0;
+};
+
+Accessible accessibleOf(HWND hwnd)
 {
+    Accessible out;
     IAccessible* acc = nullptr;
     if (FAILED(::AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
                                             reinterpret_cast<void**>(&acc)))
         || acc == nullptr)
-        return L"?";
+        return out;
     VARIANT self {};
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    std::wstring out;
-    if (SUCCEEDED(acc->get_accName(self, &name)) && name != nullptr)
-        out = name;
-    ::SysFreeString(name);
+    BSTR text = nullptr;
+    out.name.clear();
+    if (SUCCEEDED(acc->get_accName(self, &text)) && text != nullptr)
+        out.name = text;
+    ::SysFreeString(text);
+    text = nullptr;
+    if (acc->get_accDescription(self, &text) == S_OK && text != nullptr)
+        out.description = text;
+    ::SysFreeString(text);
+    VARIANT role {};
+    if (SUCCEEDED(acc->get_accRole(self, &role)) && role.vt == VT_I4)
+        out.role = role.lVal;
     acc->Release();
     return out;
+}
+
+std::wstring oneLine(std::wstring text)
+{
+    for (wchar_t& c : text)
+        if (c == L'\r' || c == L'\n' || c == L'|')
+            c = c == L'|' ? L'/' : L'~';
+    return text;
 }
 
 struct DumpState {
@@ -117,10 +156,7 @@ BOOL CALLBACK dumpChild(HWND hwnd, LPARAM param)
     wchar_t cls[64] {};
     ::GetClassNameW(hwnd, cls, 64);
     const std::wstring klass = cls;
-    std::wstring text = klass == L"ComboBox" ? comboText(hwnd) : textOf(hwnd);
-    for (wchar_t& c : text)
-        if (c == L'\r' || c == L'\n' || c == L'|')
-            c = c == L'|' ? L'/' : L'~';
+    const std::wstring text = oneLine(klass == L"ComboBox" ? comboText(hwnd) : textOf(hwnd));
     RECT r {};
     ::GetWindowRect(hwnd, &r);
     ::MapWindowPoints(nullptr, state->top, reinterpret_cast<POINT*>(&r), 2);
@@ -136,12 +172,10 @@ BOOL CALLBACK dumpChild(HWND hwnd, LPARAM param)
         flags += " focus";
     if ((style & WS_TABSTOP) != 0)
         flags += " tabstop";
-    std::wstring name = accessibleName(hwnd);
-    for (wchar_t& c : name)
-        if (c == L'\r' || c == L'\n' || c == L'|')
-            c = c == L'|' ? L'/' : L'~';
-    std::printf("%s|%s|%ld,%ld,%ld,%ld|%s|name=%s\n", narrow(klass).c_str(), narrow(text).c_str(), r.left, r.top,
-                r.right - r.left, r.bottom - r.top, flags.empty() ? "" : flags.c_str() + 1, narrow(name).c_str());
+    const Accessible acc = accessibleOf(hwnd);
+    std::printf("%s|%s|%ld,%ld,%ld,%ld|%s|name=%s|desc=%s|role=%ld\n", narrow(klass).c_str(), narrow(text).c_str(),
+                r.left, r.top, r.right - r.left, r.bottom - r.top, flags.empty() ? "" : flags.c_str() + 1,
+                narrow(oneLine(acc.name)).c_str(), narrow(oneLine(acc.description)).c_str(), acc.role);
     return TRUE;
 }
 
@@ -230,18 +264,99 @@ int keys(HWND top, int count, wchar_t** names)
     return 0;
 }
 
+void printRect(const char* what, const RECT& r)
+{
+    std::printf("%s|%ld,%ld,%ld,%ld\n", what, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+BOOL CALLBACK printPopup(HWND hwnd, LPARAM)
+{
+    wchar_t cls[16] {};
+    ::GetClassNameW(hwnd, cls, 16);
+    RECT r {};
+    if (::IsWindowVisible(hwnd) && std::wcscmp(cls, L"#32768") == 0 && ::GetWindowRect(hwnd, &r))
+        printRect("popup", r);
+    return TRUE;
+}
+
+int menus(HWND top)
+{
+    MENUBARINFO bar {};
+    bar.cbSize = sizeof(bar);
+    if (::GetMenuBarInfo(top, static_cast<LONG>(OBJID_MENU), 0, &bar)) {
+        printRect("bar", bar.rcBar);
+    } else if (::GetWindowLongPtrW(top, GWLP_ID) != 0 || ::GetMenu(top) != nullptr) {
+        // Wine gives another process's menu bar no information: the bar is
+        // the strip of a menu's height above the client area.
+        POINT origin {};
+        ::ClientToScreen(top, &origin);
+        RECT client {};
+        ::GetClientRect(top, &client);
+        const int height = ::GetSystemMetricsForDpi(SM_CYMENU, ::GetDpiForWindow(top));
+        printRect("bar", RECT {origin.x, origin.y - height, origin.x + client.right, origin.y});
+    }
+    ::EnumWindows(printPopup, 0);
+    return 0;
+}
+
+int propServices()
+{
+    IAccPropServices* services = nullptr;
+    bool works = false;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                     reinterpret_cast<void**>(&services)))
+        && services != nullptr) {
+        HWND probe = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        works = probe != nullptr
+            && services->SetHwndPropStr(probe, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                                        L"probe")
+                == S_OK
+            && accessibleOf(probe).name == L"probe";
+        if (probe != nullptr)
+            ::DestroyWindow(probe);
+        services->Release();
+    }
+    std::printf("%s\n", works ? "yes" : "no");
+    return 0;
+}
+
 } // namespace
 
-int wmain(int argc, wchar_t** argv)
+// An argument as given, or the text of its "=x" hexadecimal UTF-8.
+std::wstring argumentText(const wchar_t* arg)
 {
+    if (std::wcsncmp(arg, L"=x", 2) != 0)
+        return arg;
+    std::string bytes;
+    for (const wchar_t* at = arg + 2; at[0] != 0 && at[1] != 0; at += 2) {
+        const wchar_t pair[3] = {at[0], at[1], 0};
+        bytes += static_cast<char>(std::wcstol(pair, nullptr, 16));
+    }
+    return forms::win32::widen(bytes);
+}
+
+int wmain(int argc, wchar_t** wargv)
+{
+    std::vector<std::wstring> args(wargv, wargv + argc);
+    for (std::wstring& a : args)
+        a = argumentText(a.c_str());
+    std::vector<wchar_t*> pointers;
+    for (std::wstring& a : args)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    wchar_t** argv = pointers.data();
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const std::wstring verb = argc > 1 ? argv[1] : L"";
     if (verb == L"windows") {
         ::EnumWindows(printTitle, 0);
         return 0;
     }
-    if (argc < 3 || (verb != L"dump" && verb != L"keys" && verb != L"wait")) {
-        std::fprintf(stderr, "usage: driver dump TITLE | keys TITLE KEY... | wait TITLE | windows\n");
+    if (verb == L"propservices")
+        return propServices();
+    if (argc < 3
+        || (verb != L"dump" && verb != L"keys" && verb != L"wait" && verb != L"menus" && verb != L"window")) {
+        std::fprintf(stderr, "usage: driver dump TITLE | keys TITLE KEY... | wait TITLE | menus TITLE | window TITLE"
+                             " | windows | propservices\n");
         return 2;
     }
     if (verb == L"wait") {
@@ -257,6 +372,17 @@ int wmain(int argc, wchar_t** argv)
     if (top == nullptr) {
         std::fprintf(stderr, "driver: no shown window titled %s\n", narrow(argv[2]).c_str());
         return 1;
+    }
+    if (verb == L"menus")
+        return menus(top);
+    if (verb == L"window") {
+        RECT r {};
+        ::GetWindowRect(top, &r);
+        printRect("window", r);
+        POINT origin {};
+        ::ClientToScreen(top, &origin);
+        std::printf("client|%ld,%ld\n", origin.x, origin.y);
+        return 0;
     }
     return verb == L"dump" ? dump(top) : keys(top, argc - 3, argv + 3);
 }

@@ -147,3 +147,52 @@ def differing_pixels(a, b, diff_png=None):
     if diff_png:
         tool("compare", a, b, diff_png)
     return sum(1 for pa, pb in zip(ia.pixels(ia.size), ib.pixels(ib.size)) if pa != pb)
+
+
+def glyph_boxes(image, region):
+    """What a text in the region looks like as ink: (glyphs, boxes), the
+    runs of columns with ink (pixels far from the region's commonest
+    colour, its background) and how many of them are boxes, the rectangle,
+    closed or open at one side (Wine's Tahoma), that a font draws for a
+    character it lacks, or a row of them side by side. Its top and bottom
+    rows are all ink, a side or both, and its inside is blank; of the texts
+    looked at, none has a character of that shape (コ, ロ, 口).
+    """
+    pixels = list(image.pixels(region))
+    if not pixels:
+        return 0, 0
+    x0 = max(region.x, 0)
+    w = min(region.x + region.w, image.w) - x0
+    h = len(pixels) // w
+    counts = {}
+    for p in pixels:
+        counts[p[:3]] = counts.get(p[:3], 0) + 1
+    background = max(counts, key=counts.get)
+    ink = [[sum(abs(a - b) for a, b in zip(pixels[y * w + x][:3], background)) > 192 for x in range(w)]
+           for y in range(h)]
+    runs, start = [], None
+    for x in range(w + 1):
+        inked = x < w and any(ink[y][x] for y in range(h))
+        if inked and start is None:
+            start = x
+        elif not inked and start is not None:
+            runs.append((start, x))
+            start = None
+
+    def full(cells):
+        return sum(cells) >= 0.8 * len(cells)
+    boxes = 0
+    for a, b in runs:
+        rows = [y for y in range(h) if any(ink[y][a:b])]
+        top, bottom = rows[0], rows[-1]
+        if b - a < 3 or bottom - top < 4:
+            continue
+        columns = [[ink[y][x] for y in range(top, bottom + 1)] for x in range(a, b)]
+        if not (full(ink[top][a:b]) and full(ink[bottom][a:b]) and (full(columns[0]) or full(columns[-1]))):
+            continue
+        # Inside: the columns that are not a box's side.
+        inside = [c[1:-1] for c in columns if not full(c)]
+        cells = [v for c in inside for v in c]
+        if sum(cells) <= 0.15 * max(len(cells), 1):
+            boxes += 1
+    return len(runs), boxes

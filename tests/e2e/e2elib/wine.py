@@ -42,6 +42,52 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
+# The Japanese fonts that the prefix's font links name, as Windows links its
+# UI fonts to its own Japanese ones (MS UI Gothic, Meiryo, Yu Gothic UI): the
+# file as Wine finds it among the system's fonts, and the face.
+JAPANESE_LINKS = ("ipagp.ttf,IPAPGothic", "NotoSansCJK-Regular.ttc,Noto Sans CJK JP")
+# The UI fonts that Wine draws its menus, window titles and dialogs in
+# outside a Japanese locale (Tahoma, "MS Shell Dlg"), and Windows' own.
+LINKED_FACES = ("Tahoma", "Microsoft Sans Serif", "MS Sans Serif", "Segoe UI", "Lucida Sans Unicode")
+
+
+def reg_multi_sz(values):
+    """A REG_MULTI_SZ value as regedit's hex(7) notation in a UTF-16 .reg
+    file (a file without a byte-order mark regedit reads in the ANSI code
+    page, which outside a Japanese locale has no Japanese)."""
+    data = ("\0".join(values) + "\0\0").encode("utf-16-le")
+    return "hex(7):" + ",".join(f"{b:02x}" for b in data)
+
+
+# Windows' Japanese faces, as the fonts present stand in for them.
+# Windows' Japanese faces, under their English and Japanese names, as the
+# fonts present stand in for them.
+JAPANESE_FACES = (("MS UI Gothic", "IPAPGothic"), ("MS PGothic", "IPAPGothic"), ("MS Gothic", "IPAGothic"),
+                  ("ＭＳ Ｐゴシック", "IPAPGothic"), ("ＭＳ ゴシック", "IPAGothic"),
+                  ("Meiryo", "IPAPGothic"), ("Meiryo UI", "IPAPGothic"), ("メイリオ", "IPAPGothic"),
+                  ("Yu Gothic UI", "IPAPGothic"))
+
+
+def font_links_reg():
+    """The registry's font links (FontLink\\SystemLink) of the UI fonts to
+    the Japanese fonts present, as a Windows with Japanese fonts has them in
+    every display language, and those fonts in the place of Windows'
+    Japanese faces (Wine's Fonts\\Replacements): a dialog that names MS UI
+    Gothic or ＭＳ Ｐゴシック (the installer's) gets a Japanese font, as on
+    Windows. A .reg file to write in UTF-16."""
+    key = "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\n"
+    links = key + "".join(f'"{face}"={reg_multi_sz(JAPANESE_LINKS)}\n' for face in LINKED_FACES) + "\n"
+    replacements = "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n" + "".join(
+        f'"{face}"="{present}"\n' for face, present in JAPANESE_FACES) + "\n"
+    return "Windows Registry Editor Version 5.00\n\n" + links + replacements
+
+
+def driver_argument(text):
+    """An argument for the driver that passes any Unix locale: non-ASCII
+    text as "=x" and its UTF-8 in hexadecimal (driver.cpp)."""
+    return text if text.isascii() and not text.startswith("=x") else "=x" + text.encode("utf-8").hex()
+
+
 def lines_of(text):
     """A Windows console's output as lines: it ends them with CR LF."""
     return text.replace("\r", "").splitlines()
@@ -79,11 +125,13 @@ class App:
 
 
 class WineRun:
-    def __init__(self, scenario, bin_dir, artifacts=None, dpi=96):
+    def __init__(self, scenario, bin_dir, artifacts=None, dpi=96, locale="ja_JP.UTF-8", font_links=False):
         self.scenario = scenario
         self.bin = bin_dir
         self.artifacts = artifacts      # screenshots and dumps; None for a run that keeps none
         self.dpi = dpi
+        self.locale = locale            # LANG and LC_ALL of Wine and its programs
+        self.font_links = font_links    # the UI fonts linked to the Japanese ones
         self.wine, self.wineserver = wine_binaries()
         self.work = None
         self.processes = None
@@ -120,11 +168,13 @@ class WineRun:
         mark); timeout None for one that builds or installs."""
         return core.tool(*command, env=self.processes.environment(self.env), timeout=timeout)
 
-    def wine_tool(self, *command, timeout=HANG):
+    def wine_tool(self, *command, timeout=HANG, encoding="utf-8"):
         """A Windows program under Wine to its end, as tool() does. Its
         output goes through files, not pipes: the first Wine process of a
         prefix starts the Wine server and the desktop, which keep its
-        handles, and a pipe would not end before they do."""
+        handles, and a pipe would not end before they do. A console
+        program of Wine's own (reg) writes in the console's code page:
+        ENCODING reads it."""
         env = self.processes.environment(self.env)
         with tempfile.TemporaryFile(dir=self.work) as out, tempfile.TemporaryFile(dir=self.work) as err:
             try:
@@ -134,8 +184,8 @@ class WineRun:
                 rc = 124
             out.seek(0)
             err.seek(0)
-            return subprocess.CompletedProcess(command, rc, out.read().decode("utf-8", "replace"),
-                                               err.read().decode("utf-8", "replace"))
+            return subprocess.CompletedProcess(command, rc, out.read().decode(encoding, "replace"),
+                                               err.read().decode(encoding, "replace"))
 
     def setup(self):
         """The run's Wine prefix with its settings, and the X server."""
@@ -152,8 +202,9 @@ class WineRun:
         env.update(WINEPREFIX=self.path("prefix"), WINEDEBUG="-all",
                    WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=",
                    # The Japanese locale gives Wine's own window titles and
-                   # menus a Japanese font, as a Japanese Windows has.
-                   LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
+                   # menus a Japanese font, as a Japanese Windows has; in
+                   # another, font_links gives them the Japanese glyphs.
+                   LANG=self.locale, LC_ALL=self.locale)
         self.env = env
         start = time.monotonic()
         boot = self.wine_tool("wineboot", "--init", timeout=None)
@@ -168,8 +219,14 @@ class WineRun:
                     "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n\"Default\"=\"1024x768\"\n\n"
                     f"[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n\"LogPixels\"=dword:{self.dpi:08x}\n\n"
                     "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n\"ShowCrashDialog\"=dword:00000000\n\n")
-        if self.wine_tool("regedit", "/S", windows_path(reg), timeout=None).returncode != 0:
-            raise Failure("the prefix's settings could not be written")
+        regs = [reg]
+        if self.font_links:
+            regs.append(self.path("font-links.reg"))
+            with open(regs[-1], "w", encoding="utf-16", newline="\r\n") as f:
+                f.write(font_links_reg())
+        for r in regs:
+            if self.wine_tool("regedit", "/S", windows_path(r), timeout=None).returncode != 0:
+                raise Failure(f"the prefix's settings could not be written ({os.path.basename(r)})")
         self.tool(self.wineserver, "-w", timeout=None)
         self.display = x11.start_xvfb(self.processes, self.work, self.env, self.log)
         self.env["DISPLAY"] = self.display
@@ -189,11 +246,11 @@ class WineRun:
 
     def driver(self, *args, timeout=HANG):
         """What the driver prints; empty where it failed."""
-        done = self.wine_tool(os.path.join(self.bin, "driver.exe"), *args, timeout=timeout)
+        done = self.wine_tool(os.path.join(self.bin, "driver.exe"), *map(driver_argument, args), timeout=timeout)
         return done.returncode, "\n".join(lines_of(done.stdout))
 
     def keys(self, title, *keys):
-        done = self.wine_tool(os.path.join(self.bin, "driver.exe"), "keys", title, *keys)
+        done = self.wine_tool(os.path.join(self.bin, "driver.exe"), "keys", driver_argument(title), *keys)
         if done.returncode != 0:
             raise Failure(f"the driver could not type {' '.join(keys)} into {title} "
                           f"(exit status {done.returncode}):\n" + "\n".join(lines_of(done.stderr)))
@@ -238,7 +295,7 @@ class WineRun:
         return "\n".join(parts)
 
 
-def main(scenario, run, bin_dir, artifacts=None, dpi=96):
+def main(scenario, run, bin_dir, artifacts=None, dpi=96, **settings):
     """Runs run(w) on a WineRun after its setup; the exit status of the
     test: 1 on a failure, else what run returned (0 for None). A signal (ctest's timeout) ends the run through
     its end too."""
@@ -247,7 +304,7 @@ def main(scenario, run, bin_dir, artifacts=None, dpi=96):
 
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, stop)
-    with WineRun(scenario, bin_dir, artifacts, dpi) as w:
+    with WineRun(scenario, bin_dir, artifacts, dpi, **settings) as w:
         try:
             w.setup()
             status = run(w) or 0
