@@ -20,7 +20,11 @@ void drawGlyphs(const QFont& font, const QString& chars)
     QPainter p(&image);
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(QPointF(2, 2 + metrics.ascent()), chars);
+    // Qt's FreeType engine keeps a glyph per quarter of a pixel at which it
+    // starts (with slight or no hinting, the desktop's default), and a text
+    // in a widget starts its glyphs at any of them: each is made once here.
+    for (int quarter = 0; quarter < 4; ++quarter)
+        p.drawText(QPointF(2 + quarter / 4.0, 2 + metrics.ascent()), chars);
 }
 
 void paintUnshown(QWidget* widget)
