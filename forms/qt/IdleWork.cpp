@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/qt/IdleWork.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QImage>
@@ -94,15 +95,22 @@ void IdleWork::start()
 
 void IdleWork::runPiece()
 {
-    if (!pieces_.empty()) {
-        const Piece piece = std::move(pieces_.front());
-        pieces_.pop_front();
-        piece();
-    } else if (!plans_.empty()) {
-        const Plan plan = std::move(plans_.front());
-        plans_.pop_front();
-        plan(*this);
-    }
+    // Small pieces run together up to the slice budget; then the event loop
+    // has its turn, so that input waiting meanwhile is handled before the
+    // next slice.
+    QElapsedTimer slice;
+    slice.start();
+    do {
+        if (!pieces_.empty()) {
+            const Piece piece = std::move(pieces_.front());
+            pieces_.pop_front();
+            piece();
+        } else if (!plans_.empty()) {
+            const Plan plan = std::move(plans_.front());
+            plans_.pop_front();
+            plan(*this);
+        }
+    } while (!finished() && slice.nsecsElapsed() < SliceBudgetNs);
     if (finished())
         timer_.stop();
 }
