@@ -456,9 +456,10 @@ private:
 };
 
 const char* const StepNames[] = {"Alt+H rules window", "Alt+S question 1", "Alt+N next question",
-                                 "Alt+N result window", "Alt+A new game", "early Alt+H / Alt+S"};
+                                 "Alt+N result window", "Alt+A new game", "early Alt+H",
+                                 "early Alt+S"};
 constexpr int StepCount = 5;  // the steps of a game; the early keys come after them
-constexpr int EarlyStep = 5;
+constexpr int EarlyH = 5, EarlyS = 6;
 
 using Samples = std::vector<double>;
 
@@ -497,7 +498,7 @@ void playEarly(ScreenWatch& screen, const std::string& program, KeySym letter, d
     double painted = 0;
     const Window title = run.waitFirstPaint("タイトル画面", painted);
     const std::string opens = letter == XK_h ? "ルールの説明" : "質問1";
-    steps[EarlyStep].push_back(run.step(title, letter, opens, painted + delay));
+    steps[letter == XK_h ? EarlyH : EarlyS].push_back(run.step(title, letter, opens, painted + delay));
 }
 
 double quantile(Samples s, double q)
@@ -543,7 +544,7 @@ int main(int argc, char** argv)
         ScreenWatch screen;
         std::map<std::string, std::vector<Samples>> results;
         for (const auto& [name, path] : programs)
-            results[name].resize(StepCount + 1);
+            results[name].resize(StepCount + 2);
         for (int g = 0; g < games; ++g) {
             for (std::size_t k = 0; k < programs.size(); ++k) {
                 const auto& [name, path] = programs[g % 2 ? programs.size() - 1 - k : k];
@@ -561,7 +562,7 @@ int main(int argc, char** argv)
                     "worst", "/plain", "/fair");
         for (const auto& [name, path] : programs) {
             Samples all;
-            for (int s = 0; s <= StepCount; ++s) {
+            for (int s = 0; s < StepCount + 2; ++s) {
                 const Samples& v = results[name][static_cast<std::size_t>(s)];
                 if (s < StepCount)
                     all.insert(all.end(), v.begin(), v.end());

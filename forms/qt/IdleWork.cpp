@@ -4,10 +4,13 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace forms {
@@ -24,7 +27,15 @@ void drawGlyphs(const QFont& font, const QString& chars)
     // Qt's FreeType engine keeps a glyph per quarter of a pixel at which it
     // starts (with slight or no hinting, the desktop's default), and a text
     // in a widget starts its glyphs at any of them: each is made once here.
-    for (int quarter = 0; quarter < 4; ++quarter)
+    // Characters whose advances are whole pixels (a fixed-pitch face at a
+    // whole pixel size, as in the rules window) only ever start on a whole
+    // pixel, and are made once.
+    const QFontMetricsF exact(font);
+    const bool whole = std::all_of(chars.begin(), chars.end(), [&](QChar c) {
+        const qreal advance = exact.horizontalAdvance(c);
+        return advance == std::floor(advance);
+    });
+    for (int quarter = 0; quarter < (whole ? 1 : 4); ++quarter)
         p.drawText(QPointF(2 + quarter / 4.0, 2 + metrics.ascent()), chars);
 }
 
