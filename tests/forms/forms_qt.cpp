@@ -312,6 +312,8 @@ private slots:
     void optionsByCode();
     void repaintsOnlyWhatChanged_data();
     void repaintsOnlyWhatChanged();
+    void optionsClippedUnderShownButtons_data();
+    void optionsClippedUnderShownButtons();
     void hiddenOptionCannotBePicked();
     void optionGroupKeys_data();
     void optionGroupKeys();
@@ -1051,6 +1053,44 @@ void TstForms::repaintsOnlyWhatChanged()
     QCOMPARE(f.clicks.last(), QStringLiteral("Command1"));
     QTest::mouseClick(named(f, "Op(1)"), Qt::LeftButton, {}, QPoint(10, 8));
     QCOMPARE(f.clicks.last(), QStringLiteral("Op(1)"));
+}
+
+void TstForms::optionsClippedUnderShownButtons_data()
+{
+    // What the handler does to the button over Op(1) (at 160,4, 80x30 px in
+    // the client area; Op(1) at 8,8, 240x17 px); where Op(1) draws, in its
+    // own pixels.
+    QTest::addColumn<std::function<void(TestForm&)>>("change");
+    QTest::addColumn<QRegion>("drawn");
+    using F = std::function<void(TestForm&)>;
+    const QRegion beside = QRegion(QRect(0, 0, 152, 17)) + QRect(232, 0, 8, 17);
+    const QRegion whole(QRect(0, 0, 240, 17));
+    QTest::newRow("as built") << F([](TestForm&) {}) << beside;
+    QTest::newRow("button hidden") << F([](TestForm& f) { f.setVisible(Fx::Command1, false); }) << whole;
+    QTest::newRow("hidden and shown again") << F([](TestForm& f) {
+        f.setVisible(Fx::Command1, false);
+        f.setVisible(Fx::Command1, true);
+    }) << beside;
+    QTest::newRow("button moved off the option") << F([](TestForm& f) { f.setLeft(Fx::Command1, 3840); }) << whole;
+    QTest::newRow("button moved left") << F([](TestForm& f) { f.setLeft(Fx::Command1, 120); })
+                                       << QRegion(QRect(80, 0, 160, 17));
+    QTest::newRow("button made narrower") << F([](TestForm& f) { f.setWidth(Fx::Command1, 600); })
+                                          << (QRegion(QRect(0, 0, 152, 17)) + QRect(192, 0, 48, 17));
+    QTest::newRow("option moved under the button") << F([](TestForm& f) { f.setLeft({Fx::Op, 1}, 2520); })
+                                                   << QRegion(QRect(72, 0, 168, 17));
+}
+
+// An option draws wherever no shown command button lies over it, however the
+// handlers move, show or hide them.
+void TstForms::optionsClippedUnderShownButtons()
+{
+    QFETCH(std::function<void(TestForm&)>, change);
+    QFETCH(QRegion, drawn);
+    TestForm f(rt(), kOverlapData);
+    f.show();
+    change(f);
+    auto* op = forms::controlOf<QRadioButton>(f, Fx::Op, 1);
+    QCOMPARE(op->mask().isEmpty() ? QRegion(op->rect()) : op->mask(), drawn);
 }
 
 void TstForms::hiddenOptionCannotBePicked()
