@@ -5,13 +5,12 @@
 #include "forms/qt/Accessibility.h"
 #include "forms/qt/Controls.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -212,9 +211,10 @@ void QtWindow::setText(ControlKey key, std::string_view text)
 {
     QWidget* w = control(key);
     const QString t = toQString(text);
-    // A caption that stays as it is is not repainted. A text box is always
-    // given its text again: that also puts its view back at the start.
-    if (!qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QLineEdit*>(w) && textOf(w) == t)
+    // A button's caption that stays as it is is left alone, so that the
+    // button is not repainted. (A text box given its text again puts its
+    // view back at the start, and an auto-sized label fits itself again.)
+    if (qobject_cast<QAbstractButton*>(w) && textOf(w) == t)
         return;
     setTextOf(w, t);
 }
