@@ -6,7 +6,10 @@
 # /proc/PID/smaps_rollup, and from /proc/PID/smaps the part of each that is
 # pages of font files. Both programs run at once, RUNS rounds (default 5),
 # medians in MiB.
-#   goal: private memory (Private_Clean + Private_Dirty) <= 1.10 x reference
+#   goal: private memory (Private_Clean + Private_Dirty), the pages of font
+#   files left out, <= 1.10 x reference. Clean pages count as private only
+#   while no other process maps them, so that figure moves with what else
+#   runs; private dirty memory (the heap, written pages) does not.
 #
 # Usage: bench/memory/run.sh <build-dir>     RUNS=n  IDLE=seconds (default 10)
 # Exit status 0 goal met, 1 missed, 2 the benchmark could not run.
@@ -39,6 +42,9 @@ cleanup() {
 trap cleanup EXIT
 start_xvfb "$work/xvfb.log"
 cd "$build/share/vorbix"
+# Pages of a file written and not yet written back count as dirty: the
+# freshly built programs first.
+sync
 
 # measure PID: rss pss private private_fonts rss_fonts pss_fonts anon_private (KiB)
 measure() {
@@ -91,12 +97,10 @@ done
 a=$(awk '{ print $3 - $7 }' "$work/vorbix" | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] / 1024 }')
 b=$(awk '{ print $3 - $7 }' "$work/reference" | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] / 1024 }')
 printf '%-34s %10s %10s %8s\n' "private, font files left out" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')"
-p=$(median_col "$work/vorbix" 3)
-q=$(median_col "$work/reference" 3)
-if awk -v a="$p" -v b="$q" 'BEGIN { exit !(a / b <= 1.10) }'; then
-    echo "memory: private memory within 1.10 x the reference: met"
+if awk -v a="$a" -v b="$b" 'BEGIN { exit !(a / b <= 1.10) }'; then
+    echo "memory: private memory, font files left out, within 1.10 x the reference: met"
 else
-    echo "memory: private memory within 1.10 x the reference: MISSED"
+    echo "memory: private memory, font files left out, within 1.10 x the reference: MISSED"
     failed=1
 fi
 exit "$failed"
