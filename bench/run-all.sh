@@ -1,7 +1,8 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Runs every benchmark against one build: start-up, key latency, one game, the
-# 10,000-game soak and, when it is built, the rules-file reader.
+# Runs every benchmark against one build: start-up, key latency, the work of
+# one Next, memory after idle, one game, the 10,000-game soak and, when it is
+# built, the rules-file reader.
 # Usage: bench/run-all.sh <build-dir>   (RUNS=n is passed to the start-up runs)
 # Exit status: 1 when a benchmark misses a goal, 2 when one cannot run.
 set -uo pipefail
@@ -38,6 +39,12 @@ if [[ -x $bin/bench_latency ]]; then
 else
     summary+=("latency: not built"); status=2
 fi
+if [[ -x $bin/bench_next_ir ]]; then
+    bench next_ir "$here/latency/next_ir.sh" "$build"
+else
+    summary+=("next_ir: not built"); status=2
+fi
+bench memory "$here/memory/run.sh" "$build"
 if [[ -x $bin/bench_game ]]; then
     bench game "$bin/bench_game"
 else

@@ -57,7 +57,7 @@ packages=(
   lintian
   # hardening: clang with its sanitizer and libFuzzer runtimes
   clang libclang-rt-dev
-  # benchmarks
+  # benchmarks (valgrind also gives bench_next_ir its callgrind.h)
   valgrind time
   # the key-latency benchmark: key events through XTEST, screen updates
   # through the DAMAGE extension

@@ -10,22 +10,29 @@
 //   - the next question in the question window: the whole question text box
 //     has been painted again.
 //
-//   bench_latency [--games N] NAME=PROGRAM...
+//   bench_latency [--games N] NAME="PROGRAM [ARGS]"...
 //
 // The programs run in their turn, game by game, the order swapped every game
-// so that neither always runs first, in the current working directory (where
-// the rules file lies). One game is one run of a program:
+// so that none always runs first, in the current working directory (where
+// the rules file lies). "reference" names the plain floor and "fair" the
+// fair one (bench_latency_reference and bench_latency_reference --fair). One
+// game is one run of a program:
 //   Alt+H   title window -> rules window opens
 //   Alt+S   title window -> question window opens at question 1
 //   Alt+N   question k -> question k+1 (k = 1 to 4)
 //   Alt+N   question 5 -> result window opens
 //   Alt+A   result window -> a new question window opens
 //   Alt+C   ends the program (not timed)
-// Prints, per program and step, the number of samples, median, p95 and
-// worst, then the median of all steps and its ratio to the first program's
-// reference (the program named "reference"), and checks the goals:
-//   every step's p95 within one 60 Hz frame (16.7 ms), and
-//   the median of all steps at most 1.5 x the reference's.
+// Each key goes once the screen has been at rest and the program idle (less
+// than 1 ms of CPU time over 80 ms). Then two runs more per game for the
+// early keys: Alt+H, and Alt+S, sent 0, 5, 10, 20 or 50 ms (in turn, game by
+// game) after the title window's first paint, without waiting for rest.
+// Prints, per program and step, the number of samples, median, p95 and worst
+// and the median's ratio to both floors, then the median of all steps of a
+// game, and checks the goals:
+//   every step's p95, and the early keys', within one 60 Hz frame (16.7 ms);
+//   Next at most 1.15 x the fair floor (median);
+//   the median of all steps at most 1.3 x the plain floor's.
 // Exit status 0 goals met, 1 a goal missed, 2 the benchmark could not run.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,6 +41,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -55,9 +63,13 @@
 namespace {
 
 constexpr double FrameMs = 1000.0 / 60.0;  // one 60 Hz frame
-constexpr double MedianGoal = 1.5;         // x the reference
+constexpr double MedianGoal = 1.3;         // x the plain floor ("reference")
+constexpr double NextFairGoal = 1.15;      // Next, x the fair floor ("fair")
 constexpr int WaitMs = 10000;               // a step that takes longer has failed
 constexpr int QuietMs = 80;                 // no damage for this long: the screen is at rest
+constexpr double IdleCpuMs = 1.0;           // and at most this CPU time meanwhile: the program is idle
+// Early keys: sent this long after the title window's first paint (ms).
+constexpr double EarlyMs[] = {0, 5, 10, 20, 50};
 
 // The question text box, in the question window's client area (pixels), less
 // a margin that leaves out its frame, which a new question does not repaint.
@@ -246,15 +258,95 @@ private:
 // One run of a program under test.
 class Run {
 public:
+    // `program` is the path of the program and its arguments, split at
+    // spaces.
     Run(ScreenWatch& screen, const std::string& program) : screen_(screen)
     {
+        std::vector<std::string> words;
+        for (std::size_t at = 0; at < program.size();) {
+            const std::size_t end = std::min(program.find(' ', at), program.size());
+            if (end > at)
+                words.push_back(program.substr(at, end - at));
+            at = end + 1;
+        }
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ < 0)
             throw Failure("fork failed");
         if (pid_ == 0) {
             setenv("QT_QPA_PLATFORM", "xcb", 1);
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            execv(argv[0], argv.data());
             _exit(127);
+        }
+    }
+
+    // CPU time of all the program's threads so far, in ms.
+    double cpuMs() const
+    {
+        double total = 0;
+        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+        if (DIR* d = opendir(tasks.c_str())) {
+            while (dirent* e = readdir(d)) {
+                if (e->d_name[0] == '.')
+                    continue;
+                if (FILE* f = std::fopen((tasks + "/" + e->d_name + "/schedstat").c_str(), "r")) {
+                    unsigned long long ns = 0;
+                    if (std::fscanf(f, "%llu", &ns) == 1)
+                        total += static_cast<double>(ns) / 1e6;
+                    std::fclose(f);
+                }
+            }
+            closedir(d);
+        }
+        return total;
+    }
+
+    // Waits until the screen is at rest and the program idle: no damage and
+    // less than IdleCpuMs of CPU time for QuietMs.
+    void settle()
+    {
+        const double giveUp = nowMs() + WaitMs;
+        for (;;) {
+            const double cpu0 = cpuMs();
+            screen_.settle();
+            if (cpuMs() - cpu0 < IdleCpuMs + QuietMs * 0.02)  // settle() lasts at least QuietMs
+                return;
+            if (nowMs() > giveUp)
+                throw Failure("the program never came to rest");
+        }
+    }
+
+    // The one window with this title that maps from now on, once it has been
+    // painted whole; `paintedAt` is when. The window and its damage are seen
+    // in the order the X server sent them, so a window that maps and paints
+    // before this is called is not missed, as long as nothing else has read
+    // the events since the program started.
+    Window waitFirstPaint(const std::string& title, double& paintedAt)
+    {
+        const double giveUp = nowMs() + WaitMs;
+        Window w = 0;
+        std::optional<Coverage> cover;
+        for (;;) {
+            const auto events = screen_.next(giveUp);
+            if (events.empty())
+                throw Failure("no window \"" + title + "\" painted");
+            for (const ScreenWatch::Event& e : events) {
+                if (!w && e.kind == ScreenWatch::Event::Map && screen_.title(e.window) == title) {
+                    w = e.window;
+                    int x = 0, y = 0, width = 0, height = 0;
+                    screen_.area(w, x, y, width, height);
+                    cover.emplace(x, y, width, height);
+                } else if (cover && e.kind == ScreenWatch::Event::Damage) {
+                    cover->add(e.x, e.y, e.w, e.h);
+                    if (cover->full()) {
+                        paintedAt = e.at;
+                        return w;
+                    }
+                }
+            }
         }
     }
     ~Run()
@@ -302,11 +394,19 @@ public:
     // new picture is on screen: `opens` names the window that the key opens
     // (whole window painted); otherwise the question text box of `window`
     // must have been painted anew.
-    double step(Window window, KeySym letter, const std::optional<std::string>& opens)
+    // With `at` (ms on the monotonic clock) the key goes at that moment,
+    // without waiting for rest.
+    double step(Window window, KeySym letter, const std::optional<std::string>& opens,
+                std::optional<double> at = std::nullopt)
     {
         screen_.focus(window);
+        if (at) {
+            while (nowMs() < *at)
+                screen_.next(*at);
+        }
         screen_.key(XK_Alt_L, true);
-        screen_.settle();
+        if (!at)
+            settle();
         int x = 0, y = 0, w = 0, h = 0;
         screen_.area(window, x, y, w, h);
         std::set<Window> before;
@@ -343,7 +443,7 @@ public:
                 cover->add(e.x, e.y, e.w, e.h);
                 if (cover->full()) {
                     const double took = e.at - start;
-                    screen_.settle();
+                    settle();
                     return took;
                 }
             }
@@ -356,8 +456,10 @@ private:
 };
 
 const char* const StepNames[] = {"Alt+H rules window", "Alt+S question 1", "Alt+N next question",
-                                 "Alt+N result window", "Alt+A new game"};
-constexpr int StepCount = 5;
+                                 "Alt+N result window", "Alt+A new game", "early Alt+H",
+                                 "early Alt+S"};
+constexpr int StepCount = 5;  // the steps of a game; the early keys come after them
+constexpr int EarlyH = 5, EarlyS = 6;
 
 using Samples = std::vector<double>;
 
@@ -365,8 +467,9 @@ using Samples = std::vector<double>;
 void playGame(ScreenWatch& screen, const std::string& program, std::vector<Samples>& steps)
 {
     Run run(screen, program);
-    const Window title = run.waitWindow("タイトル画面");
-    screen.settle();
+    double painted = 0;
+    const Window title = run.waitFirstPaint("タイトル画面", painted);
+    run.settle();
     steps[0].push_back(run.step(title, XK_h, std::string("ルールの説明")));
     steps[1].push_back(run.step(title, XK_s, std::string("質問1")));
     Window question = run.waitWindow("質問1");
@@ -384,6 +487,18 @@ void playGame(ScreenWatch& screen, const std::string& program, std::vector<Sampl
     screen.key(XK_c, false);
     screen.key(XK_Alt_L, false);
     run.expectExit();
+}
+
+// One run of a program in which Alt+letter goes `delay` ms after the title
+// window's first paint; adds a sample to the early keys.
+void playEarly(ScreenWatch& screen, const std::string& program, KeySym letter, double delay,
+               std::vector<Samples>& steps)
+{
+    Run run(screen, program);
+    double painted = 0;
+    const Window title = run.waitFirstPaint("タイトル画面", painted);
+    const std::string opens = letter == XK_h ? "ルールの説明" : "質問1";
+    steps[letter == XK_h ? EarlyH : EarlyS].push_back(run.step(title, letter, opens, painted + delay));
 }
 
 double quantile(Samples s, double q)
@@ -414,7 +529,7 @@ int main(int argc, char** argv)
         } else if (auto eq = a.find('='); eq != std::string::npos && eq > 0) {
             programs.emplace_back(a.substr(0, eq), a.substr(eq + 1));
         } else {
-            std::fprintf(stderr, "usage: bench_latency [--games N] NAME=PROGRAM...\n");
+            std::fprintf(stderr, "usage: bench_latency [--games N] NAME=\"PROGRAM [ARGS]\"...\n");
             return 2;
         }
     }
@@ -422,54 +537,74 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_latency: name the programs; at least 10 games\n");
         return 2;
     }
-    const auto ref = std::find_if(programs.begin(), programs.end(),
-                                  [](const auto& p) { return p.first == "reference"; });
+    const auto has = [&](const char* n) {
+        return std::any_of(programs.begin(), programs.end(), [&](const auto& p) { return p.first == n; });
+    };
     try {
         ScreenWatch screen;
         std::map<std::string, std::vector<Samples>> results;
         for (const auto& [name, path] : programs)
-            results[name].resize(StepCount);
+            results[name].resize(StepCount + 2);
         for (int g = 0; g < games; ++g) {
             for (std::size_t k = 0; k < programs.size(); ++k) {
-                const auto& [name, path] =
-                    programs[g % 2 ? programs.size() - 1 - k : k];
+                const auto& [name, path] = programs[g % 2 ? programs.size() - 1 - k : k];
                 playGame(screen, path, results[name]);
+                const double delay = EarlyMs[static_cast<std::size_t>(g) % std::size(EarlyMs)];
+                playEarly(screen, path, XK_h, delay, results[name]);
+                playEarly(screen, path, XK_s, delay, results[name]);
             }
             std::fprintf(stderr, "game %d of %d\n", g + 1, games);
         }
 
         bool met = true;
         std::map<std::string, double> medians;
-        std::printf("%-10s %-22s %5s %8s %8s %8s\n", "program", "step", "n", "median", "p95",
-                    "worst");
+        std::printf("%-10s %-22s %5s %8s %8s %8s %9s %9s\n", "program", "step", "n", "median", "p95",
+                    "worst", "/plain", "/fair");
         for (const auto& [name, path] : programs) {
             Samples all;
-            for (int s = 0; s < StepCount; ++s) {
+            for (int s = 0; s < StepCount + 2; ++s) {
                 const Samples& v = results[name][static_cast<std::size_t>(s)];
-                all.insert(all.end(), v.begin(), v.end());
+                if (s < StepCount)
+                    all.insert(all.end(), v.begin(), v.end());
                 const double p95 = quantile(v, 0.95);
-                const bool ok = name == "reference" || p95 <= FrameMs;
+                const bool floor = name == "reference" || name == "fair";
+                bool ok = floor || p95 <= FrameMs;
+                std::string ratios;
+                char buf[64];
+                for (const char* f : {"reference", "fair"}) {
+                    if (has(f) && !floor) {
+                        const double r = median(v) / median(results[f][static_cast<std::size_t>(s)]);
+                        std::snprintf(buf, sizeof buf, " %9.2f", r);
+                        ratios += buf;
+                        // Next against the fair floor.
+                        if (s == 2 && std::string(f) == "fair" && r > NextFairGoal)
+                            ok = false;
+                    } else {
+                        ratios += "          ";
+                    }
+                }
                 met = met && ok;
-                std::printf("%-10s %-22s %5zu %8.2f %8.2f %8.2f%s\n", name.c_str(), StepNames[s],
-                            v.size(), median(v), p95, *std::max_element(v.begin(), v.end()),
-                            ok ? "" : "   p95 over one frame");
+                std::printf("%-10s %-22s %5zu %8.2f %8.2f %8.2f%s%s\n", name.c_str(), StepNames[s], v.size(),
+                            median(v), p95, *std::max_element(v.begin(), v.end()), ratios.c_str(),
+                            ok ? "" : "   MISSED");
             }
             medians[name] = median(all);
         }
-        std::printf("\nmedian of all steps (ms):\n");
+        std::printf("\nmedian of all steps of a game (ms):\n");
         for (const auto& [name, path] : programs) {
             std::printf("  %-10s %8.2f", name.c_str(), medians[name]);
-            if (ref != programs.end() && name != "reference") {
+            if (has("reference") && name != "reference" && name != "fair") {
                 const double ratio = medians[name] / medians["reference"];
                 const bool ok = ratio <= MedianGoal;
                 met = met && ok;
-                std::printf("   %.2f x reference (goal <= %.1f x)%s", ratio, MedianGoal,
+                std::printf("   %.2f x the plain floor (goal <= %.2f x)%s", ratio, MedianGoal,
                             ok ? "" : "   MISSED");
             }
             std::printf("\n");
         }
-        std::printf("\ngoals (p95 <= %.1f ms per step, median <= %.1f x reference): %s\n",
-                    FrameMs, MedianGoal, met ? "met" : "MISSED");
+        std::printf("\ngoals (p95 <= %.1f ms per step and for early keys, Next <= %.2f x the fair floor, "
+                    "median <= %.2f x the plain floor): %s\n",
+                    FrameMs, NextFairGoal, MedianGoal, met ? "met" : "MISSED");
         return met ? 0 : 1;
     } catch (const Failure& f) {
         std::fprintf(stderr, "bench_latency: %s\n", f.what());

@@ -1,6 +1,7 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# Key latency of the program against its plain-Qt reference, under one bare
+# Key latency of the program against its plain-Qt reference (the plain and
+# the fair floor), under one bare
 # Xvfb (no window manager): bench_latency plays GAMES games of each, the
 # programs taking turns, in the build tree's data folder (the rules file).
 #
@@ -37,4 +38,4 @@ start_xvfb "$work/xvfb.log"
 
 cd "$build/share/vorbix"
 DISPLAY=":$display" "$bin/bench_latency" --games "$games" \
-    vorbix="$bin/vorbix" reference="$bin/bench_latency_reference"
+    vorbix="$bin/vorbix" reference="$bin/bench_latency_reference" fair="$bin/bench_latency_reference --fair"

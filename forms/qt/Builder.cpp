@@ -255,6 +255,9 @@ FormWindow* buildWindow(const FormData& data, WindowEvents* events)
         if (qobject_cast<QPushButton*>(widget))
             widget->raise();
 
+    clipOptionsUnderButtons(w->client());
+    for (const auto& [id, frame] : frames)
+        clipOptionsUnderButtons(frame);
     w->applyDesignSize();
     return w;
 }

@@ -131,6 +131,26 @@ void keepOneTabStop(QButtonGroup* group)
     fixTabStop(group);
 }
 
+void clipOptionsUnderButtons(QWidget* parent)
+{
+    const QList<OptionButton*> options = parent->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly);
+    if (options.isEmpty())
+        return;
+    const QList<CommandButton*> buttons = parent->findChildren<CommandButton*>(Qt::FindDirectChildrenOnly);
+    for (OptionButton* o : options) {
+        QRegion shown(o->rect());
+        for (const CommandButton* b : buttons)
+            if (!b->isHidden())
+                shown -= b->geometry().translated(-o->pos());
+        if (shown == QRegion(o->rect())) {
+            if (!o->mask().isEmpty())
+                o->clearMask();
+        } else if (o->mask() != shown) {
+            o->setMask(shown);
+        }
+    }
+}
+
 bool OptionButton::hitButton(const QPoint& pos) const
 {
     return isVisible() && rect().contains(pos);

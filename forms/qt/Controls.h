@@ -64,6 +64,13 @@ private:
     void passFocus();
 };
 
+// Clips each option button among `parent`'s children to the part of it that
+// no shown command button covers, so that a change to an option does not
+// repaint the buttons lying over it, nor a button the options under it. Call
+// once the children are placed, and again when one of them moves, is
+// resized, shown or hidden.
+void clipOptionsUnderButtons(QWidget* parent);
+
 // Makes the exclusive group of option buttons one stop in the tab order:
 // Tab and Shift+Tab enter it at its selected option (at its first shown one
 // while none is selected), whatever selects it. Call once a button is added.

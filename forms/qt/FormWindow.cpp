@@ -5,6 +5,7 @@
 #include "forms/qt/Accessibility.h"
 #include "forms/qt/Controls.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -208,7 +209,14 @@ std::string QtWindow::text(ControlKey key) const
 
 void QtWindow::setText(ControlKey key, std::string_view text)
 {
-    setTextOf(control(key), toQString(text));
+    QWidget* w = control(key);
+    const QString t = toQString(text);
+    // A button's caption that stays as it is is left alone, so that the
+    // button is not repainted. (A text box given its text again puts its
+    // view back at the start, and an auto-sized label fits itself again.)
+    if (qobject_cast<QAbstractButton*>(w) && textOf(w) == t)
+        return;
+    setTextOf(w, t);
 }
 
 Bounds QtWindow::bounds(ControlKey key) const
@@ -222,15 +230,24 @@ void QtWindow::setBounds(ControlKey key, Bounds twips)
     QWidget* w = control(key);
     const QRect g(toPixels(twips.left), toPixels(twips.top), std::max(0, toPixels(twips.width)),
                   std::max(0, toPixels(twips.height)));
+    if (g == w->geometry())
+        return;
     if (g.topLeft() != w->pos())
         w->move(g.topLeft());
     if (g.size() != w->size())
         w->resize(g.size());
+    if (qobject_cast<CommandButton*>(w) || qobject_cast<OptionButton*>(w))
+        clipOptionsUnderButtons(w->parentWidget());
 }
 
 void QtWindow::setVisible(ControlKey key, bool visible)
 {
-    control(key)->setVisible(visible);
+    QWidget* w = control(key);
+    if (w->isHidden() != visible)
+        return;  // as it is
+    w->setVisible(visible);
+    if (qobject_cast<CommandButton*>(w))
+        clipOptionsUnderButtons(w->parentWidget());
 }
 
 void QtWindow::setFontSize(ControlKey key, double points)
@@ -282,6 +299,8 @@ bool QtWindow::selected(ControlKey key) const
 void QtWindow::setSelected(ControlKey key, bool on)
 {
     auto* r = static_cast<QRadioButton*>(control(key));
+    if (r->isChecked() == on)
+        return;  // as it is
     if (on) {
         r->setChecked(true);  // clears the others of the group
     } else if (r->isChecked()) {
@@ -333,7 +352,9 @@ bool QtWindow::checked(ControlKey menu) const
 void QtWindow::setChecked(ControlKey menu, bool on)
 {
     window_->parts().checks[menu] = on;
-    window_->parts().actions.at(menu)->setChecked(on);
+    QAction* item = window_->parts().actions.at(menu);
+    if (item->isChecked() != on)
+        item->setChecked(on);
 }
 
 }  // namespace forms

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "forms/qt/IdleWork.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace forms {
@@ -20,7 +24,19 @@ void drawGlyphs(const QFont& font, const QString& chars)
     QPainter p(&image);
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(QPointF(2, 2 + metrics.ascent()), chars);
+    // Qt's FreeType engine keeps a glyph per quarter of a pixel at which it
+    // starts (with slight or no hinting, the desktop's default), and a text
+    // in a widget starts its glyphs at any of them: each is made once here.
+    // Characters whose advances are whole pixels (a fixed-pitch face at a
+    // whole pixel size, as in the rules window) only ever start on a whole
+    // pixel, and are made once.
+    const QFontMetricsF exact(font);
+    const bool whole = std::all_of(chars.begin(), chars.end(), [&](QChar c) {
+        const qreal advance = exact.horizontalAdvance(c);
+        return advance == std::floor(advance);
+    });
+    for (int quarter = 0; quarter < (whole ? 1 : 4); ++quarter)
+        p.drawText(QPointF(2 + quarter / 4.0, 2 + metrics.ascent()), chars);
 }
 
 void paintUnshown(QWidget* widget)
@@ -90,15 +106,22 @@ void IdleWork::start()
 
 void IdleWork::runPiece()
 {
-    if (!pieces_.empty()) {
-        const Piece piece = std::move(pieces_.front());
-        pieces_.pop_front();
-        piece();
-    } else if (!plans_.empty()) {
-        const Plan plan = std::move(plans_.front());
-        plans_.pop_front();
-        plan(*this);
-    }
+    // Small pieces run together up to the slice budget; then the event loop
+    // has its turn, so that input waiting meanwhile is handled before the
+    // next slice.
+    QElapsedTimer slice;
+    slice.start();
+    do {
+        if (!pieces_.empty()) {
+            const Piece piece = std::move(pieces_.front());
+            pieces_.pop_front();
+            piece();
+        } else if (!plans_.empty()) {
+            const Plan plan = std::move(plans_.front());
+            plans_.pop_front();
+            plan(*this);
+        }
+    } while (!finished() && slice.nsecsElapsed() < SliceBudgetNs);
     if (finished())
         timer_.stop();
 }

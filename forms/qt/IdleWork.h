@@ -24,8 +24,9 @@ void drawGlyphs(const QFont& font, const QString& chars);
 // Paints a widget that is never shown into an image.
 void paintUnshown(QWidget* widget);
 
-// Runs its pieces of work one at a time whenever the event loop has nothing
-// else to do, so that a key pressed meanwhile waits for at most one piece.
+// Runs its pieces of work whenever the event loop has nothing else to do, in
+// slices of about a millisecond, so that a key pressed meanwhile waits for
+// the rest of one slice (or of one larger piece) at most.
 class IdleWork final : public QObject {
 public:
     using Piece = std::function<void()>;
@@ -34,6 +35,8 @@ public:
     // Characters drawn in one piece of glyph work, few enough that a key
     // pressed meanwhile does not wait noticeably.
     static constexpr qsizetype CharsPerPiece = 12;
+    // Pieces run one after another until this much time has gone by.
+    static constexpr qint64 SliceBudgetNs = 1'000'000;
 
     IdleWork();
     ~IdleWork() override;

@@ -35,6 +35,8 @@ public:
     // Readies the program's windows in idle time (Warmup), once the first
     // window built after this call has been painted.
     void warmUpAfterFirstPaint(ShownTexts shown);
+    // Whether that work has all been done.
+    bool warmedUp() const { return idle_.finished(); }
 
 private:
     IdleWork idle_;

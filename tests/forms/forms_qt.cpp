@@ -18,6 +18,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -226,6 +227,39 @@ bool isJapaneseFamily(const QString& family)
     return family.startsWith(QLatin1String("IPA")) || family.contains(QLatin1String("CJK JP"));
 }
 
+// Two options, the first lying partly under a command button, as the
+// question window's do.
+constexpr Control kOverlapControls[] = {
+    {Fx::Op, 0, Kind::OptionButton, "Op", 1, 120, 120, 3600, 255, "その一", {}, DefaultColour, Selected},
+    {Fx::Op, 1, Kind::OptionButton, "Op", 2, 120, 480, 3600, 255, "その二", {}, DefaultColour},
+    {Fx::Command1, 2, Kind::CommandButton, "Command1", 0, 2400, 60, 1200, 450, "次へ(&N)", {}, DefaultColour},
+};
+const FormData kOverlapData{
+    .name = "Overlap",
+    .caption = "重なり",
+    .clientWidth = 4000,
+    .clientHeight = 1200,
+    .controls = kOverlapControls,
+};
+
+// Counts the paint events of the widgets it watches.
+class Paints final : public QObject {
+public:
+    void watch(QWidget* w) { w->installEventFilter(this); }
+    int of(const QWidget* w) const { return counts_.value(w); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++counts_[o];
+        return false;
+    }
+
+private:
+    QHash<const QObject*, int> counts_;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(IconMaker)
@@ -276,6 +310,10 @@ private slots:
 
     void optionClicks();
     void optionsByCode();
+    void repaintsOnlyWhatChanged_data();
+    void repaintsOnlyWhatChanged();
+    void optionsClippedUnderShownButtons_data();
+    void optionsClippedUnderShownButtons();
     void hiddenOptionCannotBePicked();
     void optionGroupKeys_data();
     void optionGroupKeys();
@@ -960,6 +998,99 @@ void TstForms::optionsByCode()
     QVERIFY(f.selected({Fx::Op, 2}) && !f.selected({Fx::Op, 5}));
     f.setSelected({Fx::Op, 1}, true);
     QVERIFY(f.selected({Fx::Op, 1}) && !f.selected({Fx::Op, 2}));
+}
+
+void TstForms::repaintsOnlyWhatChanged_data()
+{
+    // What a handler does to the window; the widgets that paint again.
+    QTest::addColumn<std::function<void(TestForm&)>>("change");
+    QTest::addColumn<QStringList>("painted");
+    using F = std::function<void(TestForm&)>;
+    QTest::newRow("the same caption") << F([](TestForm& f) { f.setText({Fx::Op, 1}, "その一"); }) << QStringList{};
+    QTest::newRow("a new caption") << F([](TestForm& f) { f.setText({Fx::Op, 1}, "別の答え"); })
+                                   << QStringList{"Op(1)"};
+    QTest::newRow("shown again") << F([](TestForm& f) { f.setVisible({Fx::Op, 1}, true); }) << QStringList{};
+    QTest::newRow("selected again") << F([](TestForm& f) { f.setSelected({Fx::Op, 1}, true); }) << QStringList{};
+    QTest::newRow("unselected again") << F([](TestForm& f) { f.setSelected({Fx::Op, 2}, false); })
+                                      << QStringList{};
+    QTest::newRow("another selected") << F([](TestForm& f) { f.setSelected({Fx::Op, 2}, true); })
+                                      << QStringList{"Op(1)", "Op(2)"};
+    QTest::newRow("the question window's Next") << F([](TestForm& f) {
+        f.setText({Fx::Op, 1}, "その一");
+        f.setText({Fx::Op, 2}, "その二");
+        for (int i = 1; i <= 2; ++i) {
+            f.setSelected({Fx::Op, i}, i == 1);
+            f.setVisible({Fx::Op, i}, true);
+        }
+    }) << QStringList{};
+}
+
+// A handler that sets what a control already shows repaints nothing, and a
+// change to an option does not repaint the button lying over it.
+void TstForms::repaintsOnlyWhatChanged()
+{
+    QFETCH(std::function<void(TestForm&)>, change);
+    QFETCH(QStringList, painted);
+    TestForm f(rt(), kOverlapData);
+    f.show();
+    QWidget* window = forms::widgetOf(f);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    Paints paints;
+    const QStringList keys{"Op(1)", "Op(2)", "Command1"};
+    for (const QString& k : keys)
+        paints.watch(named(f, k));
+    change(f);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QStringList seen;
+    for (const QString& k : keys)
+        if (paints.of(named(f, k)) > 0)
+            seen << k;
+    QCOMPARE(seen, painted);
+    // Clicks still reach the button over the option, and the option outside it.
+    QTest::mouseClick(named(f, "Command1"), Qt::LeftButton);
+    QCOMPARE(f.clicks.last(), QStringLiteral("Command1"));
+    QTest::mouseClick(named(f, "Op(1)"), Qt::LeftButton, {}, QPoint(10, 8));
+    QCOMPARE(f.clicks.last(), QStringLiteral("Op(1)"));
+}
+
+void TstForms::optionsClippedUnderShownButtons_data()
+{
+    // What the handler does to the button over Op(1) (at 160,4, 80x30 px in
+    // the client area; Op(1) at 8,8, 240x17 px); where Op(1) draws, in its
+    // own pixels.
+    QTest::addColumn<std::function<void(TestForm&)>>("change");
+    QTest::addColumn<QRegion>("drawn");
+    using F = std::function<void(TestForm&)>;
+    const QRegion beside = QRegion(QRect(0, 0, 152, 17)) + QRect(232, 0, 8, 17);
+    const QRegion whole(QRect(0, 0, 240, 17));
+    QTest::newRow("as built") << F([](TestForm&) {}) << beside;
+    QTest::newRow("button hidden") << F([](TestForm& f) { f.setVisible(Fx::Command1, false); }) << whole;
+    QTest::newRow("hidden and shown again") << F([](TestForm& f) {
+        f.setVisible(Fx::Command1, false);
+        f.setVisible(Fx::Command1, true);
+    }) << beside;
+    QTest::newRow("button moved off the option") << F([](TestForm& f) { f.setLeft(Fx::Command1, 3840); }) << whole;
+    QTest::newRow("button moved left") << F([](TestForm& f) { f.setLeft(Fx::Command1, 120); })
+                                       << QRegion(QRect(80, 0, 160, 17));
+    QTest::newRow("button made narrower") << F([](TestForm& f) { f.setWidth(Fx::Command1, 600); })
+                                          << (QRegion(QRect(0, 0, 152, 17)) + QRect(192, 0, 48, 17));
+    QTest::newRow("option moved under the button") << F([](TestForm& f) { f.setLeft({Fx::Op, 1}, 2520); })
+                                                   << QRegion(QRect(72, 0, 168, 17));
+}
+
+// An option draws wherever no shown command button lies over it, however the
+// handlers move, show or hide them.
+void TstForms::optionsClippedUnderShownButtons()
+{
+    QFETCH(std::function<void(TestForm&)>, change);
+    QFETCH(QRegion, drawn);
+    TestForm f(rt(), kOverlapData);
+    f.show();
+    change(f);
+    auto* op = forms::controlOf<QRadioButton>(f, Fx::Op, 1);
+    QCOMPARE(op->mask().isEmpty() ? QRegion(op->rect()) : op->mask(), drawn);
 }
 
 void TstForms::hiddenOptionCannotBePicked()
