@@ -9,6 +9,21 @@
 // the window's DPI; a window moved to a screen of another DPI lays itself
 // out again from its controls' twips, fonts included (WM_DPICHANGED).
 //
+// Colours are the system's: text in COLOR_BTNTEXT on COLOR_BTNFACE, a
+// read-only text box's in COLOR_WINDOWTEXT on COLOR_WINDOW, so that a dark
+// or high-contrast scheme reads as the system draws it. A table's colour is
+// kept unless the system is in high contrast or the colour does not stand
+// out from the background (a contrast ratio under 3:1, as blue on black);
+// the window repaints when the system's colours or settings change.
+//
+// A multi-line text box is a read-only EDIT. The EDIT control lays out its
+// whole text at once, and a line that it wraps into many rows costs it the
+// square of their number; the window therefore breaks a line of more than
+// a few rows into rows itself, at the box's width (after a blank where a
+// row has one), and hands the EDIT short lines only. text() gives the text
+// without those breaks; they are made again when the width or the font
+// changes.
+//
 // Keys go through the dialog manager (IsDialogMessageW, see runMessageLoop),
 // the window being a private dialog class, except Tab and the arrows of an
 // option group: Windows ties those to the stacking order, in which command
@@ -17,8 +32,11 @@
 // first shown one), whose arrows move among the shown options and pick the
 // one they reach. Where Windows' convention differs, the Linux build's
 // behaviour is kept:
-//   - Enter presses only the focused button; elsewhere it does nothing,
-//     there being no default button;
+//   - Enter presses only the focused button; elsewhere it does nothing.
+//     The focused command button is drawn as the default one, and no
+//     other is, after any sequence of keys, clicks and activations (the
+//     dialog manager leaves the look of its last default button behind
+//     when the focus comes back to the window);
 //   - Escape presses nothing and closes nothing (a multi-line EDIT in a
 //     dialog would close it);
 //   - an access key needs Alt, as on Linux; Windows' dialog manager also
@@ -41,6 +59,25 @@ namespace forms::win32 {
 // Pixels of twips at dpi.
 int toDevicePixels(int twips, unsigned dpi);
 int toTwipsAt(int pixels, unsigned dpi);
+
+// The contrast ratio of two colours (1 to 21), as WCAG 2 defines it.
+double contrastRatio(COLORREF a, COLORREF b);
+// The colour a control's text is drawn in: the table's (set) colour unless
+// high contrast is on or it stands out from background by less than 3:1,
+// else the system's text colour.
+COLORREF chooseTextColour(bool set, COLORREF table, COLORREF system, COLORREF background, bool highContrast);
+// Whether the system is in high contrast (SPI_GETHIGHCONTRAST).
+bool highContrastOn();
+
+// Where a line is broken into rows at width: the offsets at which each row
+// after the first begins. extents[i] is the width of the line's first i + 1
+// characters (GetTextExtentExPointW). A row ends after its last blank
+// (space, ideographic space, tab) when it has one, else at the last
+// character that fits; every row holds a character at least, and a
+// surrogate pair is never split.
+std::vector<std::size_t> rowBreaks(std::wstring_view line, const std::vector<int>& extents, int width);
+// A line of more rows than this is broken by the window (see above).
+inline constexpr std::size_t RowsLeftToTheEdit = 4;
 
 class Window final : public forms::Window {
 public:
@@ -97,6 +134,8 @@ public:
 
     // The window of ours that hwnd is or lies in, or nullptr.
     static Window* of(HWND hwnd);
+    // Enter on the focused command button: pressed; true when it was one.
+    bool enter(const MSG& msg);
     // Tab, Shift+Tab and the arrows of an option group: true when taken.
     bool navigate(const MSG& msg);
 
@@ -107,6 +146,14 @@ private:
         Bounds twips;         // where it is now, in twips
         double points = 0;    // its font size now
         std::wstring accessibleName;
+        // A multi-line text box: its text, and what the EDIT was given for
+        // it at which width and font (rows broken by the window).
+        std::wstring text;
+        std::vector<std::size_t> breaks; // offsets in text before which a row was broken
+        std::size_t top = 0;             // where the line at the top begins, while emptied
+        int wrappedWidth = -1;
+        HFONT wrappedFont = nullptr;
+        bool refill = false; // to be given again once the layout settles
     };
     struct MenuItem {
         const Menu* row;
@@ -131,6 +178,13 @@ private:
     const MenuItem& menuItem(ControlKey key) const;
     RECT clientRectFor(unsigned dpi) const;
     void refreshDescription();
+    void makeIcons();
+    void markDefaultButton();
+    bool pressFocusedButton();
+    void fill(Item& item);
+    void emptyBeforeLayout(Item& item);
+    void refillLater();
+    COLORREF textColour(const Item& item, COLORREF background) const;
 
     const FormData& data_;
     WindowEvents& events_;

@@ -5,7 +5,8 @@
 //   driver dump TITLE       the window's client size and every control, one
 //                           line each: CLASS|TEXT|x,y,w,h|flags, where the
 //                           rectangle is in pixels of the client area and
-//                           flags are checked, hidden, focus, tabstop; then
+//                           flags are checked, hidden, focus, tabstop,
+//                           default (drawn as the default button); then
 //                           |name=NAME, the name a screen reader gives it
 //   driver keys TITLE KEY...  brings the window to the front and types:
 //                           tab, shift+tab, up, down, left, right, enter,
@@ -14,6 +15,11 @@
 //                           given), until a window of that title is shown
 //                           (looking every 5 ms)
 //   driver windows          the titles of the shown top-level windows
+//   driver open TITLE KEY NEW  types KEY into TITLE and prints, in ms from
+//                           the key, when a window titled NEW was shown and
+//                           when it had settled: its text box answering
+//                           within 50 ms, with the same text length,
+//                           nonzero, for 300 ms (a benchmark's figure)
 // Status 0 when done, 1 when no shown window has that title, 2 for usage.
 #include "forms/win32/Text.h"
 
@@ -136,6 +142,8 @@ BOOL CALLBACK dumpChild(HWND hwnd, LPARAM param)
         flags += " focus";
     if ((style & WS_TABSTOP) != 0)
         flags += " tabstop";
+    if (klass == L"Button" && type == BS_DEFPUSHBUTTON)
+        flags += " default";
     std::wstring name = accessibleName(hwnd);
     for (wchar_t& c : name)
         if (c == L'\r' || c == L'\n' || c == L'|')
@@ -189,21 +197,28 @@ bool keyOf(const std::wstring& name, WORD& vk)
     return false;
 }
 
-int keys(HWND top, int count, wchar_t** names)
+// The keys go to the foreground window, so wait until the window asked
+// for is it: under load Wine takes a while to switch, and keys sent
+// before then reach the window that was in front.
+bool toFront(HWND top)
 {
-    // The keys go to the foreground window, so wait until the window asked
-    // for is it: under load Wine takes a while to switch, and keys sent
-    // before then reach the window that was in front.
     ::SetForegroundWindow(top);
     for (int i = 0; ::GetForegroundWindow() != top; ++i) {
         if (i == 12000) {
             std::fprintf(stderr, "driver: the window did not come to the front within a minute\n");
-            return 1;
+            return false;
         }
         if (i % 200 == 199)
             ::SetForegroundWindow(top);
         ::Sleep(5);
     }
+    return true;
+}
+
+int keys(HWND top, int count, wchar_t** names)
+{
+    if (!toFront(top))
+        return 1;
     for (int i = 0; i < count; ++i) {
         std::wstring name = names[i];
         std::vector<WORD> modifiers;
@@ -230,6 +245,66 @@ int keys(HWND top, int count, wchar_t** names)
     return 0;
 }
 
+BOOL CALLBACK findEdit(HWND hwnd, LPARAM param)
+{
+    wchar_t cls[16] {};
+    ::GetClassNameW(hwnd, cls, 16);
+    if (lstrcmpiW(cls, L"Edit") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(param) = hwnd;
+    return FALSE;
+}
+
+int timeOpening(HWND top, wchar_t* key, const std::wstring& title)
+{
+    if (!toFront(top))
+        return 1;
+    LARGE_INTEGER frequency, start, now;
+    ::QueryPerformanceFrequency(&frequency);
+    const auto ms = [&] {
+        ::QueryPerformanceCounter(&now);
+        return static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+    };
+    ::QueryPerformanceCounter(&start);
+    wchar_t* names[] = {key};
+    if (keys(top, 1, names) != 0)
+        return 1;
+    HWND shown = nullptr;
+    while ((shown = findWindow(title)) == nullptr) {
+        if (ms() > 600000) {
+            std::fprintf(stderr, "driver: no window %s within ten minutes\n", narrow(title).c_str());
+            return 1;
+        }
+        ::Sleep(1);
+    }
+    const double shownAt = ms();
+    HWND edit = nullptr;
+    ::EnumChildWindows(shown, findEdit, reinterpret_cast<LPARAM>(&edit));
+    double settledSince = -1;
+    DWORD_PTR length = 0, last = 0;
+    for (;;) {
+        const double asked = ms();
+        const bool answered = edit == nullptr
+            || ::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 50, &length) != 0;
+        const bool steady = answered && ms() - asked < 50 && (edit == nullptr || (length > 0 && length == last));
+        last = length;
+        if (!steady)
+            settledSince = -1;
+        else if (settledSince < 0)
+            settledSince = asked;
+        else if (ms() - settledSince >= 300)
+            break;
+        if (ms() > 600000) {
+            std::fprintf(stderr, "driver: %s did not settle within ten minutes\n", narrow(title).c_str());
+            return 1;
+        }
+        ::Sleep(10);
+    }
+    std::printf("shown %.1f settled %.1f length %llu\n", shownAt, settledSince,
+                static_cast<unsigned long long>(length));
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -240,8 +315,9 @@ int wmain(int argc, wchar_t** argv)
         ::EnumWindows(printTitle, 0);
         return 0;
     }
-    if (argc < 3 || (verb != L"dump" && verb != L"keys" && verb != L"wait")) {
-        std::fprintf(stderr, "usage: driver dump TITLE | keys TITLE KEY... | wait TITLE | windows\n");
+    if (argc < 3 || (verb != L"dump" && verb != L"keys" && verb != L"wait" && verb != L"open")
+        || (verb == L"open" && argc != 5)) {
+        std::fprintf(stderr, "usage: driver dump TITLE | keys TITLE KEY... | wait TITLE | windows | open TITLE KEY NEW\n");
         return 2;
     }
     if (verb == L"wait") {
@@ -258,5 +334,7 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "driver: no shown window titled %s\n", narrow(argv[2]).c_str());
         return 1;
     }
+    if (verb == L"open")
+        return timeOpening(top, argv[3], argv[4]);
     return verb == L"dump" ? dump(top) : keys(top, argc - 3, argv + 3);
 }
