@@ -142,7 +142,6 @@ std::wstring rowsForEdit(HWND edit, HFONT font, const std::wstring& text, int wi
     HDC dc = ::GetDC(edit);
     HGDIOBJ old = ::SelectObject(dc, font);
     std::wstring out;
-    std::vector<int> extents;
     const long long most = static_cast<long long>(width) * RowsLeftToTheEdit;
     std::size_t from = 0;
     for (;;) {
@@ -155,20 +154,15 @@ std::wstring rowsForEdit(HWND edit, HFONT font, const std::wstring& text, int wi
         const int n = static_cast<int>(std::min<std::size_t>(line.size(), INT_MAX));
         bool broken = false;
         if (n > 0 && ::GetTextExtentPoint32W(dc, line.data(), n, &size) && size.cx > most) {
-            extents.assign(static_cast<std::size_t>(n), 0);
-            int fit = 0;
-            if (::GetTextExtentExPointW(dc, line.data(), n, INT_MAX, &fit, extents.data(), &size)) {
-                const std::vector<std::size_t> rows = rowBreaks(line, extents, width);
-                std::size_t at = 0;
-                for (const std::size_t next : rows) {
-                    out.append(line.substr(at, next - at));
-                    out += L"\r\n";
-                    breaks.push_back(from + next);
-                    at = next;
-                }
-                out.append(line.substr(at));
-                broken = true;
+            std::size_t at = 0;
+            for (const std::size_t next : measureRows(dc, line, width)) {
+                out.append(line.substr(at, next - at));
+                out += L"\r\n";
+                breaks.push_back(from + next);
+                at = next;
             }
+            out.append(line.substr(at));
+            broken = true;
         }
         if (!broken)
             out.append(line);
@@ -288,41 +282,6 @@ bool highContrastOn()
     HIGHCONTRASTW hc {};
     hc.cbSize = sizeof(hc);
     return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(hc), &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON) != 0;
-}
-
-std::vector<std::size_t> rowBreaks(std::wstring_view line, const std::vector<int>& extents, int width)
-{
-    std::vector<std::size_t> breaks;
-    const std::size_t n = std::min(line.size(), extents.size());
-    const auto isBlank = [](wchar_t c) { return c == L' ' || c == L'\u3000' || c == L'\t'; };
-    const auto isHigh = [](wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; };
-    std::size_t start = 0;
-    while (start < n) {
-        const int base = start == 0 ? 0 : extents[start - 1];
-        // The characters that fit: [start, end).
-        std::size_t end = start;
-        while (end < n && extents[end] - base <= width)
-            ++end;
-        if (end == n)
-            break;
-        if (end == start)
-            end = start + 1; // a character wider than the row still takes one
-        if (isHigh(line[end - 1]) && end < n && end - start > 1)
-            --end;
-        else if (isHigh(line[end - 1]) && end < n)
-            ++end; // the pair stays whole, however narrow the row
-        std::size_t cut = end;
-        for (std::size_t i = end; i > start + 1; --i)
-            if (isBlank(line[i - 1])) {
-                cut = i;
-                break;
-            }
-        if (cut >= n)
-            break;
-        breaks.push_back(cut);
-        start = cut;
-    }
-    return breaks;
 }
 
 int toDevicePixels(int twips, unsigned dpi)
@@ -519,9 +478,21 @@ void Window::createControls()
                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(controlId)), instance(), nullptr);
         if (it.hwnd == nullptr)
             throw std::runtime_error(std::string("form ") + data_.name + ": control " + c.name + " could not be made");
+        if (isMultiLineTextBox(c)) {
+            // Its TextView, hidden until a text needs it.
+            registerTextView();
+            const DWORD viewStyle = WS_CHILD | WS_CLIPSIBLINGS | (tabStop ? WS_TABSTOP : 0)
+                | ((c.flags & VScroll) != 0 ? WS_VSCROLL : 0);
+            it.other = ::CreateWindowExW(WS_EX_CLIENTEDGE, TextViewClass, L"", viewStyle, 0, 0, 0, 0, hwnd_,
+                                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(controlId)), instance(), nullptr);
+            if (it.other == nullptr)
+                throw std::runtime_error(std::string("form ") + data_.name + ": control " + c.name + " could not be made");
+        }
         if (c.accessibleName != nullptr) {
             it.accessibleName = widen(c.accessibleName);
             setAccessibleNameOf(it.hwnd, it.accessibleName);
+            if (it.other != nullptr)
+                setAccessibleNameOf(it.other, it.accessibleName);
         }
         if (c.kind == Kind::OptionButton && (c.flags & Selected) != 0)
             ::SendMessageW(it.hwnd, BM_SETCHECK, BST_CHECKED, 0);
@@ -667,6 +638,8 @@ void Window::applyFont(Item& it)
 void Window::fill(Item& it)
 {
     it.refill = false;
+    if (!isEditClass(it.hwnd))
+        return;
     RECT r {};
     ::SendMessageW(it.hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
     HFONT font = reinterpret_cast<HFONT>(::SendMessageW(it.hwnd, WM_GETFONT, 0, 0));
@@ -687,7 +660,7 @@ void Window::fill(Item& it)
 // the old rows for every step on the way.
 void Window::emptyBeforeLayout(Item& it)
 {
-    if (!isMultiLineTextBox(*it.row) || it.refill || it.text.empty())
+    if (!isMultiLineTextBox(*it.row) || it.refill || it.text.empty() || !isEditClass(it.hwnd))
         return;
     // Where the line at the top begins in the text, without the breaks.
     const LRESULT first = ::SendMessageW(it.hwnd, EM_GETFIRSTVISIBLELINE, 0, 0);
@@ -698,6 +671,31 @@ void Window::emptyBeforeLayout(Item& it)
     it.top = shownAt >= 2 * before ? shownAt - 2 * before : 0;
     it.refill = true;
     ::SetWindowTextW(it.hwnd, L"");
+}
+
+// The text box as the EDIT (view false) or as its TextView, in the same
+// place, with the same font, focus and visibility.
+void Window::showIn(Item& it, bool view)
+{
+    if (it.other == nullptr || isEditClass(it.hwnd) != view)
+        return;
+    HWND old = it.hwnd;
+    const bool visible = shownInWindow(old);
+    const bool focused = ::GetFocus() == old;
+    std::swap(it.hwnd, it.other);
+    RECT r {};
+    ::GetWindowRect(old, &r);
+    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    ::SendMessageW(it.hwnd, WM_SETFONT, ::SendMessageW(old, WM_GETFONT, 0, 0), FALSE);
+    ::SetWindowPos(it.hwnd, old, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+    if (visible)
+        ::ShowWindow(it.hwnd, SW_SHOWNA);
+    if (focused)
+        focus(it.hwnd);
+    ::ShowWindow(old, SW_HIDE);
+    ::SetWindowTextW(old, L"");
+    it.breaks.clear();
+    it.refill = false;
 }
 
 void Window::refillLater()
@@ -1081,7 +1079,12 @@ void Window::setText(ControlKey key, std::string_view text)
     if (isMultiLineTextBox(*it.row)) {
         it.text = std::move(wide);
         it.top = 0;
-        fill(it);
+        const bool view = it.text.size() > EditChars;
+        showIn(it, view);
+        if (view)
+            ::SetWindowTextW(it.hwnd, it.text.c_str());
+        else
+            fill(it);
         refreshDescription();
         return;
     }

@@ -22,7 +22,11 @@
 // a few rows into rows itself, at the box's width (after a blank where a
 // row has one), and hands the EDIT short lines only. text() gives the text
 // without those breaks; they are made again when the width or the font
-// changes.
+// changes. Even so the EDIT takes some microseconds for each character (tens
+// where its font lacks them and Uniscribe looks for another), so a text of
+// more than EditChars characters is shown in a TextView (TextView.h), which
+// lays out only what it shows; the box is one or the other as its text
+// asks, the other one hidden.
 //
 // Keys go through the dialog manager (IsDialogMessageW, see runMessageLoop),
 // the window being a private dialog class, except Tab and the arrows of an
@@ -45,6 +49,7 @@
 #include "forms/Backend.h"
 #include "forms/FormData.h"
 #include "forms/win32/Fonts.h"
+#include "forms/win32/TextView.h"
 
 #include <map>
 #include <string>
@@ -69,15 +74,10 @@ COLORREF chooseTextColour(bool set, COLORREF table, COLORREF system, COLORREF ba
 // Whether the system is in high contrast (SPI_GETHIGHCONTRAST).
 bool highContrastOn();
 
-// Where a line is broken into rows at width: the offsets at which each row
-// after the first begins. extents[i] is the width of the line's first i + 1
-// characters (GetTextExtentExPointW). A row ends after its last blank
-// (space, ideographic space, tab) when it has one, else at the last
-// character that fits; every row holds a character at least, and a
-// surrogate pair is never split.
-std::vector<std::size_t> rowBreaks(std::wstring_view line, const std::vector<int>& extents, int width);
 // A line of more rows than this is broken by the window (see above).
 inline constexpr std::size_t RowsLeftToTheEdit = 4;
+// A text longer than this goes to a TextView instead of the EDIT (see above).
+inline constexpr std::size_t EditChars = 16384;
 
 class Window final : public forms::Window {
 public:
@@ -149,6 +149,7 @@ private:
         // A multi-line text box: its text, and what the EDIT was given for
         // it at which width and font (rows broken by the window).
         std::wstring text;
+        HWND other = nullptr; // the TextView while the EDIT is shown, or the other way round
         std::vector<std::size_t> breaks; // offsets in text before which a row was broken
         std::size_t top = 0;             // where the line at the top begins, while emptied
         int wrappedWidth = -1;
@@ -184,6 +185,7 @@ private:
     void fill(Item& item);
     void emptyBeforeLayout(Item& item);
     void refillLater();
+    void showIn(Item& item, bool view);
     COLORREF textColour(const Item& item, COLORREF background) const;
 
     const FormData& data_;

@@ -215,7 +215,8 @@ bool toFront(HWND top)
     return true;
 }
 
-int keys(HWND top, int count, wchar_t** names)
+// Types the keys; pause ms after each.
+int keys(HWND top, int count, wchar_t** names, DWORD pause = 150)
 {
     if (!toFront(top))
         return 1;
@@ -240,7 +241,7 @@ int keys(HWND top, int count, wchar_t** names)
         for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
             press(inputs, *m, true);
         ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-        ::Sleep(150); // one key at a time, as a player types
+        ::Sleep(pause); // one key at a time, as a player types
     }
     return 0;
 }
@@ -249,7 +250,7 @@ BOOL CALLBACK findEdit(HWND hwnd, LPARAM param)
 {
     wchar_t cls[16] {};
     ::GetClassNameW(hwnd, cls, 16);
-    if (lstrcmpiW(cls, L"Edit") != 0)
+    if ((lstrcmpiW(cls, L"Edit") != 0 && lstrcmpW(cls, L"VorbixText") != 0) || !::IsWindowVisible(hwnd))
         return TRUE;
     *reinterpret_cast<HWND*>(param) = hwnd;
     return FALSE;
@@ -267,7 +268,7 @@ int timeOpening(HWND top, wchar_t* key, const std::wstring& title)
     };
     ::QueryPerformanceCounter(&start);
     wchar_t* names[] = {key};
-    if (keys(top, 1, names) != 0)
+    if (keys(top, 1, names, 0) != 0)
         return 1;
     HWND shown = nullptr;
     while ((shown = findWindow(title)) == nullptr) {
