@@ -19,7 +19,8 @@ namespace {
 // the layout. Each stays one character.
 //
 // Every line closes the bidirectional embeddings, overrides and isolates it
-// opens, so that a right-to-left override cannot turn the lines after it.
+// opens and leaves open, so that a right-to-left override cannot turn the
+// lines after it; one that the line closes itself gets no closer more.
 //
 // The text box lays out and stores a paragraph at a time, so lines are
 // grouped into paragraphs of at most ParagraphChars characters (joined by
@@ -39,10 +40,14 @@ constexpr std::ptrdiff_t TitleChars = 256;
 constexpr char16_t kPdf = u'\u202C';
 constexpr char16_t kPdi = u'\u2069';
 
-// The bidirectional embeddings, overrides and isolates that a line opens.
+// The bidirectional embeddings, overrides and isolates that a line opens and
+// has not closed yet, as the closers they are owed, innermost last. As in
+// the bidirectional algorithm, a PDF closes the last embedding or override
+// unless an isolate opened after it is still open, and a PDI the last open
+// isolate with whatever was opened inside it; one that closes nothing
+// changes nothing.
 struct Openers {
-    std::ptrdiff_t embeddings = 0;
-    std::ptrdiff_t isolates = 0;
+    std::u16string owed;
 };
 
 // Writes chars as shown to dst, counting what they open; gives the new end.
@@ -58,19 +63,26 @@ char16_t* writeShown(char16_t* dst, std::u16string_view chars, Openers& open)
             else if (rules::isParagraphBreak(c))
                 c = u'\uFFFD';
             else if (c == 0x202A || c == 0x202B || c == 0x202D || c == 0x202E)
-                ++open.embeddings;
+                open.owed.push_back(kPdf);
             else if (c >= 0x2066 && c <= 0x2068)
-                ++open.isolates;
+                open.owed.push_back(kPdi);
+            else if (c == kPdf && !open.owed.empty() && open.owed.back() == kPdf)
+                open.owed.pop_back();
+            else if (c == kPdi) {
+                const std::size_t isolate = open.owed.rfind(kPdi);
+                if (isolate != std::u16string::npos)
+                    open.owed.resize(isolate);
+            }
         }
         *dst++ = c;
     }
     return dst;
 }
 
+// The closers still owed, innermost first.
 char16_t* closeOpeners(char16_t* dst, const Openers& open)
 {
-    dst = std::fill_n(dst, open.isolates, kPdi);
-    return std::fill_n(dst, open.embeddings, kPdf);
+    return std::copy(open.owed.rbegin(), open.owed.rend(), dst);
 }
 
 bool isHighSurrogate(char16_t c)

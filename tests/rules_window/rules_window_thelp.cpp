@@ -473,10 +473,9 @@ void TestRulesWindow::missingFile()
     QCOMPARE(items(list(form)), QStringList{qs(table.SectionTitle[1])});
     QCOMPARE(list(form)->currentIndex(), 0);
     const QString text = QString::fromStdString(form.text(THELPControl::Text1));
-    // Each place is a left-to-right isolate; the window closes, at the end
-    // of the line, the isolate that the line opened (one PDI more, which
-    // finds nothing open).
-    QCOMPARE(text, qs(table.SectionText[1]).replace(str(u"\u2069\r\n"), str(u"\u2069\u2069\r\n")));
+    // Each place is a left-to-right isolate that its line closes itself: the
+    // window adds no closer.
+    QCOMPARE(text, qs(table.SectionText[1]));
     QVERIFY(text.contains(QDir(dir_->path()).filePath("Vorbix12-HLP.TXT")));
     QVERIFY(text.contains(QDir(data.path()).filePath("Vorbix12-HLP.TXT")));
 }
@@ -812,8 +811,15 @@ void TestRulesWindow::bidiControls_data()
     QTest::newRow("RLE and RLI")
         << str(u"#T\r\n\u202Bab\u2067cd\r\nghi") << str(u" T\r\n\u202Bab\u2067cd\u2069\u202C\r\nghi") << "ghi";
     QTest::newRow("RLO in the heading") << str(u"#\u202ET\r\nbody") << str(u" \u202ET\u202C\r\nbody") << "body";
+    // What the line closes itself gets no closer more.
     QTest::newRow("balanced stays as it is")
-        << str(u"#T\r\n\u202Ex\u202C y\r\nzz") << str(u" T\r\n\u202Ex\u202C y\u202C\r\nzz") << "zz";
+        << str(u"#T\r\n\u202Ex\u202C y\r\nzz") << str(u" T\r\n\u202Ex\u202C y\r\nzz") << "zz";
+    QTest::newRow("a PDI closes its isolate and what opened inside it")
+        << str(u"#T\r\n\u2067a\u202Bb\u2069 c\r\nzz") << str(u" T\r\n\u2067a\u202Bb\u2069 c\r\nzz") << "zz";
+    QTest::newRow("a PDF inside an isolate closes nothing outside it")
+        << str(u"#T\r\n\u202Ba\u2066\u202Cb\u2069\r\nzz") << str(u" T\r\n\u202Ba\u2066\u202Cb\u2069\u202C\r\nzz") << "zz";
+    QTest::newRow("closers that close nothing")
+        << str(u"#T\r\na\u2069\u202Cb\u202E\r\nzz") << str(u" T\r\na\u2069\u202Cb\u202E\u202C\r\nzz") << "zz";
     QTest::newRow("marks close nothing")
         << str(u"#T\r\n\u200Fa\u061C\u200E\r\nbc") << str(u" T\r\n\u200Fa\u061C\u200E\r\nbc") << "bc";
 }
