@@ -2,7 +2,8 @@
 // The end-to-end tests' hands and eyes under Wine: a Win32 program that
 // reads the program's windows through the Win32 API and types with
 // SendInput. Texts in and out are UTF-8.
-//   driver dump TITLE       the window's client size and every control, one
+//   driver dump TITLE       the window's client size and where the client
+//                           area lies on the screen, then every control, one
 //                           line each: CLASS|TEXT|x,y,w,h|flags, where the
 //                           rectangle is in pixels of the client area and
 //                           flags are checked, hidden, focus, tabstop,
@@ -160,7 +161,9 @@ int dump(HWND top)
     ::GetGUIThreadInfo(::GetWindowThreadProcessId(top, nullptr), &info);
     RECT client {};
     ::GetClientRect(top, &client);
-    std::printf("client|%ld,%ld\n", client.right, client.bottom);
+    POINT origin {0, 0};
+    ::ClientToScreen(top, &origin);
+    std::printf("client|%ld,%ld|%ld,%ld\n", client.right, client.bottom, origin.x, origin.y);
     DumpState state {top, info.hwndFocus};
     ::EnumChildWindows(top, dumpChild, reinterpret_cast<LPARAM>(&state));
     return 0;
