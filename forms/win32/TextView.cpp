@@ -373,6 +373,20 @@ std::vector<std::size_t> measureRows(HDC dc, std::wstring_view line, int width)
     if (n == 0)
         return {};
     std::vector<int> extents(static_cast<std::size_t>(n), 0);
+    // Measured as the rows are drawn, through Uniscribe with its fallback
+    // fonts (GDI gives a character the font lacks another width); GDI where
+    // Uniscribe cannot.
+    SCRIPT_STRING_ANALYSIS analysis = nullptr;
+    if (SUCCEEDED(::ScriptStringAnalyse(dc, line.data(), n, n * 3 / 2 + 16, -1, SSA_GLYPHS | SSA_FALLBACK | SSA_LINK | SSA_TAB,
+                                        -1, nullptr, nullptr, nullptr, nullptr, nullptr, &analysis))) {
+        const bool got = SUCCEEDED(::ScriptStringGetLogicalWidths(analysis, extents.data()));
+        ::ScriptStringFree(&analysis);
+        if (got) {
+            for (std::size_t i = 1; i < extents.size(); ++i)
+                extents[i] += extents[i - 1];
+            return rowBreaks(line, extents, width);
+        }
+    }
     int fit = 0;
     SIZE size {};
     if (!::GetTextExtentExPointW(dc, line.data(), n, INT_MAX, &fit, extents.data(), &size))
