@@ -33,6 +33,10 @@ def files(source):
         # One line of 2 MB of what the font lacks: U+2029, U+FFFD, an emoji.
         ("2 MB line of U+2029 U+FFFD emoji", "#A\r\n".encode() + "\u2029\ufffd\U0001F600".encode() * 200_000),
         ("2 MB line of あ", "#A\r\n".encode() + "あ".encode() * 666_666),
+        # The most the EDIT is given: 65,536 characters, 2,048 of them ones
+        # the font lacks.
+        ("64 Ki characters of あ", "#A\r\n".encode() + "あ".encode() * 65_000),
+        ("2,040 code units of U+FFFD emoji", "#A\r\n".encode() + "\ufffd\U0001F600".encode() * 680),
         # One section of 8 MiB, 2.8 M characters (U+2029 each).
         ("8 MiB section of U+2029", head + "\u2029".encode() * ((LIMIT - len(head)) // 3)),
     ]

@@ -264,6 +264,24 @@ HICON iconOf(const Icon& icon, int size)
 
 } // namespace
 
+std::size_t missingGlyphs(HWND control, HFONT font, std::wstring_view text)
+{
+    if (text.empty())
+        return 0;
+    HDC dc = ::GetDC(control);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    std::vector<WORD> glyphs(text.size());
+    std::size_t missing = 0;
+    if (::GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS)
+        != GDI_ERROR)
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (glyphs[i] == 0xFFFF && text[i] != L'\r' && text[i] != L'\n')
+                ++missing;
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    return missing;
+}
+
 double contrastRatio(COLORREF a, COLORREF b)
 {
     const double la = luminance(a), lb = luminance(b);
@@ -1079,7 +1097,10 @@ void Window::setText(ControlKey key, std::string_view text)
     if (isMultiLineTextBox(*it.row)) {
         it.text = std::move(wide);
         it.top = 0;
-        const bool view = it.text.size() > EditChars;
+        const bool view = it.other != nullptr
+            && (it.text.size() > EditChars
+                || missingGlyphs(it.hwnd, reinterpret_cast<HFONT>(::SendMessageW(it.hwnd, WM_GETFONT, 0, 0)), it.text)
+                    > EditMissingGlyphs);
         showIn(it, view);
         if (view)
             ::SetWindowTextW(it.hwnd, it.text.c_str());

@@ -22,11 +22,12 @@
 // a few rows into rows itself, at the box's width (after a blank where a
 // row has one), and hands the EDIT short lines only. text() gives the text
 // without those breaks; they are made again when the width or the font
-// changes. Even so the EDIT takes some microseconds for each character (tens
-// where its font lacks them and Uniscribe looks for another), so a text of
-// more than EditChars characters is shown in a TextView (TextView.h), which
-// lays out only what it shows; the box is one or the other as its text
-// asks, the other one hidden.
+// changes. Even so the EDIT takes some microseconds for each character (some
+// seventy under Wine where its font lacks the character and Uniscribe looks
+// for another), so a text of more than EditChars characters, or with more
+// than EditMissingGlyphs that the font lacks, is shown in a TextView
+// (TextView.h), which lays out only what it shows; the box is one or the
+// other as its text asks, the other one hidden.
 //
 // Keys go through the dialog manager (IsDialogMessageW, see runMessageLoop),
 // the window being a private dialog class, except Tab and the arrows of an
@@ -76,8 +77,12 @@ bool highContrastOn();
 
 // A line of more rows than this is broken by the window (see above).
 inline constexpr std::size_t RowsLeftToTheEdit = 4;
-// A text longer than this goes to a TextView instead of the EDIT (see above).
-inline constexpr std::size_t EditChars = 16384;
+// A text longer than this, or with more characters than this that its font
+// lacks, goes to a TextView instead of the EDIT (see above).
+inline constexpr std::size_t EditChars = 65536;
+inline constexpr std::size_t EditMissingGlyphs = 2048;
+// How many of text's code units font has no glyph for (GetGlyphIndicesW).
+std::size_t missingGlyphs(HWND control, HFONT font, std::wstring_view text);
 
 class Window final : public forms::Window {
 public:
