@@ -661,9 +661,7 @@ void Window::fill(Item& it)
     RECT r {};
     ::SendMessageW(it.hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
     HFONT font = reinterpret_cast<HFONT>(::SendMessageW(it.hwnd, WM_GETFONT, 0, 0));
-    it.wrappedWidth = r.right - r.left;
-    it.wrappedFont = font;
-    const std::wstring shown = rowsForEdit(it.hwnd, font, it.text, it.wrappedWidth, it.breaks);
+    const std::wstring shown = rowsForEdit(it.hwnd, font, it.text, r.right - r.left, it.breaks);
     ::SetWindowTextW(it.hwnd, shown.c_str());
     if (it.top > 0) {
         const std::size_t at = it.top + 2 * static_cast<std::size_t>(std::upper_bound(it.breaks.begin(), it.breaks.end(), it.top) - it.breaks.begin());

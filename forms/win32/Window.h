@@ -151,14 +151,12 @@ private:
         Bounds twips;         // where it is now, in twips
         double points = 0;    // its font size now
         std::wstring accessibleName;
-        // A multi-line text box: its text, and what the EDIT was given for
-        // it at which width and font (rows broken by the window).
+        // A multi-line text box: its text, and where the window broke its
+        // lines into rows for the EDIT.
         std::wstring text;
         HWND other = nullptr; // the TextView while the EDIT is shown, or the other way round
         std::vector<std::size_t> breaks; // offsets in text before which a row was broken
         std::size_t top = 0;             // where the line at the top begins, while emptied
-        int wrappedWidth = -1;
-        HFONT wrappedFont = nullptr;
         bool refill = false; // to be given again once the layout settles
     };
     struct MenuItem {
