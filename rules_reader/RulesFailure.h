@@ -24,6 +24,7 @@ enum class Failure {
     NoPermission,
     TooLarge,
     OpenFailed,
+    InUse, // another program holds the file open without sharing it (Windows)
     ReadFailed
 };
 

@@ -82,6 +82,13 @@ std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder);
 // or a device is refused unopened, and only a disk file (GetFileType) is
 // read, shared so that an editor may keep it open.
 std::filesystem::path executableFolder();
+
+// The form of path in which Windows takes it whatever its length (the
+// manifest declares the program long-path aware; this holds without that
+// too): the full path (GetFullPathNameW: "/" made "\\", "." and ".." gone)
+// after "\\?\", or "\\?\UNC\" for a share (\\server\share\...). A path that
+// already has such a prefix, or a device's (\\.\), is left as it is.
+std::filesystem::path extendedPath(const std::filesystem::path& path);
 #endif
 
 // Reads the rules file into the table: RulesFileName in the current working

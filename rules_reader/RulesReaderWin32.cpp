@@ -45,6 +45,9 @@ Failure openFailure(DWORD error)
         return Failure::Missing;
     case ERROR_ACCESS_DENIED:
         return Failure::NoPermission;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return Failure::InUse;
     default:
         return Failure::OpenFailed;
     }
@@ -55,7 +58,7 @@ Failure openFailure(DWORD error)
 Failure lookAt(const std::filesystem::path& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA info {};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info))
+    if (!::GetFileAttributesExW(extendedPath(path).c_str(), GetFileExInfoStandard, &info))
         return openFailure(::GetLastError());
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return Failure::Directory;
@@ -69,7 +72,7 @@ Failure lookAt(const std::filesystem::path& path)
 // or deleting it.
 Failure loadFile(const std::filesystem::path& path, std::string& bytes)
 {
-    Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    Handle file(::CreateFileW(extendedPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE)
         return openFailure(::GetLastError());
@@ -86,12 +89,17 @@ Failure loadFile(const std::filesystem::path& path, std::string& bytes)
     if (size > MaxRulesFileBytes)
         return Failure::TooLarge;
 
-    return detail::readAtMostLimit(static_cast<std::size_t>(size), bytes, [&file](char* buffer, std::size_t room) {
+    // A range that another program has locked (LockFileEx) cannot be read.
+    bool lockedWhileRead = false;
+    const Failure failure = detail::readAtMostLimit(static_cast<std::size_t>(size), bytes, [&](char* buffer, std::size_t room) {
         DWORD n = 0;
-        if (!::ReadFile(file.get(), buffer, static_cast<DWORD>(room), &n, nullptr))
+        if (!::ReadFile(file.get(), buffer, static_cast<DWORD>(room), &n, nullptr)) {
+            lockedWhileRead = ::GetLastError() == ERROR_LOCK_VIOLATION;
             return -1LL;
+        }
         return static_cast<long long>(n);
     });
+    return failure == Failure::ReadFailed && lockedWhileRead ? Failure::InUse : failure;
 }
 
 // Reads path, which was looked at and found to be a file.
@@ -111,6 +119,30 @@ void readFile(const std::filesystem::path& path, SectionTable& table)
 std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder)
 {
     return programFolder;
+}
+
+std::filesystem::path extendedPath(const std::filesystem::path& path)
+{
+    const std::wstring& given = path.native();
+    if (given.empty() || given.starts_with(L"\\\\?\\") || given.starts_with(L"\\\\.\\")
+        || given.starts_with(L"\\??\\"))
+        return path;
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0)
+            return path;
+        if (n < full.size()) {
+            full.resize(n);
+            break;
+        }
+        full.resize(n); // n counts the terminating NUL when the room was short
+    }
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\"))
+        return full;
+    if (full.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
 }
 
 std::filesystem::path executableFolder()

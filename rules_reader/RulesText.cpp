@@ -146,6 +146,7 @@ std::u16string_view reasonText(Failure failure)
     case Failure::NoPermission: return u"ファイルを読む許可がありません。";
     case Failure::TooLarge: return u"ファイルが大きすぎます（8 MiB、8,388,608 バイトまで）。";
     case Failure::OpenFailed: return u"ファイルを開けませんでした。";
+    case Failure::InUse: return u"ほかのプログラムがファイルを開いています。";
     case Failure::ReadFailed: return u"読み込みの途中でエラーが起きました。";
     case Failure::None: break;
     }

@@ -387,6 +387,13 @@ void appendShownPath(std::string_view bytes, std::u16string& out)
     appendEscaped(decodeUtf8(bytes), out);
 }
 
+// Where a path's names end: at "/", and on Windows at "\\" too.
+#ifdef _WIN32
+constexpr std::u16string_view kSeparators = u"/\\";
+#else
+constexpr std::u16string_view kSeparators = u"/";
+#endif
+
 void appendShownPlace(std::string_view bytes, std::u16string& out)
 {
     std::u16string shown;
@@ -395,7 +402,7 @@ void appendShownPlace(std::string_view bytes, std::u16string& out)
     out.push_back(u'\u2066'); // LRI
     std::size_t from = 0;
     for (;;) {
-        const std::size_t slash = std::min(path.find(u'/', from), path.size());
+        const std::size_t slash = std::min(path.find_first_of(kSeparators, from), path.size());
         const std::u16string_view name = path.substr(from, slash - from);
         const bool isolate = holdsRightToLeft(name);
         if (isolate)
@@ -405,7 +412,7 @@ void appendShownPlace(std::string_view bytes, std::u16string& out)
             out.push_back(u'\u2069'); // PDI
         if (slash == path.size())
             break;
-        out.push_back(u'/');
+        out.push_back(path[slash]);
         from = slash + 1;
     }
     out.push_back(u'\u2069'); // PDI

@@ -120,6 +120,7 @@ void appendShownPath(std::string_view bytes, std::u16string& out);
 // Appends a path as appendShownPath does, as one left-to-right isolate
 // (LRI ... PDI), in which each folder or file name that holds a character of
 // a right-to-left script is an isolate of its own direction (FSI ... PDI).
+// Names end at "/", and on Windows also at "\\".
 // The path then reads left to right in its real order, folder after folder,
 // right-to-left names included, and neither it nor the text around it
 // moves the other.

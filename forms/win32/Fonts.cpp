@@ -40,20 +40,20 @@ int CALLBACK collectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM
     return 1;
 }
 
-bool installed(HDC dc, const std::wstring& face)
+bool installed(HDC dc, const std::wstring& face, BYTE charset = SHIFTJIS_CHARSET)
 {
     LOGFONTW query {};
-    query.lfCharSet = SHIFTJIS_CHARSET;
+    query.lfCharSet = charset;
     wcsncpy(query.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     bool found = false;
     ::EnumFontFamiliesExW(dc, &query, noteFace, reinterpret_cast<LPARAM>(&found), 0);
     return found;
 }
 
-std::wstring firstJapaneseFace(HDC dc)
+std::wstring firstFace(HDC dc, BYTE charset)
 {
     LOGFONTW query {};
-    query.lfCharSet = SHIFTJIS_CHARSET;
+    query.lfCharSet = charset;
     std::vector<std::wstring> faces;
     ::EnumFontFamiliesExW(dc, &query, collectFace, reinterpret_cast<LPARAM>(&faces), 0);
     std::wstring first;
@@ -65,8 +65,8 @@ std::wstring firstJapaneseFace(HDC dc)
 
 } // namespace
 
-std::wstring chooseFace(const char* face, const std::function<bool(const std::wstring&)>& installed,
-                        const std::function<std::wstring()>& anyJapanese)
+ChosenFace chooseFace(const char* face, const std::function<bool(const std::wstring&)>& installed,
+                      const std::function<std::wstring()>& anyJapanese, const std::function<std::wstring()>& systemFace)
 {
     if (face == nullptr)
         face = kDefaultFace;
@@ -86,15 +86,54 @@ std::wstring chooseFace(const char* face, const std::function<bool(const std::ws
     order.emplace_back(known != nullptr ? known->ipa : L"IPAPGothic");
     for (const std::wstring& f : order)
         if (installed(f))
-            return f;
-    return anyJapanese();
+            return {f, true};
+    if (std::wstring any = anyJapanese(); !any.empty())
+        return {std::move(any), true};
+    return {systemFace(), false};
 }
 
-std::wstring resolveFace(const char* face)
+bool faceInstalled(const std::wstring& face)
 {
     HDC dc = ::GetDC(nullptr);
-    std::wstring chosen = chooseFace(
-        face, [dc](const std::wstring& f) { return installed(dc, f); }, [dc] { return firstJapaneseFace(dc); });
+    const bool found = installed(dc, face, DEFAULT_CHARSET);
+    ::ReleaseDC(nullptr, dc);
+    return found;
+}
+
+std::wstring systemFace()
+{
+    HDC dc = ::GetDC(nullptr);
+    std::wstring chosen;
+    // The face that the message font is really drawn in: the name that
+    // NONCLIENTMETRICS gives may be a substitute ("MS Shell Dlg").
+    NONCLIENTMETRICSW metrics {};
+    metrics.cbSize = sizeof(metrics);
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        metrics.lfMessageFont.lfCharSet = DEFAULT_CHARSET;
+        if (HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont)) {
+            HGDIOBJ old = ::SelectObject(dc, font);
+            wchar_t name[LF_FACESIZE] {};
+            if (::GetTextFaceW(dc, LF_FACESIZE, name) > 0 && installed(dc, name, DEFAULT_CHARSET))
+                chosen = name;
+            ::SelectObject(dc, old);
+            ::DeleteObject(font);
+        }
+    }
+    for (const wchar_t* f : {L"Segoe UI", L"Tahoma", L"MS Shell Dlg 2"})
+        if (chosen.empty() && installed(dc, f, DEFAULT_CHARSET))
+            chosen = f;
+    if (chosen.empty())
+        chosen = firstFace(dc, DEFAULT_CHARSET);
+    ::ReleaseDC(nullptr, dc);
+    return chosen;
+}
+
+ChosenFace resolveFace(const char* face)
+{
+    HDC dc = ::GetDC(nullptr);
+    ChosenFace chosen = chooseFace(
+        face, [dc](const std::wstring& f) { return installed(dc, f); },
+        [dc] { return firstFace(dc, SHIFTJIS_CHARSET); }, [] { return systemFace(); });
     ::ReleaseDC(nullptr, dc);
     return chosen;
 }
@@ -124,13 +163,14 @@ HFONT FontCache::get(const char* face, double points, bool bold, unsigned dpi)
     const auto key = std::tuple(name, std::lround(points * 100), bold, dpi);
     if (auto it = fonts_.find(key); it != fonts_.end())
         return it->second;
-    static std::map<std::string, std::wstring> resolved; // the installed fonts do not change while the program runs
+    static std::map<std::string, ChosenFace> resolved; // the installed fonts do not change while the program runs
     auto at = resolved.find(name);
     if (at == resolved.end())
         at = resolved.emplace(name, resolveFace(name.c_str())).first;
     HFONT font = ::CreateFontW(fontHeight(points, dpi), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                               SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                               DEFAULT_PITCH | FF_DONTCARE, at->second.c_str());
+                               at->second.japanese ? SHIFTJIS_CHARSET : DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                               at->second.name.c_str());
     fonts_.emplace(key, font);
     return font;
 }

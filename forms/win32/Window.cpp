@@ -5,6 +5,8 @@
 #include "forms/win32/Text.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <stdexcept>
 
 #include <commctrl.h>
@@ -19,6 +21,9 @@ constexpr wchar_t kClassName[] = L"VorbixForm";
 // dialog manager sends for Enter and Escape.
 constexpr UINT kFirstControlId = 1000;
 constexpr UINT kFirstMenuId = 20000;
+// Posted to a window: give its text boxes their text again, once the
+// layout that emptied them has settled.
+constexpr UINT kRefill = WM_APP + 10;
 
 HINSTANCE instance()
 {
@@ -111,6 +116,66 @@ bool isEditClass(HWND hwnd)
     return lstrcmpiW(name, L"Edit") == 0;
 }
 
+bool isMultiLineTextBox(const Control& row)
+{
+    return row.kind == Kind::TextBox && (row.flags & MultiLine) != 0;
+}
+
+// The relative luminance of an sRGB colour (WCAG 2).
+double luminance(COLORREF c)
+{
+    const auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+
+// The text for an EDIT: the lines of text of more than RowsLeftToTheEdit
+// rows at width broken into rows (CR LF between them), as measured in the
+// EDIT's font; breaks gets the offsets in text before which a break went.
+std::wstring rowsForEdit(HWND edit, HFONT font, const std::wstring& text, int width, std::vector<std::size_t>& breaks)
+{
+    breaks.clear();
+    if (width <= 0 || text.empty())
+        return text;
+    HDC dc = ::GetDC(edit);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    std::wstring out;
+    const long long most = static_cast<long long>(width) * RowsLeftToTheEdit;
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t end = text.find(L'\n', from);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::size_t stop = end > from && text[end - 1] == L'\r' ? end - 1 : end;
+        const std::wstring_view line(text.data() + from, stop - from);
+        SIZE size {};
+        const int n = static_cast<int>(std::min<std::size_t>(line.size(), INT_MAX));
+        bool broken = false;
+        if (n > 0 && ::GetTextExtentPoint32W(dc, line.data(), n, &size) && size.cx > most) {
+            std::size_t at = 0;
+            for (const std::size_t next : measureRows(dc, line, width)) {
+                out.append(line.substr(at, next - at));
+                out += L"\r\n";
+                breaks.push_back(from + next);
+                at = next;
+            }
+            out.append(line.substr(at));
+            broken = true;
+        }
+        if (!broken)
+            out.append(line);
+        out.append(text, stop, std::min(end + 1, text.size()) - stop); // the line's end as it was
+        if (end >= text.size())
+            break;
+        from = end + 1;
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(edit, dc);
+    return out;
+}
+
 // Windows' accessibility property service, or nullptr where the system has
 // none (Wine 8 does not implement it): the names and descriptions set through
 // it are then left out, and the controls keep their captions.
@@ -199,6 +264,44 @@ HICON iconOf(const Icon& icon, int size)
 
 } // namespace
 
+std::size_t missingGlyphs(HWND control, HFONT font, std::wstring_view text)
+{
+    if (text.empty())
+        return 0;
+    HDC dc = ::GetDC(control);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    std::vector<WORD> glyphs(text.size());
+    std::size_t missing = 0;
+    if (::GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS)
+        != GDI_ERROR)
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (glyphs[i] == 0xFFFF && text[i] != L'\r' && text[i] != L'\n')
+                ++missing;
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    return missing;
+}
+
+double contrastRatio(COLORREF a, COLORREF b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+COLORREF chooseTextColour(bool set, COLORREF table, COLORREF system, COLORREF background, bool highContrast)
+{
+    if (!set || highContrast || contrastRatio(table, background) < 3.0)
+        return system;
+    return table;
+}
+
+bool highContrastOn()
+{
+    HIGHCONTRASTW hc {};
+    hc.cbSize = sizeof(hc);
+    return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(hc), &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
 int toDevicePixels(int twips, unsigned dpi)
 {
     return ::MulDiv(twips, static_cast<int>(dpi), 1440);
@@ -220,18 +323,9 @@ Window::Window(const FormData& data, WindowEvents& events) : data_(data), events
     if (hwnd_ == nullptr)
         throw std::runtime_error("a window could not be made");
     menuBar_ = menu;
-    // The table's icon, else the program's; also as the window's own
-    // icons, which task bars ask for.
-    if (data.icon != nullptr) {
-        bigIcon_ = iconOf(*data.icon, ::GetSystemMetricsForDpi(SM_CXICON, ::GetDpiForWindow(hwnd_)));
-        smallIcon_ = iconOf(*data.icon, ::GetSystemMetricsForDpi(SM_CXSMICON, ::GetDpiForWindow(hwnd_)));
-    }
-    ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG,
-                   reinterpret_cast<LPARAM>(bigIcon_ != nullptr ? bigIcon_ : reinterpret_cast<HICON>(::GetClassLongPtrW(hwnd_, GCLP_HICON))));
-    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
-                   reinterpret_cast<LPARAM>(smallIcon_ != nullptr ? smallIcon_ : reinterpret_cast<HICON>(::GetClassLongPtrW(hwnd_, GCLP_HICONSM))));
     if (const unsigned actual = ::GetDpiForWindow(hwnd_); actual != 0)
         dpi_ = actual;
+    makeIcons();
     fitClient(toDevicePixels(data.clientWidth, dpi_), toDevicePixels(data.clientHeight, dpi_));
     try {
         createControls();
@@ -251,6 +345,26 @@ Window::~Window()
     for (HICON icon : {bigIcon_, smallIcon_})
         if (icon != nullptr)
             ::DestroyIcon(icon);
+}
+
+// The table's icon, else the program's, at the window's DPI; also as the
+// window's own icons, which task bars ask for. Made again on a DPI change.
+void Window::makeIcons()
+{
+    HICON big = nullptr, small = nullptr;
+    if (data_.icon != nullptr) {
+        big = iconOf(*data_.icon, ::GetSystemMetricsForDpi(SM_CXICON, dpi_));
+        small = iconOf(*data_.icon, ::GetSystemMetricsForDpi(SM_CXSMICON, dpi_));
+    }
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG,
+                   reinterpret_cast<LPARAM>(big != nullptr ? big : reinterpret_cast<HICON>(::GetClassLongPtrW(hwnd_, GCLP_HICON))));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(small != nullptr ? small : reinterpret_cast<HICON>(::GetClassLongPtrW(hwnd_, GCLP_HICONSM))));
+    for (HICON icon : {bigIcon_, smallIcon_})
+        if (icon != nullptr)
+            ::DestroyIcon(icon);
+    bigIcon_ = big;
+    smallIcon_ = small;
 }
 
 RECT Window::clientRectFor(unsigned dpi) const
@@ -318,7 +432,11 @@ void Window::createControls()
         const ControlKey key(c->id.value, c->index);
         if (!byKey_.emplace(key, items_.size()).second)
             throw std::logic_error(std::string("form ") + data_.name + ": control " + c->name + " is in the table twice");
-        items_.push_back(Item {c, nullptr, {c->left, c->top, c->width, c->height}, c->font.points, {}});
+        Item made {};
+        made.row = c;
+        made.twips = {c->left, c->top, c->width, c->height};
+        made.points = c->font.points;
+        items_.push_back(std::move(made));
     }
 
     const Control* previous = nullptr;
@@ -338,10 +456,11 @@ void Window::createControls()
         const bool tabStop = c.tabIndex >= 0;
         switch (c.kind) {
         case Kind::CommandButton:
-            style |= BS_PUSHBUTTON | (tabStop ? WS_TABSTOP : 0);
+            // BS_NOTIFY: the window hears of focus changes (markDefaultButton).
+            style |= BS_PUSHBUTTON | BS_NOTIFY | (tabStop ? WS_TABSTOP : 0);
             break;
         case Kind::OptionButton:
-            style |= BS_AUTORADIOBUTTON; // the tab stop is set per group below
+            style |= BS_AUTORADIOBUTTON | BS_NOTIFY; // the tab stop is set per group below
             break;
         case Kind::Frame:
             style |= BS_GROUPBOX;
@@ -377,9 +496,21 @@ void Window::createControls()
                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(controlId)), instance(), nullptr);
         if (it.hwnd == nullptr)
             throw std::runtime_error(std::string("form ") + data_.name + ": control " + c.name + " could not be made");
+        if (isMultiLineTextBox(c)) {
+            // Its TextView, hidden until a text needs it.
+            registerTextView();
+            const DWORD viewStyle = WS_CHILD | WS_CLIPSIBLINGS | (tabStop ? WS_TABSTOP : 0)
+                | ((c.flags & VScroll) != 0 ? WS_VSCROLL : 0);
+            it.other = ::CreateWindowExW(WS_EX_CLIENTEDGE, TextViewClass, L"", viewStyle, 0, 0, 0, 0, hwnd_,
+                                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(controlId)), instance(), nullptr);
+            if (it.other == nullptr)
+                throw std::runtime_error(std::string("form ") + data_.name + ": control " + c.name + " could not be made");
+        }
         if (c.accessibleName != nullptr) {
             it.accessibleName = widen(c.accessibleName);
             setAccessibleNameOf(it.hwnd, it.accessibleName);
+            if (it.other != nullptr)
+                setAccessibleNameOf(it.other, it.accessibleName);
         }
         if (c.kind == Kind::OptionButton && (c.flags & Selected) != 0)
             ::SendMessageW(it.hwnd, BM_SETCHECK, BST_CHECKED, 0);
@@ -408,6 +539,47 @@ void Window::focus(HWND control)
     // on Linux the text stays unselected, the caret at its start.
     if (isEditClass(control))
         ::SendMessageW(control, EM_SETSEL, 0, 0);
+}
+
+// The focused command button is the one drawn as the default, and none
+// elsewhere; the dialog manager keeps no default of its own (DM_SETDEFID 0),
+// so that it never brings one back when the focus leaves a button.
+void Window::markDefaultButton()
+{
+    HWND focused = ::GetFocus();
+    if (::SendMessageW(hwnd_, DM_GETDEFID, 0, 0) != 0)
+        ::SendMessageW(hwnd_, DM_SETDEFID, 0, 0);
+    for (const Item& it : items_) {
+        if (it.row->kind != Kind::CommandButton || it.hwnd == nullptr)
+            continue;
+        const LONG type = ::GetWindowLongW(it.hwnd, GWL_STYLE) & BS_TYPEMASK;
+        const LONG wanted = it.hwnd == focused ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if (type != wanted)
+            ::SendMessageW(it.hwnd, BM_SETSTYLE, static_cast<WPARAM>(wanted), TRUE);
+    }
+}
+
+// Enter presses the focused command button, whatever the dialog manager
+// thinks the default one is.
+bool Window::pressFocusedButton()
+{
+    HWND focused = ::GetFocus();
+    for (const Item& it : items_)
+        if (it.row->kind == Kind::CommandButton && it.hwnd == focused && ::IsWindowEnabled(focused)
+            && ::IsWindowVisible(focused)) {
+            markDefaultButton();
+            ::SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(focused), BN_CLICKED),
+                           reinterpret_cast<LPARAM>(focused));
+            return true;
+        }
+    return false;
+}
+
+bool Window::enter(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN || (::GetKeyState(VK_MENU) & 0x8000) != 0)
+        return false;
+    return pressFocusedButton();
 }
 
 bool Window::navigate(const MSG& msg)
@@ -469,7 +641,84 @@ void Window::applyFont(Item& it)
     if (it.hwnd == nullptr)
         return;
     const Font& f = it.row->font;
-    ::SendMessageW(it.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(f.face, it.points, f.bold, dpi_)), TRUE);
+    HFONT font = fonts_.get(f.face, it.points, f.bold, dpi_);
+    if (reinterpret_cast<HFONT>(::SendMessageW(it.hwnd, WM_GETFONT, 0, 0)) == font)
+        return;
+    emptyBeforeLayout(it);
+    ::SendMessageW(it.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (it.refill)
+        refillLater();
+}
+
+// A text box's text, with its long lines broken into rows at its width.
+// The EDIT then lays out only short lines. Where the box was scrolled, the
+// line at its top stays there.
+void Window::fill(Item& it)
+{
+    it.refill = false;
+    if (!isEditClass(it.hwnd))
+        return;
+    RECT r {};
+    ::SendMessageW(it.hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(it.hwnd, WM_GETFONT, 0, 0));
+    const std::wstring shown = rowsForEdit(it.hwnd, font, it.text, r.right - r.left, it.breaks);
+    ::SetWindowTextW(it.hwnd, shown.c_str());
+    if (it.top > 0) {
+        const std::size_t at = it.top + 2 * static_cast<std::size_t>(std::upper_bound(it.breaks.begin(), it.breaks.end(), it.top) - it.breaks.begin());
+        const LRESULT line = ::SendMessageW(it.hwnd, EM_LINEFROMCHAR, static_cast<WPARAM>(at), 0);
+        ::SendMessageW(it.hwnd, EM_LINESCROLL, 0, line);
+        it.top = 0;
+    }
+}
+
+// Before a text box changes its size or font: emptied, and given its text
+// again once the layout is done (kRefill), so that the EDIT does not lay out
+// the old rows for every step on the way.
+void Window::emptyBeforeLayout(Item& it)
+{
+    if (!isMultiLineTextBox(*it.row) || it.refill || it.text.empty() || !isEditClass(it.hwnd))
+        return;
+    // Where the line at the top begins in the text, without the breaks.
+    const LRESULT first = ::SendMessageW(it.hwnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+    const auto shownAt = static_cast<std::size_t>(std::max<LRESULT>(0, ::SendMessageW(it.hwnd, EM_LINEINDEX, static_cast<WPARAM>(first), 0)));
+    std::size_t before = 0;
+    while (before < it.breaks.size() && it.breaks[before] + 2 * (before + 1) <= shownAt)
+        ++before;
+    it.top = shownAt >= 2 * before ? shownAt - 2 * before : 0;
+    it.refill = true;
+    ::SetWindowTextW(it.hwnd, L"");
+}
+
+// The text box as the EDIT (view false) or as its TextView, in the same
+// place, with the same font, focus and visibility.
+void Window::showIn(Item& it, bool view)
+{
+    if (it.other == nullptr || isEditClass(it.hwnd) != view)
+        return;
+    HWND old = it.hwnd;
+    const bool visible = shownInWindow(old);
+    const bool focused = ::GetFocus() == old;
+    std::swap(it.hwnd, it.other);
+    RECT r {};
+    ::GetWindowRect(old, &r);
+    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    ::SendMessageW(it.hwnd, WM_SETFONT, ::SendMessageW(old, WM_GETFONT, 0, 0), FALSE);
+    ::SetWindowPos(it.hwnd, old, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+    if (visible)
+        ::ShowWindow(it.hwnd, SW_SHOWNA);
+    if (focused)
+        focus(it.hwnd);
+    ::ShowWindow(old, SW_HIDE);
+    ::SetWindowTextW(old, L"");
+    it.breaks.clear();
+    it.refill = false;
+}
+
+void Window::refillLater()
+{
+    MSG pending;
+    if (!::PeekMessageW(&pending, hwnd_, kRefill, kRefill, PM_NOREMOVE))
+        ::PostMessageW(hwnd_, kRefill, 0, 0);
 }
 
 void Window::place(Item& it)
@@ -500,7 +749,15 @@ void Window::place(Item& it)
             ::SendMessageW(it.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
         return;
     }
+    if (isMultiLineTextBox(*it.row)) {
+        RECT now {};
+        ::GetWindowRect(it.hwnd, &now);
+        if (now.right - now.left != w || now.bottom - now.top != h)
+            emptyBeforeLayout(it);
+    }
     ::SetWindowPos(it.hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (it.refill)
+        refillLater();
 }
 
 void Window::fitLabel(Item& it)
@@ -549,7 +806,8 @@ void Window::paintLines(HDC dc)
     for (const Item& it : items_) {
         if (it.row->kind != Kind::Line)
             continue;
-        const COLORREF colour = it.row->colour.set ? colourOf(it.row->colour) : ::GetSysColor(COLOR_WINDOWTEXT);
+        const COLORREF colour = chooseTextColour(it.row->colour.set, colourOf(it.row->colour), ::GetSysColor(COLOR_BTNTEXT),
+                                                 ::GetSysColor(COLOR_BTNFACE), highContrastOn());
         const int width = std::max(1, static_cast<int>(dpi_ / 96));
         HPEN pen = ::CreatePen(PS_SOLID, width, colour);
         HGDIOBJ old = ::SelectObject(dc, pen);
@@ -605,6 +863,11 @@ LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (it.hwnd == nullptr || it.hwnd != reinterpret_cast<HWND>(lParam))
             return 0;
         const Kind kind = it.row->kind;
+        if (((kind == Kind::CommandButton || kind == Kind::OptionButton) && (code == BN_SETFOCUS || code == BN_KILLFOCUS))
+            || (kind == Kind::TextBox && code == EN_SETFOCUS) || (kind == Kind::ComboBox && code == CBN_SETFOCUS)) {
+            markDefaultButton();
+            return 0;
+        }
         if ((kind == Kind::CommandButton || kind == Kind::OptionButton) && code == BN_CLICKED) {
             if (kind == Kind::OptionButton) {
                 if (::SendMessageW(it.hwnd, BM_GETCHECK, 0, 0) != BST_CHECKED)
@@ -626,15 +889,23 @@ LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             events_.geometryChanged();
         break;
     case WM_DPICHANGED: {
-        // The client area keeps its size in twips; the frame is the new
-        // screen's. Windows' suggested place gives the top left.
+        // Windows' suggested rectangle first; the client area keeps its
+        // size in twips, corrected where the new frame differs from the
+        // one Windows expected.
         RECT client {};
         ::GetClientRect(hwnd_, &client);
         const unsigned old = dpi_;
         dpi_ = HIWORD(wParam);
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        fitClient(toDevicePixels(toTwipsAt(client.right, old), dpi_), toDevicePixels(toTwipsAt(client.bottom, old), dpi_));
+        ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        const int width = toDevicePixels(toTwipsAt(client.right, old), dpi_);
+        const int height = toDevicePixels(toTwipsAt(client.bottom, old), dpi_);
+        RECT now {};
+        ::GetClientRect(hwnd_, &now);
+        if (now.right != width || now.bottom != height)
+            fitClient(width, height);
+        makeIcons();
         layout();
         return 0;
     }
@@ -644,17 +915,42 @@ LRESULT Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         HWND control = reinterpret_cast<HWND>(lParam);
         for (const Item& it : items_)
             if (it.hwnd == control) {
-                if (it.row->colour.set)
-                    ::SetTextColor(dc, colourOf(it.row->colour));
-                if (isEditClass(control)) { // a read-only text box keeps the white of a text field
-                    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
-                    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
-                }
-                ::SetBkMode(dc, TRANSPARENT);
-                return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+                // A read-only text box keeps the colours of a text field, the
+                // rest those of the window's face.
+                const bool field = isEditClass(control);
+                const int background = field ? COLOR_WINDOW : COLOR_BTNFACE;
+                ::SetTextColor(dc, textColour(it, ::GetSysColor(background)));
+                ::SetBkColor(dc, ::GetSysColor(background));
+                if (!field)
+                    ::SetBkMode(dc, TRANSPARENT);
+                return reinterpret_cast<LRESULT>(::GetSysColorBrush(background));
             }
         break;
     }
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+        // New colours or high contrast: the controls hear of it too, and
+        // everything is drawn again.
+        if (message == WM_SYSCOLORCHANGE)
+            for (const Item& it : items_)
+                if (it.hwnd != nullptr)
+                    ::SendMessageW(it.hwnd, message, wParam, lParam);
+        ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+        break;
+    case WM_ACTIVATE: {
+        // The dialog manager gives the focus back to the control that had
+        // it; the default button's look follows.
+        const LRESULT done = ::DefDlgProcW(hwnd_, message, wParam, lParam);
+        if (LOWORD(wParam) != WA_INACTIVE)
+            markDefaultButton();
+        return done;
+    }
+    case kRefill:
+        for (Item& it : items_)
+            if (it.refill)
+                fill(it);
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = ::BeginPaint(hwnd_, &ps);
@@ -765,7 +1061,17 @@ HWND Window::control(ControlKey key) const
 
 std::string Window::text(ControlKey key) const
 {
-    return narrow(windowText(item(key).hwnd));
+    const Item& it = item(key);
+    if (isMultiLineTextBox(*it.row))
+        return narrow(it.text);
+    return narrow(windowText(it.hwnd));
+}
+
+COLORREF Window::textColour(const Item& it, COLORREF background) const
+{
+    const int system = isEditClass(it.hwnd) ? COLOR_WINDOWTEXT : COLOR_BTNTEXT;
+    return chooseTextColour(it.row->colour.set, colourOf(it.row->colour), ::GetSysColor(system), background,
+                            highContrastOn());
 }
 
 void Window::setText(ControlKey key, std::string_view text)
@@ -785,6 +1091,21 @@ void Window::setText(ControlKey key, std::string_view text)
                 lines += c;
         }
         wide = std::move(lines);
+    }
+    if (isMultiLineTextBox(*it.row)) {
+        it.text = std::move(wide);
+        it.top = 0;
+        const bool view = it.other != nullptr
+            && (it.text.size() > EditChars
+                || missingGlyphs(it.hwnd, reinterpret_cast<HFONT>(::SendMessageW(it.hwnd, WM_GETFONT, 0, 0)), it.text)
+                    > EditMissingGlyphs);
+        showIn(it, view);
+        if (view)
+            ::SetWindowTextW(it.hwnd, it.text.c_str());
+        else
+            fill(it);
+        refreshDescription();
+        return;
     }
     ::SetWindowTextW(it.hwnd, wide.c_str());
     if (it.row->kind == Kind::Label && (it.row->flags & AutoSize) != 0)
@@ -965,7 +1286,7 @@ bool preTranslate(MSG& msg)
         ::SendMessageW(window->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
     }
-    if (window->navigate(msg))
+    if (window->enter(msg) || window->navigate(msg))
         return true;
     if (msg.message == WM_CHAR && msg.wParam == L'\t')
         return true; // the Tab that navigate took

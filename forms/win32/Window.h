@@ -9,6 +9,26 @@
 // the window's DPI; a window moved to a screen of another DPI lays itself
 // out again from its controls' twips, fonts included (WM_DPICHANGED).
 //
+// Colours are the system's: text in COLOR_BTNTEXT on COLOR_BTNFACE, a
+// read-only text box's in COLOR_WINDOWTEXT on COLOR_WINDOW, so that a dark
+// or high-contrast scheme reads as the system draws it. A table's colour is
+// kept unless the system is in high contrast or the colour does not stand
+// out from the background (a contrast ratio under 3:1, as blue on black);
+// the window repaints when the system's colours or settings change.
+//
+// A multi-line text box is a read-only EDIT. The EDIT control lays out its
+// whole text at once, and a line that it wraps into many rows costs it the
+// square of their number; the window therefore breaks a line of more than
+// a few rows into rows itself, at the box's width (after a blank where a
+// row has one), and hands the EDIT short lines only. text() gives the text
+// without those breaks; they are made again when the width or the font
+// changes. Even so the EDIT takes some microseconds for each character (some
+// seventy under Wine where its font lacks the character and Uniscribe looks
+// for another), so a text of more than EditChars characters, or with more
+// than EditMissingGlyphs that the font lacks, is shown in a TextView
+// (TextView.h), which lays out only what it shows; the box is one or the
+// other as its text asks, the other one hidden.
+//
 // Keys go through the dialog manager (IsDialogMessageW, see runMessageLoop),
 // the window being a private dialog class, except Tab and the arrows of an
 // option group: Windows ties those to the stacking order, in which command
@@ -17,8 +37,11 @@
 // first shown one), whose arrows move among the shown options and pick the
 // one they reach. Where Windows' convention differs, the Linux build's
 // behaviour is kept:
-//   - Enter presses only the focused button; elsewhere it does nothing,
-//     there being no default button;
+//   - Enter presses only the focused button; elsewhere it does nothing.
+//     The focused command button is drawn as the default one, and no
+//     other is, after any sequence of keys, clicks and activations (the
+//     dialog manager leaves the look of its last default button behind
+//     when the focus comes back to the window);
 //   - Escape presses nothing and closes nothing (a multi-line EDIT in a
 //     dialog would close it);
 //   - an access key needs Alt, as on Linux; Windows' dialog manager also
@@ -27,6 +50,7 @@
 #include "forms/Backend.h"
 #include "forms/FormData.h"
 #include "forms/win32/Fonts.h"
+#include "forms/win32/TextView.h"
 
 #include <map>
 #include <string>
@@ -41,6 +65,24 @@ namespace forms::win32 {
 // Pixels of twips at dpi.
 int toDevicePixels(int twips, unsigned dpi);
 int toTwipsAt(int pixels, unsigned dpi);
+
+// The contrast ratio of two colours (1 to 21), as WCAG 2 defines it.
+double contrastRatio(COLORREF a, COLORREF b);
+// The colour a control's text is drawn in: the table's (set) colour unless
+// high contrast is on or it stands out from background by less than 3:1,
+// else the system's text colour.
+COLORREF chooseTextColour(bool set, COLORREF table, COLORREF system, COLORREF background, bool highContrast);
+// Whether the system is in high contrast (SPI_GETHIGHCONTRAST).
+bool highContrastOn();
+
+// A line of more rows than this is broken by the window (see above).
+inline constexpr std::size_t RowsLeftToTheEdit = 4;
+// A text longer than this, or with more characters than this that its font
+// lacks, goes to a TextView instead of the EDIT (see above).
+inline constexpr std::size_t EditChars = 65536;
+inline constexpr std::size_t EditMissingGlyphs = 2048;
+// How many of text's code units font has no glyph for (GetGlyphIndicesW).
+std::size_t missingGlyphs(HWND control, HFONT font, std::wstring_view text);
 
 class Window final : public forms::Window {
 public:
@@ -97,6 +139,8 @@ public:
 
     // The window of ours that hwnd is or lies in, or nullptr.
     static Window* of(HWND hwnd);
+    // Enter on the focused command button: pressed; true when it was one.
+    bool enter(const MSG& msg);
     // Tab, Shift+Tab and the arrows of an option group: true when taken.
     bool navigate(const MSG& msg);
 
@@ -107,6 +151,13 @@ private:
         Bounds twips;         // where it is now, in twips
         double points = 0;    // its font size now
         std::wstring accessibleName;
+        // A multi-line text box: its text, and where the window broke its
+        // lines into rows for the EDIT.
+        std::wstring text;
+        HWND other = nullptr; // the TextView while the EDIT is shown, or the other way round
+        std::vector<std::size_t> breaks; // offsets in text before which a row was broken
+        std::size_t top = 0;             // where the line at the top begins, while emptied
+        bool refill = false; // to be given again once the layout settles
     };
     struct MenuItem {
         const Menu* row;
@@ -131,6 +182,14 @@ private:
     const MenuItem& menuItem(ControlKey key) const;
     RECT clientRectFor(unsigned dpi) const;
     void refreshDescription();
+    void makeIcons();
+    void markDefaultButton();
+    bool pressFocusedButton();
+    void fill(Item& item);
+    void emptyBeforeLayout(Item& item);
+    void refillLater();
+    void showIn(Item& item, bool view);
+    COLORREF textColour(const Item& item, COLORREF background) const;
 
     const FormData& data_;
     WindowEvents& events_;

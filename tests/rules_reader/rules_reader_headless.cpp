@@ -5,6 +5,7 @@
 // editor holds open, the program's own folder). Returns non-zero when any
 // check fails.
 #include "rules_reader/RulesReader.h"
+#include "rules_reader/Unicode.h"
 #include "tests/support/Check.h"
 
 #include <cstdio>
@@ -191,6 +192,80 @@ void readsAFileThatAnEditorHoldsOpen()
     ::CloseHandle(editor);
 }
 
+// A file that another program holds open without sharing it for reading is
+// said to be open in another program, not just "cannot be opened".
+void saysAnotherProgramHasTheFileOpen()
+{
+    const ScratchWorkDir dir(u8"使用中");
+    const fs::path file = dir.path() / rules::RulesFileName;
+    write(file, kRules);
+    HANDLE other = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    expect(other != INVALID_HANDLE_VALUE);
+    rules::SectionTable table;
+    rules::ReadRulesFile(table);
+    expect(table.SectionCount == 1);
+    expect(contains(table.SectionText[1], u"理由：ほかのプログラムがファイルを開いています。"));
+    ::CloseHandle(other);
+    rules::ReadRulesFile(table);
+    expect(readTheSample(table));
+}
+
+// Paths as Windows takes them at any length.
+void extendsPaths()
+{
+    const struct {
+        const wchar_t* given;
+        const wchar_t* extended;
+    } cases[] = {
+        {L"C:\\Users\\a\\Vorbix12-HLP.TXT", L"\\\\?\\C:\\Users\\a\\Vorbix12-HLP.TXT"},
+        {L"C:/Users/a/../b/./x.txt", L"\\\\?\\C:\\Users\\b\\x.txt"},
+        {L"\\\\server\\share\\ルール\\x.txt", L"\\\\?\\UNC\\server\\share\\ルール\\x.txt"},
+        {L"\\\\?\\C:\\already", L"\\\\?\\C:\\already"},
+        {L"\\\\.\\NUL", L"\\\\.\\NUL"},
+    };
+    for (const auto& c : cases) {
+        const bool same = rules::extendedPath(c.given).native() == c.extended;
+        if (!same)
+            std::fprintf(stderr, "extendedPath: another form\n");
+        expect(same);
+    }
+}
+
+// A rules file in a folder whose path is longer than MAX_PATH (260).
+void readsInADeepFolder()
+{
+    const ScratchWorkDir dir(u8"深い");
+    std::wstring deep = rules::extendedPath(dir.path()).native();
+    for (int i = 0; i < 12; ++i) {
+        deep += L"\\" + std::wstring(30, static_cast<wchar_t>(L'a' + i));
+        expect(::CreateDirectoryW(deep.c_str(), nullptr) != 0);
+    }
+    const std::wstring file = deep + L"\\" + fs::path(rules::RulesFileName).native();
+    HANDLE out = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    expect(out != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(out, kRules.data(), static_cast<DWORD>(kRules.size()), &written, nullptr);
+    ::CloseHandle(out);
+    const fs::path plain = fs::path(file.substr(4)); // without \\?\: as the program is given it
+    expect(plain.native().size() > 400);
+    rules::SectionTable table;
+    rules::ReadRulesFile(table, plain);
+    expect(readTheSample(table));
+    // Cleared through the long form too.
+    std::error_code ec;
+    fs::remove_all(fs::path(rules::extendedPath(dir.root())), ec);
+}
+
+// A folder name of a right-to-left script is isolated between "\\" as
+// between "/".
+void isolatesRightToLeftNamesAtBackslashes()
+{
+    std::u16string out;
+    rules::appendShownPlace(reinterpret_cast<const char*>(u8"C:\\שלום\\עולם/x\\Vorbix12-HLP.TXT"), out);
+    expect(out == u"\u2066C:\\\u2068שלום\u2069\\\u2068עולם\u2069/x\\Vorbix12-HLP.TXT\u2069");
+}
+
 // The data folder of the Windows build is the program's own folder.
 void findsTheProgramsOwnFolder(const wchar_t* argv0)
 {
@@ -225,6 +300,10 @@ int main()
     showsBidiControlsInPathsAsEscapes();
 #ifdef _WIN32
     readsAFileThatAnEditorHoldsOpen();
+    saysAnotherProgramHasTheFileOpen();
+    extendsPaths();
+    readsInADeepFolder();
+    isolatesRightToLeftNamesAtBackslashes();
     findsTheProgramsOwnFolder(argv[0]);
     refusesADevice();
 #endif

@@ -2,10 +2,12 @@
 // The end-to-end tests' hands and eyes under Wine: a Win32 program that
 // reads the program's windows through the Win32 API and types with
 // SendInput. Texts in and out are UTF-8.
-//   driver dump TITLE       the window's client size and every control, one
+//   driver dump TITLE       the window's client size and where the client
+//                           area lies on the screen, then every control, one
 //                           line each: CLASS|TEXT|x,y,w,h|flags, where the
 //                           rectangle is in pixels of the client area and
-//                           flags are checked, hidden, focus, tabstop; then
+//                           flags are checked, hidden, focus, tabstop,
+//                           default (drawn as the default button); then
 //                           |name=NAME|desc=DESCRIPTION|role=ROLE, what a
 //                           screen reader gets through MSAA
 //                           (AccessibleObjectFromWindow: get_accName,
@@ -27,6 +29,11 @@
 //   driver propservices     "yes" where the system's accessibility property
 //                           service (IAccPropServices) sets a window's
 //                           name, else "no"
+//   driver open TITLE KEY NEW  types KEY into TITLE and prints, in ms from
+//                           the key, when a window titled NEW was shown and
+//                           when it had settled: its text box answering
+//                           within 50 ms, with the same text length,
+//                           nonzero, for 300 ms (a benchmark's figure)
 // An argument "=x" followed by hexadecimal digits is those bytes of UTF-8: so
 // Japanese titles reach the driver whatever the Unix locale's character set
 // (Wine reads the command line in it, and C has no Japanese).
@@ -172,6 +179,8 @@ BOOL CALLBACK dumpChild(HWND hwnd, LPARAM param)
         flags += " focus";
     if ((style & WS_TABSTOP) != 0)
         flags += " tabstop";
+    if (klass == L"Button" && type == BS_DEFPUSHBUTTON)
+        flags += " default";
     const Accessible acc = accessibleOf(hwnd);
     std::printf("%s|%s|%ld,%ld,%ld,%ld|%s|name=%s|desc=%s|role=%ld\n", narrow(klass).c_str(), narrow(text).c_str(),
                 r.left, r.top, r.right - r.left, r.bottom - r.top, flags.empty() ? "" : flags.c_str() + 1,
@@ -186,7 +195,9 @@ int dump(HWND top)
     ::GetGUIThreadInfo(::GetWindowThreadProcessId(top, nullptr), &info);
     RECT client {};
     ::GetClientRect(top, &client);
-    std::printf("client|%ld,%ld\n", client.right, client.bottom);
+    POINT origin {0, 0};
+    ::ClientToScreen(top, &origin);
+    std::printf("client|%ld,%ld|%ld,%ld\n", client.right, client.bottom, origin.x, origin.y);
     DumpState state {top, info.hwndFocus};
     ::EnumChildWindows(top, dumpChild, reinterpret_cast<LPARAM>(&state));
     return 0;
@@ -223,21 +234,29 @@ bool keyOf(const std::wstring& name, WORD& vk)
     return false;
 }
 
-int keys(HWND top, int count, wchar_t** names)
+// The keys go to the foreground window, so wait until the window asked
+// for is it: under load Wine takes a while to switch, and keys sent
+// before then reach the window that was in front.
+bool toFront(HWND top)
 {
-    // The keys go to the foreground window, so wait until the window asked
-    // for is it: under load Wine takes a while to switch, and keys sent
-    // before then reach the window that was in front.
     ::SetForegroundWindow(top);
     for (int i = 0; ::GetForegroundWindow() != top; ++i) {
         if (i == 12000) {
             std::fprintf(stderr, "driver: the window did not come to the front within a minute\n");
-            return 1;
+            return false;
         }
         if (i % 200 == 199)
             ::SetForegroundWindow(top);
         ::Sleep(5);
     }
+    return true;
+}
+
+// Types the keys; pause ms after each.
+int keys(HWND top, int count, wchar_t** names, DWORD pause = 150)
+{
+    if (!toFront(top))
+        return 1;
     for (int i = 0; i < count; ++i) {
         std::wstring name = names[i];
         std::vector<WORD> modifiers;
@@ -259,7 +278,7 @@ int keys(HWND top, int count, wchar_t** names)
         for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
             press(inputs, *m, true);
         ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-        ::Sleep(150); // one key at a time, as a player types
+        ::Sleep(pause); // one key at a time, as a player types
     }
     return 0;
 }
@@ -320,6 +339,66 @@ int propServices()
     return 0;
 }
 
+BOOL CALLBACK findEdit(HWND hwnd, LPARAM param)
+{
+    wchar_t cls[16] {};
+    ::GetClassNameW(hwnd, cls, 16);
+    if ((lstrcmpiW(cls, L"Edit") != 0 && lstrcmpW(cls, L"VorbixText") != 0) || !::IsWindowVisible(hwnd))
+        return TRUE;
+    *reinterpret_cast<HWND*>(param) = hwnd;
+    return FALSE;
+}
+
+int timeOpening(HWND top, wchar_t* key, const std::wstring& title)
+{
+    if (!toFront(top))
+        return 1;
+    LARGE_INTEGER frequency, start, now;
+    ::QueryPerformanceFrequency(&frequency);
+    const auto ms = [&] {
+        ::QueryPerformanceCounter(&now);
+        return static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+    };
+    ::QueryPerformanceCounter(&start);
+    wchar_t* names[] = {key};
+    if (keys(top, 1, names, 0) != 0)
+        return 1;
+    HWND shown = nullptr;
+    while ((shown = findWindow(title)) == nullptr) {
+        if (ms() > 600000) {
+            std::fprintf(stderr, "driver: no window %s within ten minutes\n", narrow(title).c_str());
+            return 1;
+        }
+        ::Sleep(1);
+    }
+    const double shownAt = ms();
+    HWND edit = nullptr;
+    ::EnumChildWindows(shown, findEdit, reinterpret_cast<LPARAM>(&edit));
+    double settledSince = -1;
+    DWORD_PTR length = 0, last = 0;
+    for (;;) {
+        const double asked = ms();
+        const bool answered = edit == nullptr
+            || ::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 50, &length) != 0;
+        const bool steady = answered && ms() - asked < 50 && (edit == nullptr || (length > 0 && length == last));
+        last = length;
+        if (!steady)
+            settledSince = -1;
+        else if (settledSince < 0)
+            settledSince = asked;
+        else if (ms() - settledSince >= 300)
+            break;
+        if (ms() > 600000) {
+            std::fprintf(stderr, "driver: %s did not settle within ten minutes\n", narrow(title).c_str());
+            return 1;
+        }
+        ::Sleep(10);
+    }
+    std::printf("shown %.1f settled %.1f length %llu\n", shownAt, settledSince,
+                static_cast<unsigned long long>(length));
+    return 0;
+}
+
 } // namespace
 
 // An argument as given, or the text of its "=x" hexadecimal UTF-8.
@@ -354,9 +433,11 @@ int wmain(int argc, wchar_t** wargv)
     if (verb == L"propservices")
         return propServices();
     if (argc < 3
-        || (verb != L"dump" && verb != L"keys" && verb != L"wait" && verb != L"menus" && verb != L"window")) {
+        || (verb != L"dump" && verb != L"keys" && verb != L"wait" && verb != L"menus" && verb != L"window"
+            && verb != L"open")
+        || (verb == L"open" && argc != 5)) {
         std::fprintf(stderr, "usage: driver dump TITLE | keys TITLE KEY... | wait TITLE | menus TITLE | window TITLE"
-                             " | windows | propservices\n");
+                             " | windows | propservices | open TITLE KEY NEW\n");
         return 2;
     }
     if (verb == L"wait") {
@@ -384,5 +465,7 @@ int wmain(int argc, wchar_t** wargv)
         std::printf("client|%ld,%ld\n", origin.x, origin.y);
         return 0;
     }
+    if (verb == L"open")
+        return timeOpening(top, argv[3], argv[4]);
     return verb == L"dump" ? dump(top) : keys(top, argc - 3, argv + 3);
 }

@@ -55,6 +55,27 @@ private:
 
 } // namespace
 
+// The sizes of the window's small and big icons: "icons 16 32".
+int iconSize(HWND hwnd, WPARAM which)
+{
+    HICON icon = reinterpret_cast<HICON>(::SendMessageW(hwnd, WM_GETICON, which, 0));
+    ICONINFO info {};
+    if (icon == nullptr || !::GetIconInfo(icon, &info))
+        return 0;
+    BITMAP bitmap {};
+    ::GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+    if (info.hbmColor != nullptr)
+        ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
+void printIcons(HWND hwnd)
+{
+    std::printf("icons %d %d\n", iconSize(hwnd, ICON_SMALL), iconSize(hwnd, ICON_BIG));
+    std::fflush(stdout);
+}
+
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2) {
@@ -87,6 +108,7 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     window.display();
+    printIcons(window.handle());
     for (int i = 2; i + 1 < argc; i += 2)
         if (std::wstring(argv[i]) == L"--dpi") {
             const int dpi = std::stoi(argv[i + 1]);
@@ -95,6 +117,7 @@ int wmain(int argc, wchar_t** argv)
             r.right = r.left + ::MulDiv(r.right - r.left, dpi, static_cast<int>(window.dpi()));
             r.bottom = r.top + ::MulDiv(r.bottom - r.top, dpi, static_cast<int>(window.dpi()));
             ::SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+            printIcons(window.handle());
         }
     // The first control in tab order that takes the focus, as the forms
     // runtime chooses it.

@@ -3,6 +3,7 @@
 // fallbacks, and the faces Wine finds among this machine's fonts. Returns
 // non-zero when any check fails.
 #include "forms/win32/Fonts.h"
+#include "forms/win32/Text.h"
 #include "tests/support/Check.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ struct Case {
     const char* face;
     std::vector<std::wstring> installed;
     std::wstring chosen;
+    bool japanese = true;
 };
 
 void choosesInTheStatedOrder()
@@ -39,15 +41,21 @@ void choosesInTheStatedOrder()
         {"どこにもない書体", {L"IPAPGothic"}, L"IPAPGothic"},
         // Else the first Japanese face by name.
         {"ＭＳ Ｐゴシック", {}, L"AnyJapanese"},
+        // No Japanese face at all: the system's face, in the default
+        // character set.
+        {"ＭＳ Ｐ明朝", {L"none"}, L"SystemFace", false},
+        {nullptr, {L"none"}, L"SystemFace", false},
     };
     for (const Case& c : cases) {
-        const std::wstring chosen = forms::win32::chooseFace(
+        const bool none = c.installed == std::vector<std::wstring>{L"none"};
+        const forms::win32::ChosenFace chosen = forms::win32::chooseFace(
             c.face,
             [&c](const std::wstring& f) { return std::find(c.installed.begin(), c.installed.end(), f) != c.installed.end(); },
-            [] { return std::wstring(L"AnyJapanese"); });
-        if (chosen != c.chosen)
+            [none] { return std::wstring(none ? L"" : L"AnyJapanese"); }, [] { return std::wstring(L"SystemFace"); });
+        if (chosen.name != c.chosen || chosen.japanese != c.japanese)
             std::fprintf(stderr, "case %s: chose another face\n", c.face != nullptr ? c.face : "(default)");
-        expect(chosen == c.chosen);
+        expect(chosen.name == c.chosen);
+        expect(chosen.japanese == c.japanese);
     }
 }
 
@@ -65,8 +73,29 @@ void findsThisMachinesFaces()
         {"ＭＳ 明朝", L"IPAMincho"},
         {nullptr, L"IPAPGothic"},
     };
-    for (const auto& c : cases)
-        expect(forms::win32::resolveFace(c.face) == c.chosen);
+    for (const auto& c : cases) {
+        const forms::win32::ChosenFace chosen = forms::win32::resolveFace(c.face);
+        expect(chosen.name == c.chosen);
+        expect(chosen.japanese);
+    }
+}
+
+// Run where Wine sees no Japanese font (the test win32_fonts_no_japanese):
+// every face of the tables ends in one that exists, in the default
+// character set, the same for all.
+void endsInAFaceThatExists()
+{
+    const std::wstring system = forms::win32::systemFace();
+    expect(!system.empty());
+    expect(forms::win32::faceInstalled(system));
+    for (const char* face : {"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ Ｐ明朝", "ＭＳ 明朝", static_cast<const char*>(nullptr)}) {
+        const forms::win32::ChosenFace chosen = forms::win32::resolveFace(face);
+        if (chosen.name != system)
+            std::fprintf(stderr, "%s: resolved to another face than the system's\n", face != nullptr ? face : "(default)");
+        expect(chosen.name == system);
+        expect(!chosen.japanese);
+    }
+    std::fprintf(stderr, "win32_fonts: without Japanese fonts every face is %s\n", forms::win32::narrow(system).c_str());
 }
 
 void heightsKeepTheFractions()
@@ -80,10 +109,13 @@ void heightsKeepTheFractions()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     choosesInTheStatedOrder();
-    findsThisMachinesFaces();
+    if (argc > 1 && std::string(argv[1]) == "--no-japanese")
+        endsInAFaceThatExists();
+    else
+        findsThisMachinesFaces();
     heightsKeepTheFractions();
     return support::exitStatus("win32_fonts");
 }

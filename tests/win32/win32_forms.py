@@ -180,6 +180,9 @@ def run(w):
         w.start_app(os.path.join(w.bin, "form_viewer.exe"), "THELP", "--item", " 遊び方", "--dpi", "144")
         w.wait_window("ルールの説明")
         check_rectangles(w, "ルールの説明", "THELP", 144)
+        # The window's icons made anew for the new DPI: 24 and 48 pixels.
+        w.app.expect_printed("icons 16 32")
+        w.app.expect_printed("icons 24 48")
         w.shoot("THELP-moved-to-144")
         close(w, "ルールの説明")
 

@@ -9,7 +9,10 @@ prefix of the run's own, played by keys only through the Win32 driver:
     checked against the question script (tests/data/questions.txt);
   - Quit ends the program with status 0, an open rules window with it;
   - started where there is no rules file, the rules window shows the
-    program's own copy from its folder.
+    program's own copy from its folder;
+  - a rules file of one 2 MB line of what the font lacks (U+2029, U+FFFD,
+    an emoji) opens whole, in the view that lays out only what it shows,
+    and scrolls.
 A screenshot of every window goes to ARTIFACTS."""
 
 import os
@@ -179,6 +182,32 @@ def run(w):
     w.wait_window(CAP_TITLE)
     w.keys(CAP_TITLE, "alt+h")
     w.expect_line(CAP_RULES, "ComboBox| 遊び方|")
+    w.keys(CAP_TITLE, "alt+c")
+    w.app.expect_exit()
+    flood(w)
+
+
+def flood(w):
+    folder = w.path("flood")
+    os.makedirs(folder)
+    with open(os.path.join(folder, RULES_NAME), "wb") as f:
+        f.write("#A\r\n".encode() + "\u2029\ufffd\U0001F600".encode() * 200_000)
+    w.start_app(os.path.join(w.bin, "vorbix.exe"), cwd=folder)
+    w.wait_window(CAP_TITLE)
+    rc, out = w.driver("open", CAP_TITLE, "alt+h", CAP_RULES)
+    if rc != 0:
+        raise Failure(f"the rules window did not open on the flood: {out}")
+    length = int(out.split()[5])
+    if length < 800_000:       # the file's 800,000 UTF-16 code units, and the title
+        raise Failure(f"the rules window holds {length} characters of the flood's 800,000")
+    w.expect_line(CAP_RULES, "VorbixText| A~~")
+    w.keys(CAP_RULES, "tab")
+    wait_until("the flood's view focused",
+               lambda: any("focus" in f for _, _, _, f in controls(w.dump(CAP_RULES) or [], "VorbixText")),
+               interval=0.2, explain=lambda: "\n".join(w.dump(CAP_RULES) or []))
+    w.keys(CAP_RULES, "down", "down")   # a row at a time
+    w.shoot(f"rules-flood-{DPI}")
+    w.keys(CAP_RULES, "alt+c")
     w.keys(CAP_TITLE, "alt+c")
     w.app.expect_exit()
 

@@ -11,6 +11,8 @@
 #include "screens/Form3.h"
 #include "tests/support/Check.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -186,6 +188,94 @@ void backendLoop()
     expect(!backend.programFolder().empty());
 }
 
+// Where a line is broken into rows: after the last blank that fits, else
+// at the last character that fits; a surrogate pair stays whole.
+void rowsBreakAfterBlanks()
+{
+    const struct {
+        const wchar_t* line;
+        int width;
+        std::vector<std::size_t> breaks;
+    } cases[] = {
+        {L"abcdefgh", 100, {}},                 // fits
+        {L"ab cd ef gh", 50, {3, 6}},           // after the last blank of five characters
+        {L"abcdefghij", 30, {3, 6, 9}},         // no blank: three characters a row
+        {L"ab\u3000cdefgh", 40, {3, 7}},        // an ideographic space is a blank
+        {L"abcd", 5, {1, 2, 3}},                // narrower than a character: one a row
+        {L"ab\U0001F600cd", 30, {2, 5}},        // the pair (2, 3) not split
+    };
+    for (const auto& c : cases) {
+        const std::wstring line = c.line;
+        std::vector<int> extents;
+        for (std::size_t i = 0; i < line.size(); ++i)
+            extents.push_back(10 * static_cast<int>(i + 1)); // every code unit 10 pixels wide
+        const bool same = forms::win32::rowBreaks(line, extents, c.width) == c.breaks;
+        if (!same)
+            std::fprintf(stderr, "rowBreaks: other breaks at width %d\n", c.width);
+        expect(same);
+    }
+}
+
+// A table's colour gives way to the system's in high contrast, and where it
+// hardly stands out from the background.
+void coloursStandOut()
+{
+    const COLORREF blue = RGB(0, 0, 255), red = RGB(255, 0, 0), white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    const COLORREF face = RGB(240, 240, 240);
+    expect(forms::win32::chooseTextColour(true, blue, black, face, false) == blue);
+    expect(forms::win32::chooseTextColour(true, red, black, face, false) == red);
+    expect(forms::win32::chooseTextColour(true, blue, white, black, false) == white); // 2.4:1 on black
+    expect(forms::win32::chooseTextColour(true, red, white, black, false) == red);    // 5.3:1 on black
+    expect(forms::win32::chooseTextColour(true, red, white, black, true) == white);   // high contrast
+    expect(forms::win32::chooseTextColour(false, blue, white, black, false) == white);
+    expect(forms::win32::contrastRatio(white, black) > 20.9);
+}
+
+// A text box's long lines reach the EDIT broken into rows, text() gives the
+// text as set; a text too long for the EDIT goes to the view, whole, and a
+// short one back to the EDIT.
+void longTextsInTheBox()
+{
+    Recorder events;
+    forms::win32::Window w(THELP::Data, events);
+    const ControlKey text = key(THELPControl::Text1);
+    std::string line;
+    for (int i = 0; i < 200; ++i)
+        line += "あいうえお ";
+    w.setText(text, " A\r\n" + line);
+    expect(w.text(text) == " A\r\n" + line);
+    HWND edit = w.control(text);
+    wchar_t cls[32] {};
+    ::GetClassNameW(edit, cls, 32);
+    expect(std::wstring(cls) == L"Edit");
+    const int lines = static_cast<int>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+    expect(lines > 10);
+    std::wstring shown(static_cast<std::size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
+    ::GetWindowTextW(edit, shown.data(), static_cast<int>(shown.size()));
+    expect(std::count(shown.begin(), shown.end(), L'\n') == lines - 1); // every row a line of its own
+
+    std::string flood = " A\r\n";
+    for (int i = 0; i < 100000; ++i)
+        flood += "\xEF\xBF\xBD\xF0\x9F\x98\x80"; // U+FFFD and an emoji
+    w.setText(text, flood);
+    expect(w.text(text) == flood);
+    HWND view = w.control(text);
+    ::GetClassNameW(view, cls, 32);
+    expect(std::wstring(cls) == forms::win32::TextViewClass);
+    expect(::GetWindowTextLengthW(view) == 4 + 300000); // not cut at 32 K
+    expect(!::IsWindowVisible(edit) || view == edit);
+    w.display();
+    expect(::IsWindowVisible(view));
+    ::UpdateWindow(view); // paints the rows it shows
+    ::SendMessageW(view, WM_KEYDOWN, VK_NEXT, 0);
+    ::SendMessageW(view, WM_KEYDOWN, VK_END, 0);
+    ::UpdateWindow(view);
+    w.setText(text, " B\r\nshort");
+    expect(w.control(text) == edit);
+    expect(::IsWindowVisible(edit) && !::IsWindowVisible(view));
+    expect(w.text(text) == " B\r\nshort");
+}
+
 } // namespace
 
 int main()
@@ -197,5 +287,8 @@ int main()
     listMenusAndLine();
     unknownKeysThrow();
     backendLoop();
+    rowsBreakAfterBlanks();
+    coloursStandOut();
+    longTextsInTheBox();
     return support::exitStatus("win32_window");
 }

@@ -124,14 +124,41 @@ class App:
             raise Failure(f"the program ended with status {self.popen.returncode}, expected 0")
 
 
+# The system colours of Windows' "High Contrast Black", as a prefix's
+# registry holds them (HKEY_CURRENT_USER\Control Panel\Colors). Wine 8 reads
+# them, but does not implement the high-contrast flag (SPI_GETHIGHCONTRAST
+# stays off), so a run with them is a dark scheme as the program sees it.
+HIGH_CONTRAST_BLACK = {
+    "Background": "0 0 0", "Window": "0 0 0", "WindowText": "255 255 255", "WindowFrame": "255 255 255",
+    "ButtonFace": "0 0 0", "ButtonText": "255 255 255", "ButtonShadow": "128 128 128",
+    "ButtonHilight": "255 255 255", "ButtonLight": "192 192 192", "ButtonDkShadow": "255 255 255",
+    "Menu": "0 0 0", "MenuText": "255 255 255", "MenuBar": "0 0 0", "MenuHilight": "26 235 255",
+    "Hilight": "26 235 255", "HilightText": "0 0 0", "GrayText": "63 242 63", "InfoWindow": "0 0 0",
+    "InfoText": "255 255 255", "Scrollbar": "0 0 0", "AppWorkSpace": "0 0 0",
+    "ActiveTitle": "128 0 128", "InactiveTitle": "0 128 0", "TitleText": "255 255 255",
+    "InactiveTitleText": "255 255 255", "ActiveBorder": "128 128 128", "InactiveBorder": "192 192 192",
+}
+
+# The fonts a run without Japanese fonts sees: fontconfig (through which
+# Wine finds the machine's fonts) given DejaVu only, which has no Japanese
+# glyph and no code page 932; Debian's Wine brings no fonts of its own. Its
+# math face is left out: Wine would map every face it lacks to that one,
+# whose line is four times its size, as no Windows does.
+LATIN_FONTS = "/usr/share/fonts/truetype/dejavu"
+LATIN_FONTS_LEFT_OUT = "*DejaVuMath*"
+
+
 class WineRun:
-    def __init__(self, scenario, bin_dir, artifacts=None, dpi=96, locale="ja_JP.UTF-8", font_links=False):
+    def __init__(self, scenario, bin_dir, artifacts=None, dpi=96, locale="ja_JP.UTF-8", font_links=False,
+                 scheme=None, fonts=None):
         self.scenario = scenario
         self.bin = bin_dir
         self.artifacts = artifacts      # screenshots and dumps; None for a run that keeps none
         self.dpi = dpi
         self.locale = locale            # LANG and LC_ALL of Wine and its programs
         self.font_links = font_links    # the UI fonts linked to the Japanese ones
+        self.scheme = scheme            # "dark": High Contrast Black's colours
+        self.fonts = fonts              # "latin": no Japanese font at all
         self.wine, self.wineserver = wine_binaries()
         self.work = None
         self.processes = None
@@ -205,6 +232,14 @@ class WineRun:
                    # menus a Japanese font, as a Japanese Windows has; in
                    # another, font_links gives them the Japanese glyphs.
                    LANG=self.locale, LC_ALL=self.locale)
+        if self.fonts == "latin":
+            conf = self.path("fonts.conf")
+            with open(conf, "w", encoding="utf-8") as f:
+                f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                        f"<fontconfig>\n  <dir>{LATIN_FONTS}</dir>\n"
+                        f"  <selectfont><rejectfont><glob>{LATIN_FONTS_LEFT_OUT}</glob></rejectfont></selectfont>\n"
+                        f"  <cachedir>{self.path('fontconfig-cache')}</cachedir>\n</fontconfig>\n")
+            env["FONTCONFIG_FILE"] = conf
         self.env = env
         start = time.monotonic()
         boot = self.wine_tool("wineboot", "--init", timeout=None)
@@ -219,6 +254,11 @@ class WineRun:
                     "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n\"Default\"=\"1024x768\"\n\n"
                     f"[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n\"LogPixels\"=dword:{self.dpi:08x}\n\n"
                     "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n\"ShowCrashDialog\"=dword:00000000\n\n")
+            if self.scheme == "dark":
+                f.write("[HKEY_CURRENT_USER\\Control Panel\\Colors]\n"
+                        + "".join(f'"{k}"="{v}"\n' for k, v in HIGH_CONTRAST_BLACK.items()) + "\n"
+                        "[HKEY_CURRENT_USER\\Control Panel\\Accessibility\\HighContrast]\n"
+                        '"Flags"="127"\n"High Contrast Scheme"="High Contrast Black"\n\n')
         regs = [reg]
         if self.font_links:
             regs.append(self.path("font-links.reg"))
