@@ -11,10 +11,11 @@ import re
 import subprocess
 import sys
 
-# Windows' own DLLs that the programs may import.
+# Windows' own DLLs that the programs may import (usp10.dll: Uniscribe, which
+# measures the rows of long texts).
 WINDOWS_DLLS = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
                 "oleacc.dll", "oleaut32.dll", "shell32.dll", "user32.dll", "uxtheme.dll", "shlwapi.dll",
-                "imm32.dll", "comdlg32.dll", "version.dll", "dwmapi.dll"}
+                "imm32.dll", "comdlg32.dll", "version.dll", "dwmapi.dll", "usp10.dll"}
 FLAGS = ("HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT")
 
 
