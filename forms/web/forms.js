@@ -46,6 +46,14 @@ const VorbixForms = (() => {
 
     function init() {
         desk = document.getElementById("desk");
+        // Keys while no control has the focus go to the front panel.
+        document.addEventListener("keydown", (e) => {
+            if (e.defaultPrevented || (e.target instanceof Element && e.target.closest(".panel")))
+                return;
+            const p = frontPanel();
+            if (p)
+                onKey(p, e);
+        });
         window.addEventListener("resize", layout);
         if (window.visualViewport)
             window.visualViewport.addEventListener("resize", layout);
@@ -70,6 +78,26 @@ const VorbixForms = (() => {
                 bottom = Math.max(bottom, p.el.offsetTop + p.el.offsetHeight);
         desk.style.height = `${bottom + 8}px`;
         document.body.style.minHeight = `${(bottom + 16) * scale}px`;
+    }
+
+    function frontPanel() {
+        let best = null;
+        for (const p of panels.values())
+            if (p.el.style.display !== "none" && (!best || +p.el.style.zIndex > +best.el.style.zIndex))
+                best = p;
+        return best;
+    }
+
+    // The panel comes in front and, as a window activated, gets back the
+    // focus that it had.
+    function activatePanel(p) {
+        front(p);
+        if (p.el.contains(document.activeElement))
+            return;
+        const f = p.lastFocus && p.lastFocus.isConnected && !p.lastFocus.closest("[hidden]") ? p.lastFocus
+            : p.el.querySelector(".client [data-key]:not([disabled])");
+        if (f)
+            f.focus({preventScroll: true});
     }
 
     function front(p) {
@@ -159,6 +187,18 @@ const VorbixForms = (() => {
 
         close.addEventListener("click", () => call("closedByUser", id));
         el.addEventListener("pointerdown", () => front(p), true);
+        // A click where no control takes the focus leaves it where it was
+        // in this panel, as in a window.
+        el.addEventListener("mousedown", (e) => {
+            if (!e.target.closest("input, button, select, textarea")) {
+                e.preventDefault();
+                activatePanel(p);
+            }
+        });
+        el.addEventListener("focusin", (e) => {
+            if (e.target.dataset && e.target.dataset.key !== undefined)
+                p.lastFocus = e.target;
+        });
         el.addEventListener("keydown", (e) => onKey(p, e));
         dragByTitle(p, bar);
         new ResizeObserver(() => {
@@ -419,7 +459,10 @@ const VorbixForms = (() => {
             putCaption(c.el.caption, text);
             break;
         case "text":
-            c.el.value = text.replace(/\r\n/g, "\n");
+            // Lines break with CR LF; the rules window groups its lines in
+            // paragraphs with U+2028 and U+2029, which a text area shows
+            // as they are.
+            c.el.value = text.replace(/\r\n|[\u2028\u2029]/g, "\n");
             c.el.scrollTop = 0;
             break;
         case "label":
@@ -578,10 +621,16 @@ const VorbixForms = (() => {
         return [p.el.offsetWidth, p.el.offsetHeight];
     }
 
+    // A panel that goes hands the focus to the one in front of those left.
     function hide(id) {
         const p = panels.get(id);
-        if (p)
-            p.el.style.display = "none";
+        if (!p)
+            return;
+        const had = p.el.contains(document.activeElement);
+        p.el.style.display = "none";
+        const next = frontPanel();
+        if (next && (had || !document.activeElement || document.activeElement === document.body))
+            activatePanel(next);
     }
 
     function remove(id) {

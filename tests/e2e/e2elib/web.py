@@ -157,7 +157,9 @@ class Browser:
 
     def open(self, url):
         self.driver.get(url)
-        self.wait("the title panel", lambda: self.js("return document.querySelector('.panel') !== null"))
+        self.wait("the first panel, shown with the focus in it", lambda: self.js(
+            "const p = document.querySelector('.panel');"
+            "return p !== null && p.style.display !== 'none' && p.contains(document.activeElement)"))
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
