@@ -183,6 +183,7 @@ public:
     void display() override
     {
         visible_ = true;
+        putLabelsInReadingOrder();
         page().call<void>("show", id_);
         if (pendingFocus_) {
             page().call<void>("focus", id_, keyVal(*pendingFocus_));
@@ -443,6 +444,37 @@ private:
         s.bounds.width = page().call<int>("naturalWidth", id_, keyVal(key)) * TwipsPerPixel;
         page().call<void>("setBounds", id_, keyVal(key), s.bounds.left, s.bounds.top, s.bounds.width,
                           s.bounds.height);
+    }
+
+    // The elements of each container in the order the controls were made,
+    // but for its labels and frames, which take their places among
+    // themselves in reading order, so that a screen reader's reading of
+    // the page reads them as the desktop's tree lists them.
+    void putLabelsInReadingOrder()
+    {
+        std::map<int, std::vector<const Control*>> byContainer;
+        for (const Control* c : makingOrder(data_.controls))
+            byContainer[c->container.isSet() ? c->container.value : -1].push_back(c);
+        for (auto& [container, members] : byContainer) {
+            std::vector<std::size_t> slots;
+            std::vector<Bounds> places;
+            for (std::size_t i = 0; i < members.size(); ++i)
+                if (members[i]->kind == Kind::Label || members[i]->kind == Kind::Frame) {
+                    slots.push_back(i);
+                    places.push_back(state(keyOf(*members[i])).bounds);
+                }
+            std::vector<const Control*> read;
+            for (const auto& row : readingRows(places))
+                for (std::size_t i : row)
+                    read.push_back(members[slots[i]]);
+            std::vector<const Control*> order = members;
+            for (std::size_t i = 0; i < slots.size(); ++i)
+                order[slots[i]] = read[i];
+            val keys = val::array();
+            for (const Control* c : order)
+                keys.call<void>("push", keyText(keyOf(*c)));
+            page().call<void>("reorder", id_, container < 0 ? std::string() : keyText({container, 0}), keys);
+        }
     }
 
     // Each shown option's place among the shown options of its group.

@@ -62,22 +62,21 @@ const VorbixForms = (() => {
     // The scale: every open panel as wide as the viewport allows, enlarged
     // on a touch screen (up to twice) so that a finger finds the controls.
     function layout() {
-        let wide = 0;
+        let right = 0, bottom = 0;
         for (const p of panels.values())
-            if (p.el.style.display !== "none")
-                wide = Math.max(wide, p.el.offsetWidth);
-        const room = document.documentElement.clientWidth - 16;
+            if (p.el.style.display !== "none") {
+                right = Math.max(right, p.el.offsetLeft + p.el.offsetWidth);
+                bottom = Math.max(bottom, p.el.offsetTop + p.el.offsetHeight);
+            }
+        const room = document.documentElement.clientWidth - desk.getBoundingClientRect().left + window.scrollX;
         const coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
-        let s = wide > 0 ? room / wide : 1;
+        let s = right > 0 ? room / (right + 8) : 1;
         s = Math.min(s, coarse ? 2 : 1);
         scale = Math.max(0.25, s);
         desk.style.transform = scale === 1 ? "" : `scale(${scale})`;
-        let bottom = 0;
-        for (const p of panels.values())
-            if (p.el.style.display !== "none")
-                bottom = Math.max(bottom, p.el.offsetTop + p.el.offsetHeight);
+        desk.style.width = `${right + 8}px`;
         desk.style.height = `${bottom + 8}px`;
-        document.body.style.minHeight = `${(bottom + 16) * scale}px`;
+        document.body.style.height = `${(bottom + 8) * scale}px`;
     }
 
     function frontPanel() {
@@ -115,6 +114,7 @@ const VorbixForms = (() => {
         if (shown.length > 0) {
             const right = Math.max(...shown.map((q) => q.el.offsetLeft + q.el.offsetWidth));
             const room = (document.documentElement.clientWidth - 16) / scale;
+            // beside the others only where the viewport needs no shrinking
             if (right + 8 + p.el.offsetWidth <= room) {
                 left = right + 8;
             } else {
@@ -569,6 +569,15 @@ const VorbixForms = (() => {
         ctl(id, key).focus.checked = on;
     }
 
+    // Puts the elements of a container (the client area, or a frame's
+    // key) in the order given.
+    function reorder(id, container, keys) {
+        const p = panels.get(id);
+        const parent = container === "" ? p.client : p.controls.get(container).el;
+        for (const k of keys)
+            parent.append(p.controls.get(k).el);
+    }
+
     function setZ(id, key, z) {
         ctl(id, key).el.style.zIndex = String(z);
     }
@@ -689,7 +698,7 @@ const VorbixForms = (() => {
 
     return {
         init, hold, later, createPanel, addControl, setText, naturalWidth, setBounds, setLineX2, setVisible,
-        setFontSize, setName, setDescription, setPlace, focus, focusedKey, setSelected, setZ, listClear, listAdd,
+        setFontSize, setName, setDescription, setPlace, focus, focusedKey, setSelected, setZ, reorder, listClear, listAdd,
         listPosition, setMenuChecked, openMenuOf, setCaption, show, bringToFront, outerSize, hide, remove, end,
         layout,
     };

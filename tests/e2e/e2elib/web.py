@@ -422,3 +422,71 @@ def check_result(b, item, chosen):
     if not -1 <= gap <= 4:
         raise Failure(f"「でした！」 stands {gap:.1f} px from the end of the item's name")
     return r
+
+
+# --- Touch, glyphs and the accessibility tree ------------------------------------
+
+def tap(b, element):
+    """Taps the middle of ELEMENT with a finger (CDP touch events)."""
+    x, y = b.js("const r = arguments[0].getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];",
+                element)
+    point = [{"x": x, "y": y, "radiusX": 8, "radiusY": 8, "force": 1, "id": 1}]
+    b.cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+    b.cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+# The characters of a text that no installed font draws: each drawn on a
+# canvas in the element's font, and compared with what the same font draws
+# for a character that no font has (a box, or nothing).
+_MISSING_GLYPHS = """
+const el = arguments[0];
+const font = getComputedStyle(el).fontFamily;
+const c = document.createElement('canvas'); c.width = 64; c.height = 64;
+const g = c.getContext('2d', {willReadFrequently: true});
+const draw = (ch) => { g.clearRect(0, 0, 64, 64); g.font = '40px ' + font; g.fillText(ch, 8, 48);
+  return g.getImageData(0, 0, 64, 64).data.join(','); };
+const none = draw('\\u{10FFFD}');
+const text = (el.value !== undefined && el.tagName !== 'BUTTON' ? el.value : el.textContent) || '';
+const out = new Set();
+for (const ch of text) if (ch.trim() !== '' && !/[\\u2028\\u2029\\u2066-\\u2069]/.test(ch) && draw(ch) === none) out.add(ch);
+return [...out].join('');"""
+
+
+def missing_glyphs(b, element):
+    return b.js(_MISSING_GLYPHS, element)
+
+
+def check_glyphs(b, panel):
+    """No character of the panel's controls is drawn as a box."""
+    for el in panel.js("return [...panel.querySelectorAll('.control, .caption, .menubar button')]"):
+        gone = missing_glyphs(b, el)
+        if gone:
+            raise Failure(f"the panel 「{panel.caption}」 draws {gone!r} with no font "
+                          f"({b.js('return arguments[0].dataset.name || arguments[0].className', el)})")
+
+
+def ax_tree(b):
+    """The page's accessibility tree (CDP), as [(role, name, description,
+    value, properties)] of its unignored nodes in reading order: depth
+    first from the root, children in their order."""
+    nodes = b.cdp("Accessibility.getFullAXTree")["nodes"]
+    by_id = {n["nodeId"]: n for n in nodes}
+    children = {n["nodeId"]: n.get("childIds", []) for n in nodes}
+    has_parent = {c for ids in children.values() for c in ids}
+    roots = [n["nodeId"] for n in nodes if n["nodeId"] not in has_parent]
+    out = []
+
+    def visit(node_id):
+        n = by_id.get(node_id)
+        if n is None:
+            return
+        if not n.get("ignored"):
+            get = lambda k: (n.get(k) or {}).get("value", "")    # noqa: E731
+            props = {p["name"]: p["value"].get("value") for p in n.get("properties", [])}
+            out.append((get("role"), get("name"), get("description"), get("value"), props))
+        for c in children[node_id]:
+            visit(c)
+
+    for r in roots:
+        visit(r)
+    return out
