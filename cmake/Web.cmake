@@ -24,17 +24,37 @@ set(web_files
   ${PROJECT_SOURCE_DIR}/forms/web/forms.js
   ${PROJECT_SOURCE_DIR}/forms/web/forms.css
   ${PROJECT_SOURCE_DIR}/data/Vorbix12-HLP.TXT
-  ${PROJECT_SOURCE_DIR}/data/icons/vorbix.svg)
+  ${PROJECT_SOURCE_DIR}/data/web/manifest.webmanifest
+  ${PROJECT_SOURCE_DIR}/data/icons/vorbix.svg
+  "${PROJECT_SOURCE_DIR}/data/icons/png/128.png=icon-128.png"
+  "${PROJECT_SOURCE_DIR}/data/icons/png/256.png=icon-256.png")
 set(web_copies)
 foreach(f ${web_files})
-  get_filename_component(name ${f} NAME)
+  if(f MATCHES "^(.*)=(.*)$")
+    set(f ${CMAKE_MATCH_1})
+    set(name ${CMAKE_MATCH_2})
+  else()
+    get_filename_component(name ${f} NAME)
+  endif()
   add_custom_command(OUTPUT ${VORBIX_WEB_DIR}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${f} ${VORBIX_WEB_DIR}/${name}
     DEPENDS ${f} VERBATIM)
   list(APPEND web_copies ${VORBIX_WEB_DIR}/${name})
 endforeach()
+# The service worker names its cache for the version.
+configure_file(${PROJECT_SOURCE_DIR}/data/web/sw.js.in ${VORBIX_WEB_DIR}/sw.js @ONLY)
 add_custom_target(vorbix_web_files ALL DEPENDS ${web_copies})
 add_dependencies(vorbix vorbix_web_files)
+
+# --- The package ---------------------------------------------------------------
+# `cpack --config build/web/CPackConfig.cmake` makes vorbix-<version>-web.zip:
+# the site's files in a folder of that name, for any static web server.
+install(DIRECTORY ${VORBIX_WEB_DIR}/ DESTINATION .)
+set(CPACK_PACKAGE_NAME vorbix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME vorbix-${PROJECT_VERSION}-web)
+set(CPACK_GENERATOR ZIP)
+include(CPack)
 
 if(BUILD_TESTING)
   add_subdirectory(tests/e2e)
