@@ -38,8 +38,10 @@ const VorbixForms = (() => {
         }
     }
 
+    // Runs fn once the handler that asked for it has returned: before the
+    // next frame, or, while the program waits on the network, after that.
     function later(fn) {
-        setTimeout(() => (held ? later(fn) : fn()), 0);
+        queueMicrotask(() => (held ? setTimeout(() => later(fn), 0) : fn()));
     }
 
     // --- The desk: panels that stack, scaled to fit the viewport ----------

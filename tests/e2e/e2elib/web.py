@@ -127,7 +127,7 @@ class Browser:
         os.makedirs(profile)
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
-        for arg in ("--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+        for arg in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                     "--disable-component-update", "--disable-sync", "--disable-extensions",
                     "--disable-default-apps", "--lang=ja", f"--user-data-dir={profile}",
                     f"--window-size={width},{height}"):
