@@ -2,7 +2,8 @@
 """The rules window in the browser: opened by Alt+H beside the title panel
 (modeless: the game goes on), every section chosen from its list, the size
 menu by keys and by clicks with its check marks, the layout rule when the
-panel is resized, the file read afresh at every opening (changed on the
+panel is resized, the whole set scaled down to a narrower browser window
+and back, the file read afresh at every opening (changed on the
 server in between), a missing file (HTTP 404) and one over the size limit
 with the desktop's explanations, a file dropped on the window, dragging by
 the title bar and a click bringing a panel forward. Then the close box."""
@@ -93,6 +94,18 @@ def run(w):
         text = p.js("return panel.querySelector('textarea').offsetWidth")
         return text == round((outer * 15 - 500) / 15)
     b.wait("Text1 laid out by the window's width", layout)
+
+    # A narrower browser window scales the whole set down to fit its width;
+    # a wider one brings it back to its size.
+    b.driver.set_window_size(560, 700)
+
+    def fits():
+        view = b.js("return document.documentElement.clientWidth")
+        right = max(title.rect()[0] + title.rect()[2], p.rect()[0] + p.rect()[2])
+        return right <= view and p.rect()[2] < p.js("return panel.offsetWidth") - 1
+    b.wait("both panels scaled down to a 560 px window", fits)
+    b.driver.set_window_size(1024, 768)
+    b.wait("the panels at their size again", lambda: abs(p.rect()[2] - p.js("return panel.offsetWidth")) < 0.5)
 
     # Dragged by its title bar; a click brings the title panel forward.
     from selenium.webdriver.common.action_chains import ActionChains
