@@ -448,8 +448,10 @@ private:
 
     // The elements of each container in the order the controls were made,
     // but for its labels and frames, which take their places among
-    // themselves in reading order, so that a screen reader's reading of
-    // the page reads them as the desktop's tree lists them.
+    // themselves in reading order, and its options, which take theirs in
+    // the order they are shown: a screen reader reads the page in the
+    // order of its elements. (Tab follows the table's order all the same:
+    // forms/Rules decides it.)
     void putLabelsInReadingOrder()
     {
         std::map<int, std::vector<const Control*>> byContainer;
@@ -470,6 +472,16 @@ private:
             std::vector<const Control*> order = members;
             for (std::size_t i = 0; i < slots.size(); ++i)
                 order[slots[i]] = read[i];
+            // The options likewise, in the order they are shown.
+            std::vector<std::size_t> optionSlots;
+            for (std::size_t i = 0; i < order.size(); ++i)
+                if (order[i]->kind == Kind::OptionButton)
+                    optionSlots.push_back(i);
+            if (!optionSlots.empty()) {
+                const std::vector<ControlKey> shownOrder = optionGroup(data_, keyOf(*order[optionSlots[0]]), *this);
+                for (std::size_t i = 0; i < optionSlots.size() && i < shownOrder.size(); ++i)
+                    order[optionSlots[i]] = rowOf(data_, shownOrder[i]);
+            }
             val keys = val::array();
             for (const Control* c : order)
                 keys.call<void>("push", keyText(keyOf(*c)));

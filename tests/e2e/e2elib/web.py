@@ -317,7 +317,9 @@ def play_question(b, script, q, way, answer3, by):
     returns (option count, text chosen). At each question: the caption
     and the question box's name are 「質問Q」, the question and exactly its
     options are shown, option 1 selected, the focus in the question box,
-    and each option tells its place among the shown ones."""
+    each option tells its place among the shown ones, and the
+    accessibility tree has the same (its focus on the question box, which
+    reads the question, and exactly the shown options)."""
     texts, asked = script
     caption = f"質問{q}"
     p = b.panel(caption, "Form2")
@@ -342,6 +344,16 @@ def play_question(b, script, q, way, answer3, by):
                   l.querySelector('input').getAttribute('aria-setsize'))""")
     if places != [f"{i} of {count}" for i in range(1, count + 1)]:
         raise Failure(f"question {q}: the options tell their places as {places}")
+    # What a screen reader has: the focus on the question box, named by
+    # the question's number, reading the question; the shown options only.
+    tree = ax_tree(b)
+    focused = [t for t in tree if t[4].get("focused") and t[0] != "RootWebArea"]
+    if not focused or focused[0][:2] != ("textbox", caption) or focused[0][3] != text:
+        raise Failure(f"question {q}: the accessibility tree's focus is on {focused[:1]}, expected the "
+                      f"text box 「{caption}」 reading the question")
+    radios = [(t[1], t[4].get("checked")) for t in tree if t[0] == "radio"]
+    if radios != [(o, "true" if i == 0 else "false") for i, o in enumerate(options)]:
+        raise Failure(f"question {q}: the accessibility tree's options are {radios}, expected {options}")
     target = count if way == "last" and not (q == 3 and answer3 == 1) else 1
 
     def state(focus, selected, what):
