@@ -46,6 +46,13 @@ def missing_tools():
 
 class _Quiet(http.server.SimpleHTTPRequestHandler):
     log_path = None
+    delays = None   # path -> seconds to wait before answering
+
+    def do_GET(self):
+        wait = (self.delays or {}).get(self.path.split("?")[0])
+        if wait:
+            time.sleep(wait)
+        super().do_GET()
 
     def log_message(self, fmt, *args):
         with open(self.log_path, "a", encoding="utf-8") as f:
@@ -64,13 +71,16 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 class Site:
     """A copy of the built site in WORK/site (or WORK/NAME), served on
     127.0.0.1 at a free port; site.url is its address, site.folder the
-    copy. requests() lists the paths asked for so far."""
+    copy. requests() lists the paths asked for so far; site.delays maps a
+    path ("/Vorbix12-HLP.TXT") to the seconds its answer is held back."""
 
     def __init__(self, web_dir, work, name="site"):
         self.folder = os.path.join(work, name)
         shutil.copytree(web_dir, self.folder)
         self.log = os.path.join(work, f"{name}-http.log")
-        handler = functools.partial(type("Handler", (_Quiet,), {"log_path": self.log}), directory=self.folder)
+        self.delays = {}
+        handler = functools.partial(type("Handler", (_Quiet,), {"log_path": self.log, "delays": self.delays}),
+                                    directory=self.folder)
         self.server = _Server(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
         threading.Thread(target=self.server.serve_forever, daemon=True).start()

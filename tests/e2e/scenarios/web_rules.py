@@ -6,12 +6,13 @@ panel is resized, the whole set scaled down to a narrower browser window
 and back, the file read afresh at every opening (changed on the
 server in between), a missing file (HTTP 404) and one over the size limit
 with the desktop's explanations, a file dropped on the window, dragging by
-the title bar and a click bringing a panel forward. Then the close box."""
+the title bar and a click bringing a panel forward, the close box; keys
+pressed while the rules file is slow to come are held back till it has."""
 
 import os
 
 from e2elib.core import Failure
-from e2elib.web import CAP_TITLE
+from e2elib.web import CAP_TITLE, Panel
 
 RULES = "Vorbix12-HLP.TXT"
 CAP_RULES = "ルールの説明"
@@ -159,3 +160,14 @@ def run(w):
     b.wait("the rules panel gone", lambda: CAP_RULES not in b.panels())
     if b.panels() != [CAP_TITLE]:
         raise Failure(f"after the close box the page shows {b.panels()}")
+
+    # Keys while the program waits for the rules file are held back and
+    # come after it: Alt+S, pressed on the title panel during a slow
+    # answer, starts the game once the rules window is up.
+    with open(w.site.path(RULES), "wb") as f:
+        f.write("#遅い項目\r\n本文\r\n".encode("cp932"))
+    w.site.delays["/" + RULES] = 2.0
+    b.press("alt+h", "alt+s")
+    b.panel("質問1", "Form2")
+    if b.panels() != [CAP_RULES, "質問1"] or sections(Panel(b, CAP_RULES)) != [" 遅い項目"]:
+        raise Failure(f"after a slow rules file and Alt+S the page shows {b.panels()}")
