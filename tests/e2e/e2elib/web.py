@@ -250,6 +250,15 @@ class Browser:
             chain.perform()
 
 
+    def option_key(self, letter, typed):
+        """Option (Alt) with the key of LETTER as a Mac sends it: the key's
+        place is Key<LETTER>, the character it types is TYPED ("ß" for S)."""
+        for kind in ("keyDown", "keyUp"):
+            self.cdp("Input.dispatchKeyEvent", {
+                "type": kind, "modifiers": 1, "code": f"Key{letter}", "key": typed,
+                "windowsVirtualKeyCode": ord(letter), "nativeVirtualKeyCode": ord(letter)})
+
+
 class Panel:
     """One shown panel, found by its caption."""
 

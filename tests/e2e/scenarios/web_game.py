@@ -2,7 +2,8 @@
 """Every option-count path a game can take, in the browser: the first game
 of each run by keys only, choosing the first option everywhere (Tab, the
 arrows, Space, Enter, Escape and the access keys checked on the way), the
-second by clicks, choosing the last one; what the result panel shows; then
+second by clicks, choosing the last one (one run starts with Option+S as
+a Mac sends it, a key that types "ß"); what the result panel shows; then
 Quit (Alt+Q), after which every panel is gone and the page says the game
 has ended, with a link that starts a new one."""
 
@@ -44,7 +45,10 @@ def run(w):
             link = b.js("return document.querySelector('#ended a').href")
             b.driver.get(link)
             title = b.panel(CAP_TITLE, "Form1")
-        b.press("alt+s")
+        if n == 2:
+            b.option_key("S", "ß")   # Option+S on a Mac types ß: the key's place decides
+        else:
+            b.press("alt+s")
         for game, (way, by, item) in enumerate(zip(["first", "last"], ["keys", "clicks"], items), start=1):
             counts, chosen = play_game(b, script, way, answer3, by)
             if counts != path:
