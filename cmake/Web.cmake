@@ -11,6 +11,10 @@ set(VORBIX_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 add_executable(vorbix ${PROJECT_SOURCE_DIR}/main_web.cpp)
 target_link_libraries(vorbix PRIVATE vorbix_screens vorbix_forms_web vorbix_warnings)
 set_target_properties(vorbix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORBIX_WEB_DIR} SUFFIX .js)
+# The linker's JavaScript optimiser needs Debian's node modules, whether or
+# not the build runs through the preset (which sets NODE_PATH too).
+set(VORBIX_NODE_PATH /usr/share/nodejs CACHE PATH "Where emcc's JavaScript tools find their node modules")
+set_property(TARGET vorbix PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${VORBIX_NODE_PATH}")
 # embind for the page's calls; Asyncify so that the synchronous rules
 # reader can wait for the browser's fetch (rules_reader/RulesReaderWeb.cpp);
 # memory that grows for a rules file near the size limit.

@@ -83,8 +83,10 @@ def main():
     if gone:
         print(f"SKIP: {', '.join(gone)} missing (scripts/install-deps.sh installs them)", file=sys.stderr)
         return core.SKIP
-    if not os.path.isfile(os.path.join(web_dir, "vorbix.wasm")):
-        print(f"FAIL: no built site in {web_dir}", file=sys.stderr)
+    built = [f for f in ("index.html", "forms.js", "vorbix.js", "vorbix.wasm")
+             if not os.path.isfile(os.path.join(web_dir, f))]
+    if built:
+        print(f"FAIL: the built site in {web_dir} lacks {', '.join(built)}", file=sys.stderr)
         return 1
     artifacts = os.path.join(artifacts_root, name)
     os.makedirs(artifacts, exist_ok=True)
