@@ -373,6 +373,13 @@ def play_question(b, script, q, way, answer3, by):
     radios = [(t[1], t[4].get("checked")) for t in tree if t[0] == "radio"]
     if radios != [(o, "true" if i == 0 else "false") for i, o in enumerate(options)]:
         raise Failure(f"question {q}: the accessibility tree's options are {radios}, expected {options}")
+    # The command buttons lie above the options' lines that they overlap.
+    on_top = p.js("""return ['Command1', 'Command2'].every(n => {
+        const el = [...panel.querySelectorAll('button.control')].find(e => e.dataset.name === n);
+        const r = el.getBoundingClientRect();
+        return document.elementFromPoint(r.left + 4, r.top + r.height / 2)?.closest('button') === el; });""")
+    if not on_top:
+        raise Failure(f"question {q}: an option's line lies over a command button")
     target = count if way == "last" and not (q == 3 and answer3 == 1) else 1
 
     def state(focus, selected, what):
