@@ -33,8 +33,16 @@ def open_rules(b, title):
     return b.panel(CAP_RULES, "THELP")
 
 
-def reopen(b, p, title):
-    p.close_box()
+def reopen(b, p, title, how="close box"):
+    """Closes the rules panel (by its close box, by Alt+C, which the button
+    閉じる(C) takes before the menu bar's item, or by that item) and opens
+    it again."""
+    if how == "close box":
+        p.close_box()
+    elif how == "alt+c":
+        b.press("alt+c")
+    else:
+        p.menu("閉じる(C)")
     b.panel(CAP_TITLE, "Form1")
     return open_rules(b, title)
 
@@ -128,7 +136,7 @@ def run(w):
 
     # Missing: the desktop's explanation.
     os.remove(w.site.path(RULES))
-    p = reopen(b, p, title)
+    p = reopen(b, p, title, "alt+c")
     b.wait("the missing file explained", lambda: "ファイルが見つかりません。" in (p.text("Text1") or ""))
     text = p.text("Text1")
     if not text.startswith(" ルールファイル「Vorbix12-HLP.TXT」を読み込めませんでした") \
@@ -139,7 +147,7 @@ def run(w):
     # Over the size limit (8 MiB).
     with open(w.site.path(RULES), "wb") as f:
         f.write(b"#" + b"x" * (8 * 1024 * 1024))
-    p = reopen(b, p, title)
+    p = reopen(b, p, title, "menu")
     b.wait("the large file explained", lambda: "ファイルが大きすぎます" in (p.text("Text1") or ""))
 
     # A file dropped on the window is read as the page's own would be:
