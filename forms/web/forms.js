@@ -8,7 +8,6 @@
 const VorbixForms = (() => {
     const panels = new Map();  // id -> panel
     let desk = null;
-    let ended = null;
     let top = 10;              // the z-index of the front panel
     let held = false;          // the program waits on the network
     let queue = [];            // input that came meanwhile
@@ -660,7 +659,8 @@ const VorbixForms = (() => {
         panels.clear();
         desk.style.transform = "";
         desk.style.height = "";
-        ended = document.getElementById("ended");
+        document.body.style.height = "";
+        const ended = document.getElementById("ended");
         if (ended)
             ended.hidden = false;
         document.title = "Vorbix（終了）";
