@@ -12,7 +12,7 @@ pressed while the rules file is slow to come are held back till it has."""
 import os
 
 from e2elib.core import Failure
-from e2elib.web import CAP_TITLE, Panel
+from e2elib.web import CAP_TITLE, Panel, ax_tree
 
 RULES = "Vorbix12-HLP.TXT"
 CAP_RULES = "ルールの説明"
@@ -86,6 +86,10 @@ def run(w):
     b.press("alt+s")
     b.wait("the size menu open", lambda: p.menu_items() is not None)
     b.shoot("size-menu")
+    items = [(n, props.get("checked")) for role, n, _, _, props in ax_tree(b) if role == "menuitemcheckbox"]
+    want = [("小さい(9ピクセル)S", "false"), ("普通(12ピクセル)N", "true"), ("大きい(16ピクセル)L", "false")]
+    if items != want:
+        raise Failure(f"the size menu's items are {items} to a screen reader, expected {want}")
     b.press("l")
     b.wait("大きい checked", lambda: marks() == [False, False, True])
     b.wait("the text at 16 pt", lambda: font_pt() == f"{16 * 96 / 72:g}px")
