@@ -156,7 +156,7 @@ def run(w):
 
     # A file dropped on the window is read as the page's own would be:
     # code page 932 without a mark.
-    dropped = "#落とした項目\r\n本文です\r\n".encode("cp932")
+    dropped = "#落とした項目\r\n本文です\r\n#<i>斜め</i>&amp;\r\n<b>太字</b>\r\n".encode("cp932")
     p.js("""const bytes = new Uint8Array(arguments[0]);
         const dt = new DataTransfer();
         dt.items.add(new File([bytes], 'mine.txt'));
@@ -164,8 +164,11 @@ def run(w):
           panel.querySelector('.client').dispatchEvent(new DragEvent(type, {dataTransfer: dt, bubbles: true, cancelable: true}));""",
          list(dropped))
     p = b.panel(CAP_RULES, "THELP")
-    b.wait("the dropped file's section", lambda: sections(p) == [" 落とした項目"])
+    b.wait("the dropped file's sections", lambda: sections(p) == [" 落とした項目", " <i>斜め</i>&amp;"])
     b.wait("the dropped file's text", lambda: p.text("Text1") == " 落とした項目\n本文です")
+    # Markup in a rules file is text: the page has no element of it.
+    if p.js("return panel.querySelector('i, b') !== null"):
+        raise Failure("the rules file's markup became elements of the page")
     b.shoot("rules-dropped")
 
     p.close_box()
