@@ -4,13 +4,14 @@
 # checks, and a read-only relocation table bound at start (relro, bindnow).
 # For every optimised build; not for Debug (fortification needs optimisation)
 # nor for the sanitizer and fuzz builds, which instrument the code their own
-# way. The Windows build gets what of them MinGW-w64 has (below). The
+# way, nor for the browser build (the flags are those of Debian's ELF
+# toolchain). The Windows build gets what of them MinGW-w64 has (below). The
 # optimisation and debug flags stay those of the build type.
 include_guard(GLOBAL)
 
 # VORBIX_HARDENED tells the package checks whether this build has the flags.
 set(VORBIX_HARDENED OFF)
-if(VORBIX_SANITIZE OR VORBIX_FUZZ OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+if(VORBIX_SANITIZE OR VORBIX_FUZZ OR EMSCRIPTEN OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   return()
 endif()
 

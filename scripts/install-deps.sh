@@ -80,6 +80,10 @@ packages=(
   faketime
   # load beside a test, to show a race that a quiet machine hides
   stress-ng
+  # the browser build (the web preset): Debian's Emscripten compiles the
+  # program to WebAssembly; its tests play it in Debian's Chromium, headless,
+  # driven through chromium-driver (WebDriver) with python3-selenium
+  emscripten chromium chromium-driver python3-selenium
   # the test command's second release: a Debian 13 chroot made with
   # mmdebstrap, its keyring, and mount for the file systems it shares
   mmdebstrap debian-archive-keyring mount

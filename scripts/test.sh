@@ -6,7 +6,9 @@
 #   3. the rules reader under libFuzzer for about a minute;
 #   4. every test in the CI build (warnings are errors);
 #   5. the Windows build, cross-built with MinGW-w64, its tests under Wine;
-#   6. the same CI build and its tests on the other Debian release, in a
+#   6. the browser build, compiled with Emscripten, played in headless
+#      Chromium;
+#   7. the same CI build and its tests on the other Debian release, in a
 #      chroot that scripts/test-chroot.sh makes (Debian 13 on Debian 12, and
 #      the other way round).
 # Every step runs, even when an earlier one failed. At the end the script
@@ -32,8 +34,9 @@ step() {
 
 ci_log=$(mktemp)
 windows_log=$(mktemp)
+web_log=$(mktemp)
 chroot_log=$(mktemp)
-trap 'rm -f "$ci_log" "$windows_log" "$chroot_log"' EXIT
+trap 'rm -f "$ci_log" "$windows_log" "$web_log" "$chroot_log"' EXIT
 
 step "quiz core without Qt" cmake --workflow --preset quiz-only
 step "sanitizers (asan)" cmake --workflow --preset asan
@@ -41,6 +44,7 @@ step "fuzzing the rules reader and the rules window's text" env FUZZ_SECONDS="${
 step "CI build" bash -o pipefail -c 'cmake --workflow --preset ci 2>&1 | tee "$1"' _ "$ci_log"
 step "Windows build under Wine" \
     bash -o pipefail -c 'cmake --workflow --preset windows 2>&1 | tee "$1"' _ "$windows_log"
+step "browser build in Chromium" bash -o pipefail -c 'cmake --workflow --preset web 2>&1 | tee "$1"' _ "$web_log"
 step "CI build on the other Debian release (chroot)" \
     bash -o pipefail -c 'bash scripts/test-chroot.sh 2>&1 | tee "$1"' _ "$chroot_log"
 
@@ -75,6 +79,7 @@ summary() {
     fi
 }
 reasons "the Windows build" "$windows_log"
+reasons "the browser build" "$web_log"
 summary "the CI build on the other Debian release (chroot)" "$chroot_log"
 summary "the CI build" "$ci_log"
 

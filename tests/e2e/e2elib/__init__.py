@@ -25,8 +25,11 @@ x11.py (the X server, the window manager, windows and keys), pixels.py
 show there), screens.py (each window as a player sees it, and a game by
 keys), install.py, clock.py (a held clock for chosen draws), keyboard.py
 (games by keys read back over AT-SPI), orca.py (the screen reader),
-wayland.py, and wine.py (the Windows build under Wine: the scripts of
-tests/win32/ and bench/win32/run.py use it). The question script comes only from tests/data/questions.txt.
+wayland.py, wine.py (the Windows build under Wine: the scripts of
+tests/win32/ and bench/win32/run.py use it), and web.py (the browser build
+in headless Chromium: run_web.py runs the scenarios scenarios/web_*.py, each
+registered by vorbix_add_web_e2e(<name>) as e2e_web_<name>, and
+bench/web/run.py uses it). The question script comes only from tests/data/questions.txt.
 
 Rules: every wait goes through wait_until, which gives up after HANG (60 s;
 only a hang fails a run on time) and fails at once when the program waited
@@ -62,6 +65,9 @@ setpriv             sway as the user nobody when the run is root's
 wine64, wineserver  the Windows build (wine.py): a Wine prefix of the run's
                     own, the program and the driver (tests/win32/driver.cpp)
                     that reads its windows and types through the Win32 API
+chromium,           the browser build (web.py): Debian's Chromium, headless,
+  chromedriver,       driven through WebDriver and the DevTools protocol
+  python3-selenium    (missing: the web scenarios skip)
 cmake, cpack, dpkg  the installed program: an install into a scratch prefix,
                     the Debian package installed into a scratch root
 """
