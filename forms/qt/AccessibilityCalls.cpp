@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/qt/AccessibilityCalls.h"
 
+#include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -236,9 +237,43 @@ std::optional<Refusal> propertyRefusal(const QDBusMessage& call)
     return std::nullopt;
 }
 
+// The table methods for which Qt's bridge takes a cell that it does not
+// look for first: at (row, column), at (row, 0), or at the index's row and
+// column.
+std::optional<Refusal> cellRefusal(const QDBusMessage& call, QAccessibleInterface* object)
+{
+    const QString member = call.member();
+    const bool atRowColumn = member == QLatin1StringView("GetRowExtentAt")
+                             || member == QLatin1StringView("GetColumnExtentAt")
+                             || member == QLatin1StringView("IsSelected")
+                             || member == QLatin1StringView("GetIndexAt");
+    const bool atRow = member == QLatin1StringView("GetRowHeader");
+    const bool atIndex = member == QLatin1StringView("GetRowColumnExtentsAtIndex");
+    if (!atRowColumn && !atRow && !atIndex)
+        return std::nullopt;
+    QAccessibleTableInterface* table = object && object->isValid() ? object->tableInterface() : nullptr;
+    if (!table)
+        return std::nullopt;
+    const QList<QVariant> args = call.arguments();
+    int row = args.at(0).toInt();
+    int column = atRowColumn ? args.at(1).toInt() : 0;
+    if (atIndex) {
+        const int columns = table->columnCount();
+        if (columns <= 0)
+            return std::nullopt;
+        column = row % columns;
+        row /= columns;
+    }
+    QAccessibleInterface* cell =
+        row >= 0 && column >= 0 ? table->cellAt(row, column) : nullptr;
+    if (cell && cell->tableCellInterface())
+        return std::nullopt;
+    return Refusal{kInvalidArgs, QStringLiteral("No cell at row %1, column %2").arg(row).arg(column)};
+}
+
 }  // namespace
 
-std::optional<Refusal> refusalOf(const QDBusMessage& call)
+std::optional<Refusal> refusalOf(const QDBusMessage& call, QAccessibleInterface* object)
 {
     const QString interface = call.interface();
     const QString member = call.member();
@@ -253,6 +288,8 @@ std::optional<Refusal> refusalOf(const QDBusMessage& call)
                                               call.signature())};
     if (interface == kPropertiesInterface)
         return propertyRefusal(call);
+    if (interface == QLatin1StringView("org.a11y.atspi.Table"))
+        return cellRefusal(call, object);
     return std::nullopt;
 }
 

@@ -10,13 +10,17 @@
 // every call against the AT-SPI methods and properties that the bridge
 // answers, with the signature of each, and refuses the others with the
 // D-Bus error that says why; and it answers Properties.GetAll itself, from
-// one Properties.Get per property, which the bridge answers right.
+// one Properties.Get per property, which the bridge answers right. Some
+// table methods of the bridge also take the cell at the row and column, or
+// at the index, given without looking whether there is one: a call for a
+// cell that is not there is refused too.
 #pragma once
 
 #include <QString>
 
 #include <optional>
 
+class QAccessibleInterface;
 class QDBusConnection;
 class QDBusMessage;
 
@@ -29,10 +33,10 @@ struct Refusal {
     QString message;
 };
 
-// Why `call`, a method call to an object of Qt's bridge, must not reach the
-// bridge; nothing where it may. Properties.GetAll passes: its answer is
-// allProperties().
-std::optional<Refusal> refusalOf(const QDBusMessage& call);
+// Why `call`, a method call to `object` (null where it is none, or the
+// application), must not reach Qt's bridge; nothing where it may.
+// Properties.GetAll passes: its answer is allProperties().
+std::optional<Refusal> refusalOf(const QDBusMessage& call, QAccessibleInterface* object);
 
 // The answer to `call`, a Properties.GetAll(s) that refusalOf() let pass:
 // every property of the interface named, each as the object answers

@@ -170,9 +170,9 @@ QMap<QString, QString> attributesOf(QAccessibleInterface* iface)
 // Where Qt's bridge sends neither a Selection interface for item views nor
 // the state "checkable" (Qt 6.4; both are taken here to come with 6.5, the
 // release that added Qt's selection interface), the answers below fill them
-// in: the list of a drop-down list answers its current entry as its
-// selection, from which Orca reads a labelled drop-down list's entry, and a
-// checkable menu item says so, from which Orca says "not checked".
+// in: the list of a drop-down list names the Selection interface, which is
+// answered here on every version, and a checkable menu item says so, from
+// which Orca says "not checked".
 #define VORBIX_FILL_IN_BRIDGE (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
 
 // AT-SPI's role "menu" (AtspiRole).
@@ -335,11 +335,12 @@ void choose(QComboBox* combo, int index)
     emit combo->textActivated(combo->itemText(index));
 }
 
-// Stands where Qt's bridge put its objects and hands every call on to it,
-// but for these: the relation query and the attributes of an option button
-// (its group and its place in it), the state of a checkable menu item, the
-// role of a menu from a menu bar, and the interfaces and the selection of a
-// drop-down list's list.
+// Stands where Qt's bridge put its objects and hands every call that fits
+// its method on to it (refusing the others), but for these:
+// Properties.GetAll, the relation query and the attributes of an option
+// button (its group and its place in it), the state of a checkable menu
+// item, the role of a menu from a menu bar, and the interfaces and the
+// selection of a drop-down list's list.
 class BridgeAnswers final : public QDBusVirtualObject {
 public:
     explicit BridgeAnswers(QDBusVirtualObject* qt) : QDBusVirtualObject(qt), qt_(qt) {}
@@ -363,7 +364,7 @@ public:
             // the call has them or not: calls that do not match are
             // refused here, and GetAll is put together from one Get per
             // property.
-            if (std::optional<Refusal> refusal = refusalOf(message))
+            if (std::optional<Refusal> refusal = refusalOf(message, interfaceAt(message.path())))
                 return connection.send(message.createErrorReply(refusal->name, refusal->message));
             if (message.interface() == kProperties && message.member() == QLatin1String("GetAll"))
                 return connection.send(allProperties(message, connection));

@@ -477,11 +477,11 @@ void TstAccessibility::bridgeAnswers_data()
     QTest::newRow("menu's role name") << "menu" << acc << "GetRoleName" << none << "menu" << false;
     QTest::newRow("list has Selection") << "list" << acc << "GetInterfaces" << none << listInterfaces << true;
     QTest::newRow("one selected")
-        << "list" << props << "Get" << QVariantList{sel, QStringLiteral("NSelectedChildren")} << "1" << true;
-    QTest::newRow("the entry shown") << "list" << sel << "GetSelectedChild" << QVariantList{0} << "質問について" << true;
-    QTest::newRow("it is selected") << "list" << sel << "IsChildSelected" << QVariantList{1} << "true" << true;
-    QTest::newRow("another is not") << "list" << sel << "IsChildSelected" << QVariantList{2} << "false" << true;
-    QTest::newRow("none taken away") << "list" << sel << "ClearSelection" << none << "false" << true;
+        << "list" << props << "Get" << QVariantList{sel, QStringLiteral("NSelectedChildren")} << "1" << false;
+    QTest::newRow("the entry shown") << "list" << sel << "GetSelectedChild" << QVariantList{0} << "質問について" << false;
+    QTest::newRow("it is selected") << "list" << sel << "IsChildSelected" << QVariantList{1} << "true" << false;
+    QTest::newRow("another is not") << "list" << sel << "IsChildSelected" << QVariantList{2} << "false" << false;
+    QTest::newRow("none taken away") << "list" << sel << "ClearSelection" << none << "false" << false;
     QTest::newRow("a button to Qt") << "button" << acc << "GetRole" << none << "999" << false;
     QTest::newRow("an option's role to Qt") << "option 1" << acc << "GetRole" << none << "999" << false;
     // The place counts the shown options from the top.

@@ -3,9 +3,10 @@
 made to the objects of the rules window as the program puts them there.
 
 Each row of CALLS is one call, with its arguments of exactly the D-Bus
-types of its signature (e2elib/bus.py makes them): ones that Qt's bridge
-would read past the end of or convert, as a careless or hostile caller makes
-them, and the right ones beside them. Each is answered with the D-Bus error
+types of its signature (e2elib/bus.py makes them): ones whose arguments
+Qt's bridge would read past the end of or convert, or whose table cell it
+would take without looking whether there is one, as a careless or hostile
+caller makes them, and the right ones beside them. Each is answered with the D-Bus error
 named or with the answer written out, and the program still answers after
 it (a Ping of the window's object). The rows "gdbus introspect" run that
 tool on the object, which asks Properties.GetAll for every interface the
@@ -25,6 +26,7 @@ ACTION = "org.a11y.atspi.Action"
 TEXT = "org.a11y.atspi.Text"
 VALUE = "org.a11y.atspi.Value"
 SELECTION = "org.a11y.atspi.Selection"
+TABLE = "org.a11y.atspi.Table"
 PROPS = "org.freedesktop.DBus.Properties"
 
 # Words near the start of sections 1 and 3 of the shipped rules file.
@@ -67,6 +69,7 @@ CALLS = [
     ("window", ACC, "GetChildAtIndex", "", [], Error("InvalidArgs")),
     ("window", ACC, "GetChildAtIndex", "s", ["0"], Error("InvalidArgs")),
     ("window", ACC, "GetChildAtIndex", "i", [99], Answer(((OWN_NAME, "/org/a11y/atspi/null"),))),
+    ("window", ACC, "GetChildAtIndex", "i", [-7], Answer(((OWN_NAME, "/org/a11y/atspi/null"),))),
     ("text", TEXT, "GetText", "", [], Error("InvalidArgs")),
     ("text", TEXT, "GetText", "i", [0], Error("InvalidArgs")),
     ("text", TEXT, "GetText", "ii", [0, 4], Answer((" 遊び方",))),
@@ -80,6 +83,17 @@ CALLS = [
     ("close", ACTION, "DoAction", "", [], Error("InvalidArgs")),
     ("close", ACTION, "DoAction", "s", ["0"], Error("InvalidArgs")),
     ("close", ACTION, "GetName", "i", [0], Answer(("Press",))),
+    # Cells that are not there, which Qt's bridge takes without looking;
+    # and ones that are (the list is one column, its entry 0 selected).
+    ("list", TABLE, "GetColumnExtentAt", "ii", [99, 99], Error("InvalidArgs")),
+    ("list", TABLE, "GetRowExtentAt", "ii", [3, 1], Error("InvalidArgs")),
+    ("list", TABLE, "IsSelected", "ii", [-1, 0], Error("InvalidArgs")),
+    ("list", TABLE, "GetIndexAt", "ii", [99, 0], Error("InvalidArgs")),
+    ("list", TABLE, "GetRowHeader", "i", [99], Error("InvalidArgs")),
+    ("list", TABLE, "GetRowColumnExtentsAtIndex", "i", [99], Error("InvalidArgs")),
+    ("list", TABLE, "GetRowExtentAt", "ii", [3, 0], Answer((1,))),
+    ("list", TABLE, "IsSelected", "ii", [0, 0], Answer((True,))),
+    ("list", TABLE, "IsSelected", "ii", [1, 0], Answer((False,))),
     # Names that Qt's bridge takes for methods of its own, reading arguments
     # that are not there; and a call that names no interface.
     ("root", APP, "SetId", "", [], Error("UnknownMethod")),
