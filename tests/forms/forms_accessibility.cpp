@@ -306,6 +306,7 @@ private slots:
     void bridgeAnswers_data();
     void bridgeAnswers();
     void changesCarryTheirTexts();
+    void inFrontOnceActive();
 
 private:
     std::unique_ptr<Runtime> runtime_;
@@ -579,6 +580,30 @@ void TstAccessibility::changesCarryTheirTexts()
         {QStringLiteral("accessible-description"), QStringLiteral("次の質問へ")},
     };
     QCOMPARE(listener.seen, expected);
+}
+
+// Qt's bridge puts its objects on the bus when accessibility becomes
+// active: the checks stand in front of them from then on, with no
+// accessibility event yet. (The stand-in answers 999 to anything.)
+void TstAccessibility::inFrontOnceActive()
+{
+    PrivateBus bus(QStringLiteral("asking"));
+    QVERIFY2(bus.started(), "dbus-daemon did not start (install dbus)");
+    QVERIFY(bus.connected());
+    StubBridge stub;
+    const QString objects = QStringLiteral("/org/a11y/atspi/accessible");
+    QVERIFY(bus.qt.registerVirtualObject(objects, &stub, QDBusConnection::SubPath));
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        bus.qt.baseService(), objects + QStringLiteral("/2147483650"), QStringLiteral("org.a11y.atspi.Accessible"),
+        QStringLiteral("GetChildAtIndex"));
+    QCOMPARE(answerText(bus.other.call(call, QDBus::BlockWithGui)), QStringLiteral("999"));
+
+    QAccessible::setActive(true);
+    QCoreApplication::sendPostedEvents();
+    const QDBusMessage reply = bus.other.call(call, QDBus::BlockWithGui);
+    QAccessible::setActive(false);
+    bus.qt.unregisterObject(objects, QDBusConnection::UnregisterTree);
+    QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
 }
 
 QTEST_MAIN(TstAccessibility)
