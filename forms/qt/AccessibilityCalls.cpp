@@ -183,6 +183,7 @@ const QString kUnknownInterface = QStringLiteral("org.freedesktop.DBus.Error.Unk
 const QString kUnknownProperty = QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
 const QString kReadOnly = QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly");
 const QString kUnknownObject = QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
+const QString kAccessDenied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
 
 const Method* methodOf(const QString& interface, const QString& member)
 {
@@ -271,6 +272,24 @@ std::optional<Refusal> cellRefusal(const QDBusMessage& call, QAccessibleInterfac
     return Refusal{kInvalidArgs, QStringLiteral("No cell at row %1, column %2").arg(row).arg(column)};
 }
 
+// Qt's bridge hands table calls and properties to the table of any object
+// that has a table or a cell (an entry of a list has a cell, no table), and
+// edits the text of any object, a locked text box's too: a call to either
+// interface is refused where the object does not answer it.
+std::optional<Refusal> interfaceRefusal(const QString& interface, QAccessibleInterface* object)
+{
+    const bool valid = object && object->isValid();
+    if (interface == QLatin1StringView("org.a11y.atspi.Table") && !(valid && object->tableInterface()))
+        return Refusal{kUnknownInterface, QStringLiteral("The object is no table")};
+    if (interface == QLatin1StringView("org.a11y.atspi.EditableText")) {
+        if (!(valid && object->editableTextInterface()))
+            return Refusal{kUnknownInterface, QStringLiteral("The object has no text to edit")};
+        if (object->state().readOnly)
+            return Refusal{kAccessDenied, QStringLiteral("The text is read-only")};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Refusal> refusalOf(const QDBusMessage& call, QAccessibleInterface* object)
@@ -286,6 +305,9 @@ std::optional<Refusal> refusalOf(const QDBusMessage& call, QAccessibleInterface*
         return Refusal{kInvalidArgs, QStringLiteral("%1.%2 takes arguments \"%3\", not \"%4\"")
                                          .arg(interface, member, QLatin1StringView(method->signature),
                                               call.signature())};
+    const QString target = interface == kPropertiesInterface ? call.arguments().at(0).toString() : interface;
+    if (std::optional<Refusal> refusal = interfaceRefusal(target, object))
+        return refusal;
     if (interface == kPropertiesInterface)
         return propertyRefusal(call);
     if (interface == QLatin1StringView("org.a11y.atspi.Table"))

@@ -10,10 +10,11 @@
 // every call against the AT-SPI methods and properties that the bridge
 // answers, with the signature of each, and refuses the others with the
 // D-Bus error that says why; and it answers Properties.GetAll itself, from
-// one Properties.Get per property, which the bridge answers right. Some
-// table methods of the bridge also take the cell at the row and column, or
-// at the index, given without looking whether there is one: a call for a
-// cell that is not there is refused too.
+// one Properties.Get per property, which the bridge answers right. The
+// bridge also takes the table of any object with a cell (a list's entry has
+// none), some of its table methods the cell at the row and column given,
+// without looking whether there is one, and it edits the text of a locked
+// text box: such calls are refused too.
 #pragma once
 
 #include <QString>

@@ -146,6 +146,8 @@ class Bus:
             "window": window.path,
             "text": text.path,
             "list": self.list.path,
+            "entry": self.list.getChildAtIndex(0).path,
+            "entry": self.list.getChildAtIndex(0).path,
             "close": one(atspi.ROLE_PUSH_BUTTON, "閉じる(C)").path,
             # The text box's scroll bars: any one of them.
             "scroll bar": self.acc.descendants(text, atspi.ROLE_SCROLL_BAR)[0].path,

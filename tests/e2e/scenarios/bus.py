@@ -4,9 +4,10 @@ made to the objects of the rules window as the program puts them there.
 
 Each row of CALLS is one call, with its arguments of exactly the D-Bus
 types of its signature (e2elib/bus.py makes them): ones whose arguments
-Qt's bridge would read past the end of or convert, or whose table cell it
-would take without looking whether there is one, as a careless or hostile
-caller makes them, and the right ones beside them. Each is answered with the D-Bus error
+Qt's bridge would read past the end of or convert, whose table or table
+cell it would take without looking whether there is one, or that would edit
+the locked text box, as a careless or hostile caller makes them, and the
+right ones beside them. Each is answered with the D-Bus error
 named or with the answer written out, and the program still answers after
 it (a Ping of the window's object). The rows "gdbus introspect" run that
 tool on the object, which asks Properties.GetAll for every interface the
@@ -24,6 +25,7 @@ APP = "org.a11y.atspi.Application"
 COMPONENT = "org.a11y.atspi.Component"
 ACTION = "org.a11y.atspi.Action"
 TEXT = "org.a11y.atspi.Text"
+EDITABLE = "org.a11y.atspi.EditableText"
 VALUE = "org.a11y.atspi.Value"
 SELECTION = "org.a11y.atspi.Selection"
 TABLE = "org.a11y.atspi.Table"
@@ -34,8 +36,8 @@ SECTION1 = "Vorbix は、コンピューターがこっそり選んだ"
 SECTION3 = "五つ目の質問に答えると、"
 
 # The objects: "root" the application, "window" the rules window, "list"
-# the section list's list, "text" the text box, "close" the close button,
-# "scroll bar" the text box's scroll bar.
+# the section list's list, "entry" its first entry, "text" the text box,
+# "close" the close button, "scroll bar" one of the text box's scroll bars.
 CALLS = [
     # object, interface, method, signature, arguments, expected
     # Introspection, and GetAll for each interface it names.
@@ -94,6 +96,15 @@ CALLS = [
     ("list", TABLE, "GetRowExtentAt", "ii", [3, 0], Answer((1,))),
     ("list", TABLE, "IsSelected", "ii", [0, 0], Answer((True,))),
     ("list", TABLE, "IsSelected", "ii", [1, 0], Answer((False,))),
+    # The table of an object that has none (an entry of the list), and the
+    # text of the locked text box, which Qt's bridge would edit.
+    ("entry", PROPS, "Get", "ss", [TABLE, "Caption"], Error("UnknownInterface")),
+    ("entry", TABLE, "GetRowDescription", "i", [0], Error("UnknownInterface")),
+    ("entry", PROPS, "GetAll", "s", [TABLE], Error("UnknownInterface")),
+    ("list", PROPS, "Get", "ss", [TABLE, "NRows"], Answer((7,))),
+    ("text", EDITABLE, "DeleteText", "ii", [0, 10], Error("AccessDenied")),
+    ("text", EDITABLE, "SetTextContents", "s", ["x"], Error("AccessDenied")),
+    ("text", TEXT, "GetText", "ii", [0, 4], Answer((" 遊び方",))),
     # Names that Qt's bridge takes for methods of its own, reading arguments
     # that are not there; and a call that names no interface.
     ("root", APP, "SetId", "", [], Error("UnknownMethod")),
