@@ -14,8 +14,6 @@ INTROSPECT runs `gdbus introspect` on the object). After every row the
 program must still answer a call that its
 window thread answers (the window's GetRole)."""
 
-import os
-
 from .core import HANG, Failure, tool
 from .keyboard import Accessible
 from .screens import section_titles
@@ -116,7 +114,10 @@ class Introspected:
 
 class Bus:
     def __init__(self, program, caption):
-        from gi.repository import Gio, GLib
+        try:
+            from gi.repository import Gio, GLib
+        except ImportError:
+            raise Failure("python3-gi is missing (scripts/install-deps.sh installs it)") from None
         self.Gio, self.GLib = Gio, GLib
         self.program = program
         self.acc = Accessible(program)
@@ -146,7 +147,6 @@ class Bus:
             "window": window.path,
             "text": text.path,
             "list": self.list.path,
-            "entry": self.list.getChildAtIndex(0).path,
             "entry": self.list.getChildAtIndex(0).path,
             "close": one(atspi.ROLE_PUSH_BUTTON, "閉じる(C)").path,
             # The text box's scroll bars: any one of them.

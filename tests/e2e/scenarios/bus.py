@@ -7,9 +7,9 @@ types of its signature (e2elib/bus.py makes them): ones whose arguments
 Qt's bridge would read past the end of or convert, whose table or table
 cell it would take without looking whether there is one, or that would edit
 the locked text box, as a careless or hostile caller makes them, and the
-right ones beside them. Each is answered with the D-Bus error
-named or with the answer written out, and the program still answers after
-it (a Ping of the window's object). The rows "gdbus introspect" run that
+right ones beside them. Each is answered with the D-Bus error named or
+with the answer written out, and the program still answers after it (the
+window's GetRole). The rows "gdbus introspect" run that
 tool on the object, which asks Properties.GetAll for every interface the
 object describes; the section list's rows choose entries as an assistive
 tool does (Selection.SelectChild), and the text box must follow as it does
