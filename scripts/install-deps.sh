@@ -64,6 +64,9 @@ packages=(
   libx11-dev libxtst-dev libxdamage-dev
   # end-to-end keyboard tests read focus and selection over AT-SPI
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # gdbus: the accessibility-bus test introspects the program's objects with
+  # it, as a user's tool does
+  libglib2.0-bin
   # the screen-reader test: Orca, and a speech-dispatcher that speaks
   # through its dummy module into Orca's debug log
   orca speech-dispatcher python3-speechd

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "forms/qt/AccessibilityGroups.h"
 
+#include "forms/qt/AccessibilityCalls.h"
+#include "forms/qt/AccessibilityEvents.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,6 +21,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QPointer>
 #include <QDBusVariant>
 #include <QRadioButton>
@@ -165,9 +170,9 @@ QMap<QString, QString> attributesOf(QAccessibleInterface* iface)
 // Where Qt's bridge sends neither a Selection interface for item views nor
 // the state "checkable" (Qt 6.4; both are taken here to come with 6.5, the
 // release that added Qt's selection interface), the answers below fill them
-// in: the list of a drop-down list answers its current entry as its
-// selection, from which Orca reads a labelled drop-down list's entry, and a
-// checkable menu item says so, from which Orca says "not checked".
+// in: the list of a drop-down list names the Selection interface, which is
+// answered here on every version, and a checkable menu item says so, from
+// which Orca says "not checked".
 #define VORBIX_FILL_IN_BRIDGE (QT_VERSION < QT_VERSION_CHECK(6, 5, 0))
 
 // AT-SPI's role "menu" (AtspiRole).
@@ -287,18 +292,67 @@ QStringList interfacesWithSelection(QAccessibleInterface* iface)
     return names;
 }
 
-// Stands where Qt's bridge put its objects and hands every call on to it,
-// but for these: the relation query and the attributes of an option button
-// (its group and its place in it), the state of a checkable menu item, the
-// role of a menu from a menu bar, and the interfaces and the selection of a
-// drop-down list's list.
+// The Selection interface as the introspection of a drop-down list's list
+// describes it where its answers are given here.
+constexpr const char* kSelectionIntrospection =
+    "  <interface name=\"org.a11y.atspi.Selection\">\n"
+    "    <property access=\"read\" type=\"i\" name=\"NSelectedChildren\"/>\n"
+    "    <method name=\"GetSelectedChild\">\n"
+    "      <arg direction=\"in\" type=\"i\" name=\"selectedChildIndex\"/>\n"
+    "      <arg direction=\"out\" type=\"(so)\"/>\n"
+    "    </method>\n"
+    "    <method name=\"SelectChild\">\n"
+    "      <arg direction=\"in\" type=\"i\" name=\"childIndex\"/>\n"
+    "      <arg direction=\"out\" type=\"b\"/>\n"
+    "    </method>\n"
+    "    <method name=\"DeselectSelectedChild\">\n"
+    "      <arg direction=\"in\" type=\"i\" name=\"selectedChildIndex\"/>\n"
+    "      <arg direction=\"out\" type=\"b\"/>\n"
+    "    </method>\n"
+    "    <method name=\"IsChildSelected\">\n"
+    "      <arg direction=\"in\" type=\"i\" name=\"childIndex\"/>\n"
+    "      <arg direction=\"out\" type=\"b\"/>\n"
+    "    </method>\n"
+    "    <method name=\"SelectAll\">\n"
+    "      <arg direction=\"out\" type=\"b\"/>\n"
+    "    </method>\n"
+    "    <method name=\"ClearSelection\">\n"
+    "      <arg direction=\"out\" type=\"b\"/>\n"
+    "    </method>\n"
+    "    <method name=\"DeselectChild\">\n"
+    "      <arg direction=\"in\" type=\"i\" name=\"childIndex\"/>\n"
+    "      <arg direction=\"out\" type=\"b\"/>\n"
+    "    </method>\n"
+    "  </interface>\n";
+
+// Chooses entry `index` of `combo` as the player does: the entry becomes
+// the current one and the list says it was chosen (QComboBox::activated),
+// on which the form's Click runs.
+void choose(QComboBox* combo, int index)
+{
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    emit combo->textActivated(combo->itemText(index));
+}
+
+// Stands where Qt's bridge put its objects and hands every call that fits
+// its method on to it (refusing the others), but for these:
+// Properties.GetAll, the relation query and the attributes of an option
+// button (its group and its place in it), the state of a checkable menu
+// item, the role of a menu from a menu bar, and the interfaces and the
+// selection of a drop-down list's list.
 class BridgeAnswers final : public QDBusVirtualObject {
 public:
     explicit BridgeAnswers(QDBusVirtualObject* qt) : QDBusVirtualObject(qt), qt_(qt) {}
 
     QString introspect(const QString& path) const override
     {
-        return qt_ ? qt_->introspect(path) : QString();
+        if (!qt_)
+            return QString();
+        QString xml = qt_->introspect(path);
+        if (VORBIX_FILL_IN_BRIDGE && dropDownOf(interfaceAt(path)))
+            xml += QLatin1StringView(kSelectionIntrospection);
+        return xml;
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
@@ -306,6 +360,14 @@ public:
         if (!qt_)
             return false;
         if (message.type() == QDBusMessage::MethodCallMessage) {
+            // Qt's bridge reads the arguments that a method takes whether
+            // the call has them or not: calls that do not match are
+            // refused here, and GetAll is put together from one Get per
+            // property.
+            if (std::optional<Refusal> refusal = refusalOf(message, interfaceAt(message.path())))
+                return connection.send(message.createErrorReply(refusal->name, refusal->message));
+            if (message.interface() == kProperties && message.member() == QLatin1String("GetAll"))
+                return connection.send(allProperties(message, connection));
             std::optional<QVariant> answer = answerOf(message, connection);
             if (answer)
                 return connection.send(message.createReply(*answer));
@@ -342,18 +404,20 @@ private:
             }
             return std::nullopt;
         }
-        if (!VORBIX_FILL_IN_BRIDGE)
-            return std::nullopt;
         QComboBox* combo = dropDownOf(iface);
         if (!combo)
             return std::nullopt;
+        // The selection of a drop-down list's list is answered here on every
+        // Qt version: Qt's own, where there is one, selects in the list
+        // without choosing the entry.
         const int current = combo->currentIndex();
         if (message.interface() == kProperties && member == QLatin1String("Get")
-            && args.size() == 2 && args.at(0).toString() == kSelection
-            && args.at(1).toString() == QLatin1String("NSelectedChildren"))
+            && args.at(0).toString() == kSelection)
             return QVariant::fromValue(QDBusVariant(current >= 0 ? 1 : 0));
         if (message.interface() != kSelection)
             return std::nullopt;
+        // refusalOf() has checked the arguments: an index, where the method
+        // takes one.
         const int index = args.isEmpty() ? -1 : args.at(0).toInt();
         if (member == QLatin1String("GetSelectedChild")) {
             QAccessibleInterface* entry = index == 0 && current >= 0 ? iface->child(current) : nullptr;
@@ -364,7 +428,7 @@ private:
         if (member == QLatin1String("SelectChild")) {
             if (index < 0 || index >= combo->count())
                 return QVariant(false);
-            combo->setCurrentIndex(index);
+            choose(combo, index);
             return QVariant(true);
         }
         // A drop-down list always has one entry; none can be taken away.
@@ -398,6 +462,41 @@ bool fillsInBridge()
 {
     return VORBIX_FILL_IN_BRIDGE;
 }
+
+namespace {
+
+// Qt's bridge puts its objects on the bus when accessibility becomes active,
+// which may be long before the first accessibility event: the answers are
+// put in front of them at once, before any call to them is handled.
+class BridgeWatch final : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active)
+            installSoon();
+    }
+
+    static void installSoon()
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] { installGroups(QDBusConnection(QString::fromLatin1(BusConnectionName))); },
+            Qt::QueuedConnection);
+    }
+};
+
+void watchBridge()
+{
+    // Kept to the end of the process, as QAccessible keeps it.
+    static auto* watch = new BridgeWatch;
+    QAccessible::installActivationObserver(watch);
+    if (QAccessible::isActive())
+        BridgeWatch::installSoon();
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchBridge)
 
 void installGroups(const QDBusConnection& bus)
 {

@@ -4,14 +4,17 @@
 // the object attributes "posinset" and "setsize". From them Orca says an
 // option's place ("2 of 6"). Qt's accessibility has neither, so the forms
 // layer answers those queries for option buttons itself, in front of Qt's
-// objects on the accessibility bus, and hands every other query to Qt. On the Qt versions whose bridge lacks them
-// it answers two more there: the state of a checkable menu item carries
-// "checkable" (Orca then says "not checked" too), and the list of a
-// drop-down list has the AT-SPI Selection interface, whose one selected
-// child is the current entry (Orca speaks a labelled drop-down list's entry
-// from it). And a menu that drops down from a menu bar has the AT-SPI role
-// "menu" where Qt gives "popup menu" (Orca names a menu of that role when
-// the focus enters it).
+// objects on the accessibility bus, and hands every other query to Qt,
+// once it fits its method (AccessibilityCalls.h). The list of a drop-down
+// list answers the AT-SPI Selection interface: its one selected child is the
+// current entry (Orca speaks a labelled drop-down list's entry from it), and
+// an entry selected there is chosen as the player chooses it, so the form's
+// Click runs. On the Qt versions whose bridge lacks them it answers two more
+// there: the state of a checkable menu item carries "checkable" (Orca then
+// says "not checked" too), and the list names the Selection interface among
+// its interfaces. And a menu that drops down from a menu bar has the AT-SPI
+// role "menu" where Qt gives "popup menu" (Orca names a menu of that role
+// when the focus enters it).
 #pragma once
 
 #include <vector>
@@ -26,8 +29,8 @@ namespace forms::accessibility {
 // counts it. Empty for a widget that is no option button in a group.
 std::vector<QWidget*> groupOf(const QWidget* option);
 
-// True where the answers for a drop-down list's selection and for checkable
-// menu items are given here, Qt's bridge lacking them.
+// True where a drop-down list's list names the Selection interface and
+// checkable menu items say so here, Qt's bridge lacking both.
 bool fillsInBridge();
 
 // Puts the answers in front of Qt's objects on `bus`, once Qt has

@@ -306,6 +306,7 @@ private slots:
     void bridgeAnswers_data();
     void bridgeAnswers();
     void changesCarryTheirTexts();
+    void inFrontOnceActive();
 
 private:
     std::unique_ptr<Runtime> runtime_;
@@ -477,11 +478,11 @@ void TstAccessibility::bridgeAnswers_data()
     QTest::newRow("menu's role name") << "menu" << acc << "GetRoleName" << none << "menu" << false;
     QTest::newRow("list has Selection") << "list" << acc << "GetInterfaces" << none << listInterfaces << true;
     QTest::newRow("one selected")
-        << "list" << props << "Get" << QVariantList{sel, QStringLiteral("NSelectedChildren")} << "1" << true;
-    QTest::newRow("the entry shown") << "list" << sel << "GetSelectedChild" << QVariantList{0} << "質問について" << true;
-    QTest::newRow("it is selected") << "list" << sel << "IsChildSelected" << QVariantList{1} << "true" << true;
-    QTest::newRow("another is not") << "list" << sel << "IsChildSelected" << QVariantList{2} << "false" << true;
-    QTest::newRow("none taken away") << "list" << sel << "ClearSelection" << none << "false" << true;
+        << "list" << props << "Get" << QVariantList{sel, QStringLiteral("NSelectedChildren")} << "1" << false;
+    QTest::newRow("the entry shown") << "list" << sel << "GetSelectedChild" << QVariantList{0} << "質問について" << false;
+    QTest::newRow("it is selected") << "list" << sel << "IsChildSelected" << QVariantList{1} << "true" << false;
+    QTest::newRow("another is not") << "list" << sel << "IsChildSelected" << QVariantList{2} << "false" << false;
+    QTest::newRow("none taken away") << "list" << sel << "ClearSelection" << none << "false" << false;
     QTest::newRow("a button to Qt") << "button" << acc << "GetRole" << none << "999" << false;
     QTest::newRow("an option's role to Qt") << "option 1" << acc << "GetRole" << none << "999" << false;
     // The place counts the shown options from the top.
@@ -579,6 +580,30 @@ void TstAccessibility::changesCarryTheirTexts()
         {QStringLiteral("accessible-description"), QStringLiteral("次の質問へ")},
     };
     QCOMPARE(listener.seen, expected);
+}
+
+// Qt's bridge puts its objects on the bus when accessibility becomes
+// active: the checks stand in front of them from then on, with no
+// accessibility event yet. (The stand-in answers 999 to anything.)
+void TstAccessibility::inFrontOnceActive()
+{
+    PrivateBus bus(QStringLiteral("asking"));
+    QVERIFY2(bus.started(), "dbus-daemon did not start (install dbus)");
+    QVERIFY(bus.connected());
+    StubBridge stub;
+    const QString objects = QStringLiteral("/org/a11y/atspi/accessible");
+    QVERIFY(bus.qt.registerVirtualObject(objects, &stub, QDBusConnection::SubPath));
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        bus.qt.baseService(), objects + QStringLiteral("/2147483650"), QStringLiteral("org.a11y.atspi.Accessible"),
+        QStringLiteral("GetChildAtIndex"));
+    QCOMPARE(answerText(bus.other.call(call, QDBus::BlockWithGui)), QStringLiteral("999"));
+
+    QAccessible::setActive(true);
+    QCoreApplication::sendPostedEvents();
+    const QDBusMessage reply = bus.other.call(call, QDBus::BlockWithGui);
+    QAccessible::setActive(false);
+    bus.qt.unregisterObject(objects, QDBusConnection::UnregisterTree);
+    QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
 }
 
 QTEST_MAIN(TstAccessibility)

@@ -24,7 +24,8 @@ x11.py (the X server, the window manager, windows and keys), pixels.py
 (where the controls lie, from vorbix_form_rects, and what the screenshots
 show there), screens.py (each window as a player sees it, and a game by
 keys), install.py, clock.py (a held clock for chosen draws), keyboard.py
-(games by keys read back over AT-SPI), orca.py (the screen reader),
+(games by keys read back over AT-SPI), bus.py (raw calls on the
+accessibility bus, of any signature), orca.py (the screen reader),
 wayland.py, wine.py (the Windows build under Wine: the scripts of
 tests/win32/ and bench/win32/run.py use it), and web.py (the browser build
 in headless Chromium: run_web.py runs the scenarios scenarios/web_*.py, each
@@ -52,6 +53,9 @@ ImageMagick         import (screenshots), convert (decodes them for
 at-spi2-core        the accessibility bus (at-spi-bus-launcher) and its
                     registry (at-spi2-registryd)
 python3-pyatspi     reads the program's controls over that bus (keyboard)
+python3-gi (Gio)    raw calls on that bus, of any signature (bus)
+gdbus               introspects the program's objects on it, as a user's
+                    tool does (bus)
 pulseaudio          a sound server with a null sink, which the dummy speech
                     module needs
 speech-dispatcher   Orca's speech, through its dummy module only
