@@ -14,6 +14,10 @@
 # shared with the chroot: the end-to-end tests pick free X displays by the
 # lock files there, and the displays' sockets are the host's in any case.
 #
+# Arguments are handed to ctest inside the chroot, to run some tests only:
+# `bash scripts/test-chroot.sh -R '^e2e_orca'` builds everything and runs
+# the screen-reader scenarios.
+#
 # Needs root (uses sudo when not root) and the network to make the chroot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -130,4 +134,4 @@ chroot "$root" /usr/bin/env -i \
     HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" \
     ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
     bash -c 'cd /src && bash scripts/install-deps.sh && cmake --preset ci && cmake --build --preset ci &&
-        ctest --preset ci' </dev/null
+        ctest --preset ci "$@"' bash "$@" </dev/null

@@ -9,7 +9,9 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -50,6 +52,7 @@ void FormWindow::applyDesignSize()
 void FormWindow::closeFromCode()
 {
     closingFromCode_ = true;
+    accessibility::markClosed(this);
     hide();
     closingFromCode_ = false;
     events_ = nullptr;
@@ -208,7 +211,12 @@ std::string QtWindow::text(ControlKey key) const
 
 void QtWindow::setText(ControlKey key, std::string_view text)
 {
-    setTextOf(control(key), toQString(text));
+    QWidget* w = control(key);
+    const QString t = toQString(text);
+    if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLineEdit*>(w))
+        accessibility::replaceText(w, [w, &t] { setTextOf(w, t); });
+    else
+        setTextOf(w, t);
 }
 
 Bounds QtWindow::bounds(ControlKey key) const
