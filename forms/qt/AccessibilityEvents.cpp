@@ -335,21 +335,20 @@ QString accessibleText(QWidget* box)
 
 void replaceText(QWidget* box, const std::function<void()>& setText)
 {
-    const bool listened = QAccessible::isActive();
-    const QString before = listened ? accessibleText(box) : QString();
+    const bool focused = box->hasFocus() && box->window()->isActiveWindow();
+    const QString before = focused ? accessibleText(box) : QString();
     const QPointer<QObject> outer = replacing();
     replacing() = box;
     setText();
     replacing() = outer;
-    // A box that keeps the focus: a screen reader takes the same object
-    // taking the focus again for no change, so the box is given a new
-    // accessible object, and that one takes the focus.
-    if (!listened || !box->hasFocus() || !box->window()->isActiveWindow()
-        || accessibleText(box) == before)
+    if (!focused || accessibleText(box) == before)
         return;
     QWidget* window = formWindowOf(box);
     if (window && window->property(ClosedMark).toBool())
         return;
+    // A box that keeps the focus: a screen reader takes the same object
+    // taking the focus again for no change, so the box is given a new
+    // accessible object, and that one takes the focus.
     if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(box))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
     QAccessibleEvent focus(box, QAccessible::Focus);
