@@ -79,12 +79,22 @@ bool sendObjectEvent(QAccessibleInterface* source, const QString& member, const 
     return sendEvent(pathOf(source), kObjectEvents, member, kind, detail1, data);
 }
 
+// The object whose focus event has just been sent, until control is back
+// in the event loop.
+QPointer<QObject>& justFocused()
+{
+    static QPointer<QObject> object;
+    return object;
+}
+
 // A drop-down list that has the focus and changes its entry tells which
-// entry is current now.
+// entry is current now. Not where the focus has just come back to it (from
+// its list dropped down and closed by Return): its focus event presents it
+// with the new entry already.
 void sendCurrentEntry(QAccessibleInterface* combo)
 {
     auto* cb = qobject_cast<QComboBox*>(combo->object());
-    if (!cb || !cb->hasFocus() || cb->currentIndex() < 0)
+    if (!cb || !cb->hasFocus() || cb->currentIndex() < 0 || justFocused() == cb)
         return;
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(cb->view());
     if (!list)
@@ -204,6 +214,9 @@ bool sendFocus(QAccessibleInterface* iface)
     sendEvent(path, QStringLiteral("org.a11y.atspi.Event.Focus"), QStringLiteral("Focus"), QString(),
               0, self);
     last = {QAccessible::uniqueId(iface), path, iface->object(), iface->object() != nullptr};
+    if (!justFocused() && qApp)
+        QMetaObject::invokeMethod(qApp, [] { justFocused() = nullptr; }, Qt::QueuedConnection);
+    justFocused() = iface->object();
     return true;
 }
 

@@ -21,6 +21,9 @@ heard twice in the step.
 | Alt+H                       | ルールの説明; ルールの項目 (the list's label); the first |
 |                             | section's title                                         |
 | Down, Down, Up              | the titles of sections 2, 3, 2; never "not selected"    |
+| Alt+Down, Down, Return      | the title of section 3; then, as the list closes,       |
+|                             | ルールの項目 and that title (once)                      |
+| Orca+KP_Enter               | ルールの説明                                            |
 | Alt+S (the size menu)       | 表示サイズ(S) (the menu's name); 小さい(9ピクセル)S not checked |
 | Down                        | 普通(12ピクセル)N checked                                |
 | Escape                      | (the menu closes)                                       |
@@ -575,6 +578,17 @@ def play_with_orca(s, locale):
         reader.hear(p, title)
     # The current entry is the list's selected one: no "not selected".
     reader.heard_once(start, reader.log.count(), "not selected", 0)
+    # The list dropped down, the next entry, Return: the focus comes back to
+    # the list, which says its new entry once.
+    reader.press("alt+Down")
+    reader.press("Down")
+    reader.hear(p, titles[2])
+    reader.press("Return")
+    start = reader.at
+    reader.hear(p, "ルールの項目", titles[2])
+    reader.read_title()
+    reader.hear(p, "ルールの説明")
+    reader.heard_once(start, reader.at, titles[2])
     # The size menu: its name as it opens, each item checked or not.
     reader.press("alt+s")
     reader.hear(p, "表示サイズ(S)", "小さい(9ピクセル)S not checked")
