@@ -250,8 +250,12 @@ class DeactivationFilter final : public QObject {
 public:
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        return event->type() == QEvent::WindowDeactivate && event->spontaneous()
-               && notActiveWindow(target)
+        if (event->type() != QEvent::WindowDeactivate)
+            return false;
+        // A window closed for good, or one of a program that is ending.
+        if (target->isWidgetType() && target->property(ClosedMark).toBool())
+            return true;
+        return event->spontaneous() && notActiveWindow(target)
                // Being hidden: Qt marks a window hidden before it takes the
                // activation away.
                && static_cast<QWidget*>(target)->testAttribute(Qt::WA_WState_Hidden);

@@ -126,9 +126,8 @@ _SILENT_FOCUS = re.compile(r" - (ORCA: Changing locusOfFocus|FOCUS MANAGER: Chan
                            r"from \[(frame|dialog|window) \| [^]]*\] to \[([a-z ]*) \| ([^]]*)\]\. Notify: False")
 _SAME_FOCUS = re.compile(r" - (ORCA: Setting locusOfFocus to existing locusOfFocus|"
                          r"FOCUS MANAGER: Setting locus of focus to existing locus of focus)")
-# Where Orca starts to handle an object event or a key.
-_HANDLING = re.compile(r"(PROCESS(ING)? OBJECT EVENT|OBJECT EVENT|KEYBOARD EVENT|KeyboardEvent|"
-                       r"EVENT MANAGER: Processing|Presenting keyboard event)", re.I)
+# Where Orca starts to handle an object event or a key (Orca 43, Orca 48).
+_HANDLING = re.compile(r"^(vvvvv .*(OBJECT EVENT|KEY_PRESSED_EVENT|KEY_RELEASED_EVENT)|KEYBOARD_EVENT:)")
 
 
 def read_questions():
@@ -223,9 +222,11 @@ class ScreenReader:
             lambda: "--- heard since the last step:\n" + "\n".join("  " + h for h in self.log.heard(self.at)))
 
     @staticmethod
-    def start(session, locale):
+    def start(session, locale, display=None):
         """The accessibility bus, speech and Orca, all in LOCALE (ja_JP.UTF-8
-        or C.UTF-8), for the program started next with reader.env."""
+        or C.UTF-8), for the program started next with reader.env. DISPLAY
+        is the X display for Orca where the session's own is none (Wayland):
+        Orca 43 does not start without one."""
         if not have("orca"):
             raise Failure("Orca is missing (scripts/install-deps.sh installs it)")
         for t in TOOLS:
@@ -235,6 +236,8 @@ class ScreenReader:
         if locale.replace("UTF-8", "utf8").lower() not in locales:
             raise Failure(f"the locale {locale} is missing (scripts/install-deps.sh generates it)")
         env = {"LANG": locale, "LC_ALL": locale, "LANGUAGE": "", "HOME": session.path("home")}
+        if display:
+            env["DISPLAY"] = display
         os.makedirs(env["HOME"])
         full = {**session.env, **env}
 
@@ -382,8 +385,8 @@ class ScreenReader:
             m = _SILENT_FOCUS.search(line)
             if not m or m.group(4) != name:
                 continue
-            handling = next((h for h in reversed(lines[max(0, i - 40):i]) if _HANDLING.search(h)), "")
-            if "OBJECT" in handling.upper() and "KEYBOARD" not in handling.upper():
+            handling = next((h for h in reversed(lines[:i]) if _HANDLING.search(h)), "")
+            if "OBJECT EVENT" in handling:
                 continue
             if not any(_SAME_FOCUS.search(later) for later in lines[i + 1:]):
                 continue
