@@ -5,8 +5,8 @@ screen reader, and what Orca speaks at each step.
 Inside the run's X server and session bus it starts the accessibility bus
 (at-spi-bus-launcher, at-spi2-registryd), a sound server with a null sink,
 a speech-dispatcher whose only module is the dummy one, and Orca with its
-default settings (key echo on, as players have it), writing its debug log. The utterances are read from that log,
-both as Orca says them ("SPEECH OUTPUT") and as speech-dispatcher receives
+default settings (key echo on, as players have it), writing its debug log.
+The utterances are read from that log, both as Orca says them ("SPEECH OUTPUT") and as speech-dispatcher receives
 them ("SPEECH DISPATCHER: Speaking"). Orca 43 writes an object in its log as
 [role | name], Orca 48 as [role: 'name']: both are read.
 
@@ -29,10 +29,12 @@ heard twice in the step.
 | Escape                      | (the menu closes)                                       |
 | Orca+KP_Enter               | ルールの説明                                            |
 | Alt+C                       | タイトル画面                                            |
-| Alt+S, Alt+A (a new game)   | 質問1 twice: the caption and the box's name;            |
-|                             | the question text (once)                                |
+| Alt+S, Alt+A (a new game)   | 質問1 twice on Orca 43 (the caption as the window opens |
+|                             | and the box's name), once on Orca 48; the question      |
+|                             | text (once)                                             |
 | Next, each way of WAYS      | 質問N (once); the question text (once)                  |
 | Orca+KP_Enter               | 質問N                                                   |
+| Right, where WAYS says so   | the question's second character (the caret moved)       |
 | Tab, then Down per option   | each option's text in turn, wrapping to the first       |
 | KP_Enter (where am I)       | the option's place: "N of M"                            |
 | Alt+N on question 5         | Vorbix (once); もう一度する(A);                          |
