@@ -668,14 +668,17 @@ void TstAccessibility::focusLeavesOnlyWhatIsThere()
     AskedForm f(*runtime_);
     closing->show();
     f.show();
+    // What Qt sends itself as the windows become active is over.
+    QVERIFY(QTest::qWaitForWindowActive(forms::widgetOf(f)));
+    settled();
     QWidget* gone = forms::controlOf(*closing, Qx::Command1);
     QWidget* option = forms::controlOf(f, Qx::Op, 1);
     QWidget* box = forms::controlOf(f, Qx::Text1);
-    const QString gonePath = busPath(gone), optionPath = busPath(option);
+    const QString gonePath = busPath(gone), optionPath = busPath(option), oldBox = busPath(box);
+    const qsizetype from = listener.seen.size();
     deliver(gone, QAccessible::Focus);
     closing->close();
     deliver(option, QAccessible::Focus);
-    const QString oldBox = busPath(box);
     deliver(box, QAccessible::Focus);
     // The box is given a new object, as when a new question is put in it
     // while it has the focus: the old one is gone.
@@ -683,15 +686,24 @@ void TstAccessibility::focusLeavesOnlyWhatIsThere()
     deliver(box, QAccessible::Focus);
     const QString newBox = busPath(box);
     QVERIFY(newBox != oldBox);
-    QTRY_VERIFY(listener.seen.size() >= 9);
     settled();
+    QTRY_VERIFY(listener.seen.size() - from >= 9);
+    settled();
+    // The events of these four objects, in order.
+    QStringList seen;
+    for (const QString& e : listener.seen.mid(from))
+        for (const QString& path : {gonePath, optionPath, oldBox, newBox})
+            if (e.endsWith(path) && e.size() - path.size() <= 6)
+                seen << e;
     const QStringList expected{
         "+" + gonePath, "focus " + gonePath,
         "+" + optionPath, "focus " + optionPath,
         "-" + optionPath, "+" + oldBox, "focus " + oldBox,
         "+" + newBox, "focus " + newBox,
     };
-    QCOMPARE(listener.seen.mid(listener.seen.size() - expected.size()), expected);
+    if (!seen.isEmpty() && seen.first().startsWith(QLatin1Char('-')))
+        seen.removeFirst();   // what had the focus before the test's own
+    QCOMPARE(seen, expected);
 }
 
 QTEST_MAIN(TstAccessibility)
