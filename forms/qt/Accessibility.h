@@ -5,7 +5,8 @@
 // frames list their children in reading order (AccessibilityReading.h). A
 // text box marked to be read whole reports each paragraph as one line
 // (AccessibilityText.h). A window says nothing before it is first shown, and
-// name changes carry the new name (AccessibilityEvents.h). Option buttons
+// name changes carry the new name (AccessibilityEvents.h); a text box given
+// a new text is read anew where it has or takes the focus. Option buttons
 // name their group of shown options (AccessibilityGroups.h). The control
 // that takes the focus when a window opens describes what the window's
 // labels say.
