@@ -52,12 +52,13 @@ Key echo is on. Orca has a race of its own with it (default.py,
 presentKeyboardEvent): where it echoes a key while its focus is still a
 window that has just become active, it takes the window's focused control
 as its focus without a word, and the focus event that follows says
-nothing. A window that a key opens can meet it (the question window at
-Start and Play again); a Next cannot, its window staying active. The run
-recognizes the race in Orca's log (KEY_ECHO_RACE), names it in the
-scenario's log, and checks there that the program sent the focus event of
-the question box after the window became active; every other step must
-hear what the table says."""
+nothing. A window that a key opens can meet it (the rules window, the
+question window at Start and Play again, the result window); a Next
+cannot, its window staying active. The run recognizes the race in Orca's
+log (ScreenReader.key_echo_race), names it in the scenario's log, and
+checks there that the program sent the focus event of that control after
+the window became active; every other step must hear what the table
+says."""
 
 import collections
 import os
@@ -385,7 +386,7 @@ class ScreenReader:
         lines = self.log.between(self.at)
         for i, line in enumerate(lines):
             m = _SILENT_FOCUS.search(line)
-            if not m or m.group(4) != name:
+            if not m or m.group(4).strip() != name.strip():
                 continue
             handling = next((h for h in reversed(lines[:i]) if _HANDLING.search(h)), "")
             if "OBJECT EVENT" in handling:
@@ -394,7 +395,10 @@ class ScreenReader:
                 continue
             events = self.log.events(self.at)
             activated = next((k for k, e in enumerate(events) if e.startswith("window:activate|frame|")), None)
-            focused = [k for k, e in enumerate(events) if e.startswith(f"focus:|{m.group(3)}|{name}|")]
+            # Orca 43 logs the focus event, Orca 48 the focused state.
+            focused = [k for k, e in enumerate(events)
+                       if e.split("|")[0] in ("focus:", "object:state-changed:focused")
+                       and e.split("|")[1] == m.group(3) and e.split("|")[2].strip() == name.strip()]
             if activated is None or not any(k > activated for k in focused):
                 raise Failure(f'Orca took "{name}" as its focus without a word, and the program sent no '
                               f"focus event for it after its window became active")
@@ -402,6 +406,25 @@ class ScreenReader:
                     f'window, it took "{name}" ({m.group(3)}) as its focus without a word '
                     f"(log: {m.group(0).strip()}), and the program's focus event then changed nothing")
         return None
+
+    def hear_window(self, program, caption, focused, *texts):
+        """Waits until a window that a key opened has been heard since the
+        mark: its CAPTION, then its FOCUSED control's name and TEXTS. Where
+        Orca met its key echo race instead, what the focused control says is
+        lost: the race is named (races) and True is returned once the
+        caption has been heard."""
+        def heard_or_raced():
+            if not self.spoken(caption):
+                return None
+            if self.spoken(focused) and all(self.spoken(t) for t in texts):
+                return "heard"
+            return self.key_echo_race(focused)
+        got = program.wait(f'Orca to speak "{caption}", "{focused}" and {texts}', heard_or_raced)
+        if got == "heard":
+            return False
+        self.races.append(got)
+        self.session.log(got)
+        return True
 
     def hear_question(self, program, number, text, new):
         """Waits until the question box NUMBER and its TEXT have been heard
@@ -576,8 +599,9 @@ def play_with_orca(s, locale):
     # The rules window: the section list's label and entry; the arrow keys in
     # it speak each title.
     reader.press("alt+h")
+    reader.last_way = "Alt+H"
     start = reader.at
-    reader.hear(p, "ルールの説明", "ルールの項目", titles[0])
+    reader.hear_window(p, "ルールの説明", titles[0], "ルールの項目")
     for key, title in (("Down", titles[1]), ("Down", titles[2]), ("Up", titles[1])):
         reader.press(key)
         reader.hear(p, title)
@@ -613,16 +637,18 @@ def play_with_orca(s, locale):
             way = ways[n - 1] if n <= len(ways) else "option"
             answers.append(answer(reader, p, questions, n, variant, n == 3 and q3 == "first", n == 1, way))
             press_next(reader, s, way)
+        reader.last_way = f"Next by {way} on question 5"
 
         # The result window: the sentence, then the answers in order.
         start = reader.at
         sentence = SP.join([f"答えは、{item}でした！", "あなたの回答", *answers])
-        reader.hear(p, "Vorbix", "もう一度する(A)", sentence)
+        raced = reader.hear_window(p, "Vorbix", "もう一度する(A)", sentence)
         s.log(f'game {game}: heard "{sentence}"')
         reader.read_title()
         reader.hear(p, "Vorbix")
         reader.heard_once(start, reader.at, "Vorbix")
-        reader.heard_once(start, reader.at, "答えは、")
+        if not raced:
+            reader.heard_once(start, reader.at, "答えは、")
         if game < len(GAMES):
             reader.press("alt+a")
             reader.last_way = "Play again"
