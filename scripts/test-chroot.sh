@@ -28,6 +28,10 @@
 # of install-deps.sh, the build, its tests and the package check (the test
 # scripts_chroot_signals uses it).
 #
+# Arguments are handed to ctest inside the chroot, to run some tests only:
+# `bash scripts/test-chroot.sh -R '^e2e_orca'` builds everything and runs
+# the screen-reader scenarios.
+#
 # Needs root (uses sudo when not root) and the network to make the chroot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,6 +63,7 @@ say() { echo "chroot-$suite: $*"; }
 # (this script again, run by unshare below: the mounts, the chroot's run and
 # the package check; nothing here is seen outside)
 if [ "${1:-}" = --in-namespace ]; then
+    shift
     bind() {
         mkdir -p "$root$2"
         mount --bind "$1" "$root$2"
@@ -80,7 +85,7 @@ if [ "${1:-}" = --in-namespace ]; then
             HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" \
             ${SOURCE_DATE_EPOCH:+SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH} \
             ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
-            bash -c "$1" </dev/null
+            bash -c "$1" bash "${@:2}" </dev/null
     }
     if [ -n "${VORBIX_CHROOT_STEP:-}" ]; then
         in_chroot "$VORBIX_CHROOT_STEP"
@@ -88,7 +93,7 @@ if [ "${1:-}" = --in-namespace ]; then
     fi
     say "install-deps.sh and the ci preset's build and tests inside the chroot"
     in_chroot 'cd /src && bash scripts/install-deps.sh && cmake --preset ci && cmake --build --preset ci &&
-        ctest --preset ci'
+        ctest --preset ci "$@"' "$@"
 
     # The upgrade from the older release's package to the newer's, checked on
     # the newer release.
@@ -212,7 +217,7 @@ fi
 export VORBIX_CHROOT=$root SUITE=$suite
 setpriv --pdeathsig KILL -- \
     unshare --mount --propagation private --pid --fork --kill-child=SIGKILL -- \
-    bash "$script" --in-namespace &
+    bash "$script" --in-namespace "$@" &
 inside=$!
 stop() {
     kill -KILL "$inside" 2>/dev/null || true

@@ -5,11 +5,14 @@
 // frames list their children in reading order (AccessibilityReading.h). A
 // text box marked to be read whole reports each paragraph as one line
 // (AccessibilityText.h). A window says nothing before it is first shown, and
-// name changes carry the new name (AccessibilityEvents.h). Option buttons
+// name changes carry the new name (AccessibilityEvents.h); a text box given
+// a new text is read anew where it has or takes the focus. Option buttons
 // name their group of shown options (AccessibilityGroups.h). The control
 // that takes the focus when a window opens describes what the window's
 // labels say.
 #pragma once
+
+#include <functional>
 
 class QComboBox;
 class QString;
@@ -37,6 +40,20 @@ void labelList(QComboBox* list, const QString& text);
 
 // Tells a screen reader that the accessible name of `widget` has changed.
 void nameChanged(QWidget* widget);
+
+// Marks a form's window closed for good: from now on neither it nor its
+// controls send a screen reader anything (it is deleted soon, and a screen
+// reader would find its objects gone).
+void markClosed(QWidget* window);
+
+// Puts a new text in a text box for the program (`setText` does it). A
+// screen reader hears no text change or caret move from it: it would take a
+// box that has or takes the focus as its focus without a word, before the
+// focus event, which then says nothing either. Where the box has the focus,
+// the screen reader is told of it as of a new object taking the focus, so
+// that it reads the box's name and its new text; where the box takes the
+// focus afterwards, the focus event reads them.
+void replaceText(QWidget* box, const std::function<void()>& setText);
 
 // Gives `control` what the window's labels say (forms::readingOrder) as its
 // accessible description: a screen reader speaks it with the control that

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/qt/AccessibilityEvents.h"
 
+#include "forms/qt/Accessibility.h"
 #include "forms/qt/AccessibilityGroups.h"
 #include "forms/qt/AccessibilityMarks.h"
 
@@ -56,28 +57,44 @@ QDBusArgument reference(const QDBusConnection& connection, const QString& path)
     return ref;
 }
 
-// Sends an object event: kind, two details, the event's data, and the
-// application as the event's host, in the form Qt's bridge uses. Events
-// sent on Qt's connection come from the same client as Qt's own, with the
-// same object paths.
-bool sendObjectEvent(QAccessibleInterface* source, const QString& member, const QString& kind,
-                     int detail1, const QVariant& data)
+// Sends an event of `source` (an object path): kind, two details, the
+// event's data, and the application as the event's host, in the form Qt's
+// bridge uses. Events sent on Qt's connection come from the same client as
+// Qt's own, with the same object paths.
+bool sendEvent(const QString& source, const QString& interface, const QString& member,
+               const QString& kind, int detail1, const QVariant& data)
 {
     QDBusConnection connection = bus();
     if (!connection.isConnected())
         return false;
-    QDBusMessage signal = QDBusMessage::createSignal(pathOf(source), kObjectEvents, member);
+    QDBusMessage signal = QDBusMessage::createSignal(source, interface, member);
     signal << kind << detail1 << 0 << QVariant::fromValue(QDBusVariant(data))
            << QVariant::fromValue(reference(connection, kRootPath));
     return connection.send(signal);
 }
 
+bool sendObjectEvent(QAccessibleInterface* source, const QString& member, const QString& kind,
+                     int detail1, const QVariant& data)
+{
+    return sendEvent(pathOf(source), kObjectEvents, member, kind, detail1, data);
+}
+
+// The object whose focus event has just been sent, until control is back
+// in the event loop.
+QPointer<QObject>& justFocused()
+{
+    static QPointer<QObject> object;
+    return object;
+}
+
 // A drop-down list that has the focus and changes its entry tells which
-// entry is current now.
+// entry is current now. Not where the focus has just come back to it (from
+// its list dropped down and closed by Return): its focus event presents it
+// with the new entry already.
 void sendCurrentEntry(QAccessibleInterface* combo)
 {
     auto* cb = qobject_cast<QComboBox*>(combo->object());
-    if (!cb || !cb->hasFocus() || cb->currentIndex() < 0)
+    if (!cb || !cb->hasFocus() || cb->currentIndex() < 0 || justFocused() == cb)
         return;
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(cb->view());
     if (!list)
@@ -98,16 +115,109 @@ QWidget* widgetOf(QObject* object)
     return static_cast<QWidget*>(object);
 }
 
-// Events of a form's window that has not been shown yet: its building and
-// its Load put placeholders and intermediate texts in.
-bool beforeFirstShow(QAccessibleEvent* event)
+// The form's window that a widget belongs to: its own window, or for a
+// popup that a control owns (a drop-down list's list) that control's
+// window. Null outside forms.
+QWidget* formWindowOf(QWidget* w)
 {
-    QWidget* w = widgetOf(event->object());
-    if (!w)
+    for (; w; w = w->parentWidget())
+        if (w->isWindow() && w->property(WindowMark).toBool())
+            return w;
+    return nullptr;
+}
+
+QWidget* formWindowOf(QObject* object)
+{
+    return formWindowOf(widgetOf(object));
+}
+
+// Events of a form's window that has not been shown yet: its building and
+// its Load put placeholders and intermediate texts in. Nor does a window
+// closed for good say anything: it is deleted once control is back in the
+// event loop, before a screen reader asks about the objects of its events.
+bool silentWindow(QAccessibleEvent* event)
+{
+    QWidget* window = formWindowOf(event->object());
+    if (!window)
         return false;
-    QWidget* window = w->window();
-    return window->property(WindowMark).toBool() && !window->isVisible()
-           && !window->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (window->property(ClosedMark).toBool())
+        return true;
+    return !window->isVisible() && !window->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+// The text box whose text the program is replacing (replaceText).
+QPointer<QObject>& replacing()
+{
+    static QPointer<QObject> box;
+    return box;
+}
+
+bool fromReplacing(QAccessibleEvent* event)
+{
+    if (!replacing() || event->object() != replacing())
+        return false;
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::ValueChanged:
+    case QAccessible::VisibleDataChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The focus, sent by the forms layer in the form Qt's bridge sends it: the
+// object that had the focus loses it, the new one gains it. The one that
+// had it is told only while its object is there and its window open: a
+// screen reader would find it gone.
+struct SentFocus {
+    QAccessible::Id id = 0;
+    QString path;
+    QPointer<QObject> object;
+    bool hadObject = false;
+};
+
+SentFocus& lastFocus()
+{
+    static SentFocus focus;
+    return focus;
+}
+
+bool stillThere(const SentFocus& focus)
+{
+    if (focus.path.isEmpty() || (focus.hadObject && !focus.object))
+        return false;
+    QAccessibleInterface* iface = QAccessible::accessibleInterface(focus.id);
+    if (!iface || !iface->isValid() || pathOf(iface) != focus.path)
+        return false;
+    QWidget* window = formWindowOf(iface->object());
+    return !window || !window->property(ClosedMark).toBool();
+}
+
+bool sendFocus(QAccessibleInterface* iface)
+{
+    if (!bus().isConnected() || !iface || !iface->isValid())
+        return false;
+    const QString state = QStringLiteral("StateChanged");
+    const QString focused = QStringLiteral("focused");
+    SentFocus& last = lastFocus();
+    if (stillThere(last))
+        sendEvent(last.path, kObjectEvents, state, focused, 0,
+                  QVariant::fromValue(reference(bus(), last.path)));
+    const QString path = pathOf(iface);
+    const QVariant self = QVariant::fromValue(reference(bus(), path));
+    sendEvent(path, kObjectEvents, state, focused, 1, self);
+    sendEvent(path, QStringLiteral("org.a11y.atspi.Event.Focus"), QStringLiteral("Focus"), QString(),
+              0, self);
+    last = {QAccessible::uniqueId(iface), path, iface->object(), iface->object() != nullptr};
+    if (!justFocused() && qApp)
+        QMetaObject::invokeMethod(qApp, [] { justFocused() = nullptr; }, Qt::QueuedConnection);
+    justFocused() = iface->object();
+    return true;
 }
 
 // Orca takes a window's deactivation as the end of the focus, and may then
@@ -140,8 +250,12 @@ class DeactivationFilter final : public QObject {
 public:
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        return event->type() == QEvent::WindowDeactivate && event->spontaneous()
-               && notActiveWindow(target)
+        if (event->type() != QEvent::WindowDeactivate)
+            return false;
+        // A window closed for good, or one of a program that is ending.
+        if (target->isWidgetType() && target->property(ClosedMark).toBool())
+            return true;
+        return event->spontaneous() && notActiveWindow(target)
                // Being hidden: Qt marks a window hidden before it takes the
                // activation away.
                && static_cast<QWidget*>(target)->testAttribute(Qt::WA_WState_Hidden);
@@ -187,7 +301,7 @@ bool sendTextChange(QAccessibleEvent* event)
 // Qt calls it only while a screen reader listens.
 void handleUpdate(QAccessibleEvent* event)
 {
-    if (beforeFirstShow(event))
+    if (silentWindow(event) || fromReplacing(event))
         return;
     if (deactivationOfInactive(event))
         return;
@@ -199,6 +313,10 @@ void handleUpdate(QAccessibleEvent* event)
     case QAccessible::NameChanged:
     case QAccessible::DescriptionChanged:
         if (!sendTextChange(event))
+            forwardToQt(event);
+        return;
+    case QAccessible::Focus:
+        if (!sendFocus(event->accessibleInterface()))
             forwardToQt(event);
         return;
     case QAccessible::ValueChanged: {
@@ -215,6 +333,44 @@ void handleUpdate(QAccessibleEvent* event)
 }
 
 }  // namespace
+
+void markClosed(QWidget* window)
+{
+    window->setProperty(ClosedMark, true);
+}
+
+namespace {
+
+QString accessibleText(QWidget* box)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
+    return text ? text->text(0, text->characterCount()) : QString();
+}
+
+}  // namespace
+
+void replaceText(QWidget* box, const std::function<void()>& setText)
+{
+    const bool focused = box->hasFocus() && box->window()->isActiveWindow();
+    const QString before = focused ? accessibleText(box) : QString();
+    const QPointer<QObject> outer = replacing();
+    replacing() = box;
+    setText();
+    replacing() = outer;
+    if (!focused || accessibleText(box) == before)
+        return;
+    QWidget* window = formWindowOf(box);
+    if (window && window->property(ClosedMark).toBool())
+        return;
+    // A box that keeps the focus: a screen reader takes the same object
+    // taking the focus again for no change, so the box is given a new
+    // accessible object, and that one takes the focus.
+    if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(box))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    QAccessibleEvent focus(box, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
 
 bool sendsNameChanges()
 {

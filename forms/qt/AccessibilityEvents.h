@@ -5,9 +5,14 @@
 // A form's window announces nothing before it is first shown, so the
 // placeholders and captions set while it is built and while its Load runs
 // never reach the screen reader; nor does its deactivation while it closes
-// or is not yet active (the .cpp file tells why). A drop-down list changed
-// by the keyboard also reports the entry as its active descendant, so that
-// the new entry is spoken.
+// or is not yet active (the .cpp file tells why), nor anything once it is
+// closed for good or the program ends, when its objects are about to go. A
+// drop-down list changed by the keyboard also reports the entry as its
+// active descendant, so that the new entry is spoken, unless the focus has
+// just come back to it. The focus events are sent here, in the form of
+// Qt's bridge, so that the object that lost the focus is told only while
+// it is there; a text box given a new text by the program sends no text or
+// caret event for it (Accessibility.h, replaceText).
 //
 // Before Qt 6.8 the AT-SPI bridge sends the changed object instead of the new
 // text with a name or description change, so the forms layer sends those

@@ -8,6 +8,8 @@ namespace forms::accessibility {
 
 // A form's top-level window.
 inline constexpr const char* WindowMark = "vorbixFormWindow";
+// A form's window that has been closed for good: it says nothing more.
+inline constexpr const char* ClosedMark = "vorbixClosedWindow";
 // A multi-line text box whose paragraphs a screen reader reads whole.
 inline constexpr const char* ReadWholeMark = "vorbixReadWhole";
 

@@ -3,12 +3,14 @@
 
 #include "forms/FormData.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -50,9 +52,15 @@ CommandButton::CommandButton(QWidget* parent) : QPushButton(parent) {}
 
 void CommandButton::pressByAccessKey(bool shared)
 {
-    if (shared && (focusPolicy() & Qt::TabFocus))
-        setFocus(Qt::ShortcutFocusReason);
+    // The focus moves once the click is over, where the click has left it
+    // where it was and the button still shown: a button whose click closes
+    // its window tells a screen reader of no focus that is gone at once.
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    const QPointer<CommandButton> self(this);
     click();
+    if (shared && self && isVisible() && (focusPolicy() & Qt::TabFocus)
+        && QApplication::focusWidget() == before)
+        setFocus(Qt::ShortcutFocusReason);
 }
 
 bool CommandButton::event(QEvent* event)

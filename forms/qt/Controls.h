@@ -24,7 +24,8 @@ public:
 
     // Clicks the button at once (Qt would show it pressed for 100 ms
     // first). For a key that a menu-bar item shares, the focus moves to the
-    // button too, as Qt moves it for a shared key.
+    // button too, as Qt moves it for a shared key: after the click, unless
+    // the click moved the focus itself or closed the window.
     void pressByAccessKey(bool shared);
 
 protected:

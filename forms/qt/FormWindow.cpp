@@ -10,7 +10,9 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -51,6 +53,7 @@ void FormWindow::applyDesignSize()
 void FormWindow::closeFromCode()
 {
     closingFromCode_ = true;
+    accessibility::markClosed(this);
     hide();
     closingFromCode_ = false;
     events_ = nullptr;
@@ -216,7 +219,10 @@ void QtWindow::setText(ControlKey key, std::string_view text)
     // view back at the start, and an auto-sized label fits itself again.)
     if (qobject_cast<QAbstractButton*>(w) && textOf(w) == t)
         return;
-    setTextOf(w, t);
+    if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLineEdit*>(w))
+        accessibility::replaceText(w, [w, &t] { setTextOf(w, t); });
+    else
+        setTextOf(w, t);
 }
 
 Bounds QtWindow::bounds(ControlKey key) const

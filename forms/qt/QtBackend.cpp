@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/qt/QtBackend.h"
 
+#include "forms/qt/Accessibility.h"
+
 #include "forms/Form.h"
 #include "forms/qt/Builder.h"
 #include "forms/qt/Fonts.h"
@@ -76,6 +78,10 @@ int QtBackend::run()
 
 void QtBackend::quit(int status)
 {
+    // The windows go with the program: they tell a screen reader nothing
+    // more on the way.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        accessibility::markClosed(w);
     QCoreApplication::exit(status);
 }
 

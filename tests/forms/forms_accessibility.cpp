@@ -6,9 +6,10 @@
 // order, and the tree lists them in that order too; an option's group is
 // its shown options; a menu is named by its caption and its items are
 // checkable; a drop-down list is labelled and its entry is its list's
-// selected item. What the forms layer answers on the accessibility bus in
-// front of Qt's bridge, and the name and description changes that go there,
-// are read back on a private bus.
+// selected item. A text box given a new text while it has the focus is a
+// new accessible object. What the forms layer answers on the accessibility
+// bus in front of Qt's bridge, and the name and description changes and
+// the focus that go there, are read back on a private bus.
 #include "forms/qt/AccessibilityEvents.h"
 #include "forms/qt/AccessibilityGroups.h"
 #include "forms/Form.h"
@@ -217,6 +218,23 @@ QAccessibleInterface* accessibleOf(QWidget* w)
 }
 
 
+// The focus events sent on the bus, in order: "+path" where an object gains
+// the focus, "-path" where it loses it, "focus path" for the focus event.
+class FocusListener : public QObject {
+    Q_OBJECT
+public:
+    QStringList seen;
+
+public slots:
+    void onState(const QDBusMessage& m)
+    {
+        const QList<QVariant> args = m.arguments();
+        if (!args.isEmpty() && args.at(0).toString() == QLatin1String("focused"))
+            seen << (args.at(1).toInt() ? QStringLiteral("+") : QStringLiteral("-")) + m.path();
+    }
+    void onFocus(const QDBusMessage& m) { seen << QStringLiteral("focus ") + m.path(); }
+};
+
 // Stands in for Qt's bridge on a private bus: answers every call with 999.
 class StubBridge final : public QDBusVirtualObject {
 public:
@@ -307,6 +325,9 @@ private slots:
     void bridgeAnswers();
     void changesCarryTheirTexts();
     void inFrontOnceActive();
+    void newTextInFocusedBoxIsNewObject_data();
+    void newTextInFocusedBoxIsNewObject();
+    void focusLeavesOnlyWhatIsThere();
 
 private:
     std::unique_ptr<Runtime> runtime_;
@@ -604,6 +625,110 @@ void TstAccessibility::inFrontOnceActive()
     QAccessible::setActive(false);
     bus.qt.unregisterObject(objects, QDBusConnection::UnregisterTree);
     QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+}
+
+// The question box that keeps the focus while a new question is put in it
+// becomes a new object for a screen reader, which would take the same
+// object taking the focus again for no change; a box without the focus, or
+// the same text again, keeps its object.
+void TstAccessibility::newTextInFocusedBoxIsNewObject_data()
+{
+    QTest::addColumn<bool>("boxFocused");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("newObject");
+    const QString asked = QStringLiteral("あなたはこれを、食べたことはありますか？");
+    const QString next = QStringLiteral("あなたはこれを、見たことがありますか？");
+    QTest::newRow("focused, a new question") << true << next << true;
+    QTest::newRow("focused, the same question") << true << asked << false;
+    QTest::newRow("an option focused, a new question") << false << next << false;
+}
+
+void TstAccessibility::newTextInFocusedBoxIsNewObject()
+{
+    QFETCH(bool, boxFocused);
+    QFETCH(QString, text);
+    QFETCH(bool, newObject);
+    AskedForm f(*runtime_);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(forms::widgetOf(f)));
+    QWidget* box = forms::controlOf(f, Qx::Text1);
+    if (boxFocused)
+        f.setFocus(Qx::Text1);
+    else
+        f.setFocus({Qx::Op, 1});
+    QCOMPARE(box->hasFocus(), boxFocused);
+    const QAccessible::Id before = QAccessible::uniqueId(accessibleOf(box));
+    f.setText(Qx::Text1, text.toStdString());
+    QCOMPARE(f.text(Qx::Text1), text.toStdString());
+    QCOMPARE(QAccessible::uniqueId(accessibleOf(box)) != before, newObject);
+    QCOMPARE(accessibleOf(box)->text(QAccessible::Value), text);
+}
+
+QString busPath(QWidget* w)
+{
+    return QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(accessibleOf(w)));
+}
+
+// The forms layer sends the focus itself: the object that had it loses it
+// and the new one gains it, but an object that is gone, or whose window has
+// closed for good, is not told of it (a screen reader would find it gone).
+void TstAccessibility::focusLeavesOnlyWhatIsThere()
+{
+    PrivateBus bus(QStringLiteral("listening"));
+    QVERIFY2(bus.started(), "dbus-daemon did not start (install dbus)");
+    QVERIFY(bus.connected());
+    FocusListener listener;
+    QVERIFY(bus.other.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                              QStringLiteral("StateChanged"), &listener, SLOT(onState(QDBusMessage))));
+    QVERIFY(bus.other.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Focus"),
+                              QStringLiteral("Focus"), &listener, SLOT(onFocus(QDBusMessage))));
+    const auto settled = [&bus] {
+        bus.qt.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+        QCoreApplication::processEvents();
+    };
+
+    auto closing = std::make_unique<AskedForm>(*runtime_);
+    AskedForm f(*runtime_);
+    closing->show();
+    f.show();
+    // What Qt sends itself as the windows become active is over.
+    QVERIFY(QTest::qWaitForWindowActive(forms::widgetOf(f)));
+    settled();
+    QWidget* gone = forms::controlOf(*closing, Qx::Command1);
+    QWidget* option = forms::controlOf(f, Qx::Op, 1);
+    QWidget* box = forms::controlOf(f, Qx::Text1);
+    const QString gonePath = busPath(gone), optionPath = busPath(option), oldBox = busPath(box);
+    const qsizetype from = listener.seen.size();
+    deliver(gone, QAccessible::Focus);
+    closing->close();
+    deliver(option, QAccessible::Focus);
+    deliver(box, QAccessible::Focus);
+    // The box is given a new object, as when a new question is put in it
+    // while it has the focus: the old one is gone.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessibleOf(box)));
+    deliver(box, QAccessible::Focus);
+    const QString newBox = busPath(box);
+    QVERIFY(newBox != oldBox);
+    settled();
+    QTRY_VERIFY(listener.seen.size() - from >= 9);
+    settled();
+    // The events of these four objects, in order.
+    QStringList seen;
+    for (const QString& e : listener.seen.mid(from))
+        for (const QString& path : {gonePath, optionPath, oldBox, newBox})
+            if (e.endsWith(path) && e.size() - path.size() <= 6)
+                seen << e;
+    const QStringList expected{
+        "+" + gonePath, "focus " + gonePath,
+        "+" + optionPath, "focus " + optionPath,
+        "-" + optionPath, "+" + oldBox, "focus " + oldBox,
+        "+" + newBox, "focus " + newBox,
+    };
+    if (!seen.isEmpty() && seen.first().startsWith(QLatin1Char('-')))
+        seen.removeFirst();   // what had the focus before the test's own
+    QCOMPARE(seen, expected);
 }
 
 QTEST_MAIN(TstAccessibility)
