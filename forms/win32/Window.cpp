@@ -12,6 +12,7 @@
 #include <commctrl.h>
 #include <initguid.h> // the GUIDs of oleacc.h defined here
 #include <oleacc.h>
+#include <uxtheme.h>
 
 namespace forms::win32 {
 namespace {
@@ -496,6 +497,12 @@ void Window::createControls()
                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(controlId)), instance(), nullptr);
         if (it.hwnd == nullptr)
             throw std::runtime_error(std::string("form ") + data_.name + ": control " + c.name + " could not be made");
+        if (c.kind == Kind::Frame)
+            // A themed group box draws its caption in the theme's colour,
+            // whatever the system's colours are (black on a dark scheme's
+            // black); drawn without the theme it takes the colours that
+            // WM_CTLCOLORSTATIC gives, as the labels do.
+            ::SetWindowTheme(it.hwnd, L" ", L" ");
         if (isMultiLineTextBox(c)) {
             // Its TextView, hidden until a text needs it.
             registerTextView();

@@ -6,7 +6,7 @@ player sees it on a Windows set up otherwise, MODE being
   no-japanese   no Japanese font at all (fontconfig given DejaVu only)
 A whole game by keys, the rules window opened by Alt+H and by Enter on its
 button after it was closed, each window's text checked in the screenshots:
-every label, button, option and text box that is checked shows pixels that
+every label, button, option, frame caption and text box that is checked shows pixels that
 stand out from the control's background by a contrast ratio of 3:1 at
 least (with no Japanese font, the title window's Latin labels; elsewhere
 the boxes of the missing glyphs count too), and the rules window's drop-down list keeps about
@@ -29,6 +29,8 @@ from win32_game import Game, controls, fields              # noqa: E402
 
 MODES = {"dark": {"scheme": "dark"}, "no-japanese": {"fonts": "latin"}}
 LATIN = ("Vorbix", "Version 1.2", "By:Vok")
+# The result window's frame.
+FRAME = "あなたの回答"
 # Text pixels a control's text shows at least (a few letters at 9 pt).
 LEAST = 20
 
@@ -88,8 +90,14 @@ class Looks:
             klass, text, (x, y, cw_, ch_), flags = fields(line)
             if "hidden" in flags or not wanted(klass, text):
                 continue
-            # Inside the control's border (a text box's scroll bar left out).
-            rect = Rect(cw_ - (24 if klass == "Edit" else 4), ch_ - 4, ox + x + 2, oy + y + 2)
+            if klass == "Button" and text == FRAME:
+                # A frame's caption: where it breaks the frame's top border,
+                # from 8 px in (the border and the labels inside left out;
+                # the run is at 96 DPI).
+                rect = Rect(60, 14, ox + x + 8, oy + y)
+            else:
+                # Inside the control's border (a text box's scroll bar left out).
+                rect = Rect(cw_ - (24 if klass == "Edit" else 4), ch_ - 4, ox + x + 2, oy + y + 2)
             n, background = text_pixels(image, rect)
             if n < LEAST:
                 raise Failure(f"{title}: '{text}' ({klass}) shows {n} text pixels on {background}, "
@@ -100,7 +108,7 @@ class Looks:
         w.log(f"{title}: text pixels: {', '.join(checked)}")
 
     def wanted(self, klass, text):
-        return klass in ("Static", "Button", "Edit") and text != "あなたの回答"
+        return klass in ("Static", "Button", "Edit")
 
 
 def default_buttons(dump):

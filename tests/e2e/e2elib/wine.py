@@ -265,8 +265,19 @@ class WineRun:
             with open(regs[-1], "w", encoding="utf-16", newline="\r\n") as f:
                 f.write(font_links_reg())
         for r in regs:
-            if self.wine_tool("regedit", "/S", windows_path(r), timeout=None).returncode != 0:
-                raise Failure(f"the prefix's settings could not be written ({os.path.basename(r)})")
+            # A loaded machine has seen regedit fail once on a new prefix
+            # and work at once after: a second try, after the Wine server
+            # has settled, before the run fails with what regedit said.
+            for attempt in (1, 2):
+                done = self.wine_tool("regedit", "/S", windows_path(r), timeout=None)
+                if done.returncode == 0:
+                    break
+                self.log(f"regedit {os.path.basename(r)}: exit status {done.returncode} (try {attempt})"
+                         f"\n{done.stdout}{done.stderr}")
+                self.tool(self.wineserver, "-w", timeout=None)
+            else:
+                raise Failure(f"the prefix's settings could not be written ({os.path.basename(r)}): "
+                              f"regedit's exit status {done.returncode}\n{done.stdout}{done.stderr}")
         self.tool(self.wineserver, "-w", timeout=None)
         self.display = x11.start_xvfb(self.processes, self.work, self.env, self.log)
         self.env["DISPLAY"] = self.display
