@@ -324,6 +324,7 @@ private slots:
     void textBoxLines_data();
     void textBoxLines();
     void lockedTextBox();
+    void longTextIsWhole();
     void scrollBars();
 
     void listPositionRaisesClick();
@@ -1295,6 +1296,44 @@ void TstForms::textBoxLines()
             QCOMPARE(e->document()->findBlockByNumber(i).text(), lines[i]);
         QCOMPARE(QString::fromStdString(f.text(box)), text);
     }
+}
+
+// A text of many screenfuls: the text box shows its start at once and takes
+// the rest while idle, but whatever reads or scrolls it meets the whole text.
+void TstForms::longTextIsWhole()
+{
+    constexpr int Lines = 40000;
+    QString text;
+    for (int i = 0; i < Lines; ++i)
+        text += QStringLiteral("第%1行\r\n").arg(i);
+    text += QStringLiteral("最後");
+    TestForm f(rt());
+    f.show();
+    auto* e = forms::controlOf<QPlainTextEdit>(f, Fx::Text1);
+    QVERIFY(support::activate(f));
+
+    // Read back at once: whole.
+    f.setText(Fx::Text1, text.toStdString());
+    QCOMPARE(e->document()->firstBlock().text(), QStringLiteral("第0行"));
+    QCOMPARE(QString::fromStdString(f.text(Fx::Text1)), text);
+    QCOMPARE(e->document()->blockCount(), Lines + 1);
+
+    // Ctrl+End at once goes to the very end.
+    f.setText(Fx::Text1, text.toStdString());
+    e->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(e->textCursor().block().text(), QStringLiteral("最後"));
+
+    // Left alone, the text box gets all of it; a shorter text set meanwhile
+    // replaces it whole.
+    f.setText(Fx::Text1, text.toStdString());
+    QTRY_COMPARE_WITH_TIMEOUT(e->document()->blockCount(), Lines + 1, 60000);
+    QCOMPARE(e->document()->lastBlock().text(), QStringLiteral("最後"));
+    f.setText(Fx::Text1, text.toStdString());
+    f.setText(Fx::Text1, "短い\r\n文");
+    QTest::qWait(50);
+    QCOMPARE(e->document()->blockCount(), 2);
+    QCOMPARE(QString::fromStdString(f.text(Fx::Text1)), QStringLiteral("短い\r\n文"));
 }
 
 void TstForms::lockedTextBox()
