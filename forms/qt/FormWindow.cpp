@@ -57,7 +57,7 @@ QString toQString(std::string_view utf8)
     // not written is never touched.
     QString text(size, Qt::Uninitialized);
     preferLargePages(text.data(), utf8.size() * sizeof(QChar));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QChar* end = decoder.appendToBuffer(text.data(), QByteArrayView(utf8.data(), size));
     text.truncate(end - text.constData());
     return text;

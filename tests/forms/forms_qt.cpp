@@ -325,6 +325,7 @@ private slots:
     void textBoxLines();
     void lockedTextBox();
     void longTextIsWhole();
+    void largeTextDecodesAsShortOne();
     void scrollBars();
 
     void listPositionRaisesClick();
@@ -1334,6 +1335,29 @@ void TstForms::longTextIsWhole()
     QTest::qWait(50);
     QCOMPARE(e->document()->blockCount(), 2);
     QCOMPARE(QString::fromStdString(f.text(Fx::Text1)), QStringLiteral("短い\r\n文"));
+}
+
+// A text of megabytes is turned into the widgets' text another way than a
+// short one: it reads the same, a byte-order mark, broken and cut-off
+// sequences included.
+void TstForms::largeTextDecodesAsShortOne()
+{
+    // A byte-order mark, a byte that starts nothing, a sequence broken off
+    // by an ASCII letter; at the very end, one cut off.
+    const std::string edges = "\xEF\xBB\xBF" "a\xFF" "b\xC3" "c";
+    const std::string cutOff = "\xE3\x81";
+    const std::string shown = "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c";
+    const std::string cutOffShown = "\xEF\xBF\xBD\xEF\xBF\xBD";
+    std::string filler;
+    while (filler.size() < (std::size_t{5} << 20))
+        filler += std::string(62, 'x') + "\r\n";
+    TestForm f(rt());
+    f.show();
+    f.setText(Fx::Text1, edges + cutOff);
+    QCOMPARE(QByteArray::fromStdString(f.text(Fx::Text1)), QByteArray::fromStdString(shown + cutOffShown));
+    // A mark inside the text is a character (U+FEFF) like any other.
+    f.setText(Fx::Text1, edges + filler + edges + cutOff);
+    QVERIFY(f.text(Fx::Text1) == shown + filler + "\xEF\xBB\xBF" + shown + cutOffShown);
 }
 
 void TstForms::lockedTextBox()
