@@ -22,7 +22,7 @@ template <bool Lines>
 void decodeInto(std::string_view bytes, std::u16string& out)
 {
     const std::size_t start = out.size();
-    out.resize(start + bytes.size()); // at most one code unit per byte
+    resizeForWriting(out, start + bytes.size()); // at most one code unit per byte
     char16_t* dst = out.data() + start;
 
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -5,6 +5,7 @@
 // reasons a rules file is refused, and the one section that explains them.
 
 #include "rules_reader/RulesReader.h"
+#include "rules_reader/Unicode.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -41,13 +42,13 @@ template <class Read>
 Failure readAtMostLimit(std::size_t size, std::string& bytes, Read read)
 {
     constexpr std::size_t hardCap = MaxRulesFileBytes + 1;
-    bytes.resize(std::min(size, MaxRulesFileBytes) + 1);
+    resizeForWriting(bytes, std::min(size, MaxRulesFileBytes) + 1);
     std::size_t got = 0;
     for (;;) {
         if (got == bytes.size()) {
             if (bytes.size() == hardCap)
                 break;
-            bytes.resize(std::min(hardCap, bytes.size() * 2));
+            resizeForWriting(bytes, std::min(hardCap, bytes.size() * 2));
         }
         const auto n = read(bytes.data() + got, bytes.size() - got);
         if (n < 0)

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace rules {
 
 bool makeRoomForLoneEnds(std::u16string& out, char16_t*& dst, std::size_t rest)
@@ -418,14 +422,45 @@ void appendShownPlace(std::string_view bytes, std::u16string& out)
     out.push_back(u'\u2069'); // PDI
 }
 
+void preferLargePages(void* data, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (at + Large - 1) & ~(Large - 1);
+    const std::uintptr_t end = (at + bytes) & ~(Large - 1);
+    if (bytes >= 2 * Large && end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 std::string encodeUtf8(std::u16string_view chars)
 {
-    // Written through a pointer into room for the longest encoding, three
-    // bytes a UTF-16 unit, then cut to size: appending byte by byte costs
-    // several times as much on a text of megabytes.
-    std::string out(chars.size() * 3, '\0');
-    char* dst = out.data();
+    // Written through a pointer into room made once for the exact length,
+    // counted first: appending byte by byte costs several times as much on
+    // a text of megabytes, and room for the longest encoding (three bytes a
+    // UTF-16 unit) would be written three times over for ASCII.
     const std::size_t n = chars.size();
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c < 0x80) {
+            length += 1;
+        } else if (c < 0x800) {
+            length += 2;
+        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
+            length += 4;
+            ++i;
+        } else {
+            length += 3;
+        }
+    }
+    std::string out;
+    resizeForWriting(out, length);
+    char* dst = out.data();
     for (std::size_t i = 0; i < n; ++i) {
         char32_t c = chars[i];
         if (c < 0x80) {

@@ -109,7 +109,8 @@ std::string displayText(std::u16string_view text)
     // separator), at most one closer for each character that opens
     // something, and a separator in front of each further piece of a line.
     const auto n = static_cast<std::ptrdiff_t>(text.size());
-    std::u16string out(static_cast<std::size_t>(2 * n + n / ShortestPiece + 1), u'\0');
+    std::u16string out;
+    rules::resizeForWriting(out, static_cast<std::size_t>(2 * n + n / ShortestPiece + 1));
     char16_t* const begin = out.data();
     char16_t* dst = begin;
     char16_t* paragraph = begin; // where the paragraph being written begins

@@ -77,6 +77,13 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void rest()
+{
+    settle();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
+    settle();
+}
+
 long residentKiB()
 {
     std::ifstream status("/proc/self/status");

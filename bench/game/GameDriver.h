@@ -53,6 +53,11 @@ bool playToResult(Program& program, unsigned seed);
 // paints included, then the deletion of closed windows.
 void settle();
 
+// The program left idle until it has nothing more to do (at most half a
+// second): what it appends to a text box while idle, say, done before the
+// next step is timed.
+void rest();
+
 // VmRSS of this process, in KiB (0 when /proc is not there).
 long residentKiB();
 

@@ -25,6 +25,7 @@
 #include "fixtures/HostileRules.h"
 #include "screens/Program.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -46,6 +47,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMs = 1000.0;
+constexpr double kTwoFramesMs = 33.0;
 constexpr double kEmptyLinesGoal = 1.5;
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -67,7 +69,22 @@ double openRulesWindow(Program& program)
     forms::widgetOf(program.thelp)->grab();
     const auto t1 = Clock::now();
     forms::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
+    bench::rest();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// With the window open, picks entry `index` of its list of sections as the
+// player does and paints the window; gives the time in ms.
+double switchSection(Program& program, int index)
+{
+    auto* list = forms::controlOf<QComboBox>(program.thelp, THELPControl::Combo1);
+    const auto t0 = Clock::now();
+    list->setCurrentIndex(index);
+    Q_EMIT list->activated(index);
     bench::settle();
+    forms::widgetOf(program.thelp)->grab();
+    const auto t1 = Clock::now();
+    bench::rest();
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
@@ -108,6 +125,7 @@ int measureMemory(bench::BenchApplication& bench, const Case& c)
     if (!program.thelp.isVisible())
         return 2;
     forms::widgetOf(program.thelp)->grab();
+    bench::rest();
     sample(1);
     forms::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
     bench::settle();
@@ -226,28 +244,71 @@ int main(int argc, char* argv[])
                 times[c].push_back(ms);
         }
     }
+    // Switching into a large section: a file whose first section is a line
+    // and whose second holds 1 MiB, the window open on the first; the
+    // second picked from the list, then the first again (not timed).
+    std::string switchFile = "#A\r\nline\r\n";
+    switchFile += bench::ordinaryLines(std::size_t{1} << 20, 1);
+    std::vector<double> switches;
+    if (argc <= 2 || QStringLiteral("switching into 1 MiB").contains(QString::fromLocal8Bit(argv[2]))) {
+        if (!hostile::place({QString(), hostile::Kind::File, fromStd(switchFile)}, here))
+            return 2;
+        forms::controlOf<QPushButton>(program.form1, Form1Control::Command3)->click();
+        bench::rest();
+        for (int r = -1; r < rounds; ++r) {
+            const double ms = switchSection(program, 1);
+            switchSection(program, 0);
+            if (r >= 0)
+                switches.push_back(ms);
+        }
+        forms::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
+        bench::rest();
+    }
+
     std::vector<double> medians;
-    for (auto& t : times)
+    std::vector<double> p95s;
+    for (auto& t : times) {
         medians.push_back(bench::percentile(t, 50));
+        p95s.push_back(bench::percentile(t, 95));
+    }
 
     bool ok = true;
     const double reference = medians[0];
-    std::printf("Opening the rules window, median of %d rounds (offscreen):\n", rounds);
-    std::printf("  %-34s %10s %9s %9s\n", "rules file", "bytes", "ms", "ratio");
+    std::printf("Opening the rules window, %d rounds (offscreen):\n", rounds);
+    std::printf("  %-34s %10s %9s %9s %9s\n", "rules file", "bytes", "median ms", "p95 ms", "ratio");
     double slowest = 0;
     QString slowestName;
+    double slowestP95 = 0;
+    QString slowestP95Name;
     for (std::size_t c = 0; c < cases.size(); ++c) {
         const qsizetype size = cases[c].file.kind == hostile::Kind::File ? cases[c].file.bytes.size() : 0;
-        std::printf("  %-34s %10lld %9.1f %9.2f\n", qPrintable(cases[c].name), static_cast<long long>(size),
-                    medians[c], medians[c] / reference);
+        std::printf("  %-34s %10lld %9.1f %9.1f %9.2f\n", qPrintable(cases[c].name), static_cast<long long>(size),
+                    medians[c], p95s[c], medians[c] / reference);
         if (size <= hostile::kLimit && medians[c] > slowest) {
             slowest = medians[c];
             slowestName = cases[c].name;
+        }
+        if (size <= hostile::kLimit && p95s[c] > slowestP95) {
+            slowestP95 = p95s[c];
+            slowestP95Name = cases[c].name;
+        }
+    }
+    if (!switches.empty()) {
+        const double median = bench::percentile(switches, 50);
+        const double p95 = bench::percentile(switches, 95);
+        std::printf("  %-34s %10zu %9.1f %9.1f %9.2f\n", "switching into 1 MiB", switchFile.size(), median, p95,
+                    median / reference);
+        if (p95 > slowestP95) {
+            slowestP95 = p95;
+            slowestP95Name = QStringLiteral("switching into 1 MiB");
         }
     }
     std::printf("  slowest within the size limit: %s, %.1f ms (goal < %.0f ms): %s\n", qPrintable(slowestName),
                 slowest, kGoalMs, slowest < kGoalMs ? "ok" : "MISSED");
     ok = ok && slowest < kGoalMs;
+    std::printf("  slowest p95 within the size limit: %s, %.1f ms (goal <= %.0f ms, two frames): %s\n",
+                qPrintable(slowestP95Name), slowestP95, kTwoFramesMs, slowestP95 <= kTwoFramesMs ? "ok" : "MISSED");
+    ok = ok && slowestP95 <= kTwoFramesMs;
 
     std::printf("\nPer MiB:      ordinary lines   empty lines   empty/ordinary per byte\n");
     double worst = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/qt/AccessibilityText.h"
 
+#include "forms/qt/Controls.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPlainTextEdit>
@@ -132,7 +134,14 @@ public:
     }
 
 private:
-    QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(widget()); }
+    // The text box with all of its text: a long one is appended a part at a
+    // time, and what is read must be whole.
+    QPlainTextEdit* edit() const
+    {
+        auto* e = static_cast<QPlainTextEdit*>(widget());
+        finishText(e);
+        return e;
+    }
     int clamp(int position) const { return std::clamp(position, 0, characterCount()); }
 };
 

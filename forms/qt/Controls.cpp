@@ -8,9 +8,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAccessible>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -22,9 +26,134 @@ namespace {
 QString toEditorText(const QString& text)
 {
     QString t = text;
+    if (!t.contains(QLatin1Char('\r')))
+        return t;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t;
+}
+
+// A text box is given a long text a part at a time: at once as much as any
+// screenful shows, and the rest appended in slices of about a millisecond
+// while the program is idle, so that the window shows it at once however
+// long it is. Whatever could reach the part not yet appended (a key, the
+// mouse wheel or a click on the text box or its scroll bar, the text read
+// back, a screen reader asking for it) has the rest appended first, so that
+// scrolling and reading always meet the whole text.
+constexpr qsizetype FirstChars = 128 * 1024;
+constexpr qsizetype SliceChars = 64 * 1024;
+const char* const PendingName = "vorbixPendingText";
+
+// Where a part of text that starts at `from` ends: after the last line or
+// paragraph end within `chars` characters, else after `chars` characters
+// (never between the two halves of a surrogate pair), else at the end.
+qsizetype partEnd(const QString& text, qsizetype from, qsizetype chars)
+{
+    if (text.size() - from <= chars)
+        return text.size();
+    const qsizetype limit = from + chars;
+    for (qsizetype at = limit; at > from + chars / 2; --at) {
+        const QChar c = text.at(at - 1);
+        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator)
+            return at;
+    }
+    return text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+}
+
+class PendingText final : public QObject {
+public:
+    PendingText(QPlainTextEdit* edit, QString text, qsizetype from)
+        : QObject(edit), edit_(edit), text_(std::move(text)), at_(from)
+    {
+        setObjectName(QLatin1String(PendingName));
+        edit_->installEventFilter(this);
+        edit_->viewport()->installEventFilter(this);
+        edit_->verticalScrollBar()->installEventFilter(this);
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, &PendingText::appendSlice);
+        timer_.start();
+    }
+
+    // Appends all that is left and goes.
+    void finish()
+    {
+        append(text_.size());
+        done();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            finish();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void appendSlice()
+    {
+        append(partEnd(text_, at_, SliceChars));
+        if (at_ == text_.size())
+            done();
+    }
+
+    void append(qsizetype end)
+    {
+        if (end <= at_)
+            return;
+        QTextCursor c(edit_->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringView(text_).sliced(at_, end - at_).toString());
+        at_ = end;
+    }
+
+    void done()
+    {
+        timer_.stop();
+        edit_->removeEventFilter(this);
+        edit_->viewport()->removeEventFilter(this);
+        edit_->verticalScrollBar()->removeEventFilter(this);
+        text_ = QString();
+        deleteLater();
+        setObjectName(QString());
+    }
+
+    QPlainTextEdit* edit_;
+    QString text_;
+    qsizetype at_;
+    QTimer timer_;
+};
+
+PendingText* pendingTextOf(const QPlainTextEdit* edit)
+{
+    return static_cast<PendingText*>(
+        edit->findChild<QObject*>(QLatin1String(PendingName), Qt::FindDirectChildrenOnly));
+}
+
+void setEditorText(QPlainTextEdit* edit, const QString& text)
+{
+    if (PendingText* pending = pendingTextOf(edit)) {
+        pending->setObjectName(QString());
+        delete pending;
+    }
+    QString t = toEditorText(text);
+    // While a screen reader listens, every part appended would be told to
+    // it as text inserted: the text is then set whole.
+    if (t.size() <= FirstChars + SliceChars || QAccessible::isActive()) {
+        edit->setPlainText(t);
+        return;
+    }
+    const qsizetype first = partEnd(t, 0, FirstChars);
+    edit->setPlainText(QStringView(t).first(first).toString());
+    new PendingText(edit, std::move(t), first);
 }
 
 QString fromEditorText(const QString& text)
@@ -268,12 +397,18 @@ void setTextOf(QWidget* w, const QString& text)
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(text);
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
-        e->setPlainText(toEditorText(text));
+        setEditorText(e, text);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(text);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setTitle(text);
     }
+}
+
+void finishText(const QPlainTextEdit* edit)
+{
+    if (PendingText* pending = pendingTextOf(edit))
+        pending->finish();
 }
 
 QString textOf(const QWidget* w)
@@ -282,8 +417,10 @@ QString textOf(const QWidget* w)
         return l->text();
     if (auto* b = qobject_cast<const QAbstractButton*>(w))
         return b->text();
-    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) {
+        finishText(e);
         return fromEditorText(e->toPlainText());
+    }
     if (auto* e = qobject_cast<const QLineEdit*>(w))
         return e->text();
     if (auto* g = qobject_cast<const QGroupBox*>(w))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -97,5 +98,9 @@ private:
 // with CR LF. Null for a control without text.
 QString textOf(const QWidget* w);
 void setTextOf(QWidget* w, const QString& text);
+
+// A long text given to a multi-line text box is appended to it a part at a
+// time while the program is idle; this appends what is left of it now.
+void finishText(const QPlainTextEdit* edit);
 
 }  // namespace forms

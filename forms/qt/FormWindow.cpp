@@ -14,15 +14,55 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace forms {
 
+namespace {
+
+// Asks the system, where it can, to back the whole large pages inside the
+// `bytes` bytes at `data`, not yet written, with large pages: writing a text
+// of megabytes then costs a few page faults rather than thousands.
+void preferLargePages(void* data, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (at + Large - 1) & ~(Large - 1);
+    const std::uintptr_t end = (at + bytes) & ~(Large - 1);
+    if (bytes >= 2 * Large && end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+}  // namespace
+
 QString toQString(std::string_view utf8)
 {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    constexpr std::size_t LargeText = std::size_t{4} << 20;
+    const auto size = static_cast<qsizetype>(utf8.size());
+    if (utf8.size() < LargeText)
+        return QString::fromUtf8(utf8.data(), size);
+    // Decoded into room for the longest result, in large pages; what is
+    // not written is never touched.
+    QString text(size, Qt::Uninitialized);
+    preferLargePages(text.data(), utf8.size() * sizeof(QChar));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(text.data(), QByteArrayView(utf8.data(), size));
+    text.truncate(end - text.constData());
+    return text;
 }
 
 std::string toUtf8(const QString& text)

@@ -315,6 +315,7 @@ private slots:
     void firstFocusDescribesLabels();
     void paragraphIsOneLine_data();
     void paragraphIsOneLine();
+    void longTextReadWhole();
     void treeIsInReadingOrder_data();
     void treeIsInReadingOrder();
     void optionGroupIsShownOptions_data();
@@ -381,6 +382,25 @@ void TstAccessibility::paragraphIsOneLine()
     int start = -1, end = -1;
     QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), line);
     QCOMPARE(text->text(start, end), line);
+}
+
+// A long text, which the text box takes a part at a time while idle, is
+// read whole at once.
+void TstAccessibility::longTextReadWhole()
+{
+    std::string text;
+    for (int i = 0; i < 30000; ++i)
+        text += "質問の行です。\r\n";
+    text += "最後の行";
+    SpokenForm f(*runtime_);
+    f.show();
+    f.setText(Ax::Text1, text);
+    auto* edit = forms::controlOf<QPlainTextEdit>(f, Ax::Text1);
+    QAccessibleTextInterface* iface = accessibleOf(edit)->textInterface();
+    QVERIFY(iface);
+    const int count = 30000 * 8 + 4;
+    QCOMPARE(iface->characterCount(), count);
+    QCOMPARE(iface->text(count - 4, count), QStringLiteral("最後の行"));
 }
 
 // The tree lists a container's children top to bottom, a row from left to

@@ -324,6 +324,8 @@ private slots:
     void textBoxLines_data();
     void textBoxLines();
     void lockedTextBox();
+    void longTextIsWhole();
+    void largeTextDecodesAsShortOne();
     void scrollBars();
 
     void listPositionRaisesClick();
@@ -1295,6 +1297,67 @@ void TstForms::textBoxLines()
             QCOMPARE(e->document()->findBlockByNumber(i).text(), lines[i]);
         QCOMPARE(QString::fromStdString(f.text(box)), text);
     }
+}
+
+// A text of many screenfuls: the text box shows its start at once and takes
+// the rest while idle, but whatever reads or scrolls it meets the whole text.
+void TstForms::longTextIsWhole()
+{
+    constexpr int Lines = 40000;
+    QString text;
+    for (int i = 0; i < Lines; ++i)
+        text += QStringLiteral("第%1行\r\n").arg(i);
+    text += QStringLiteral("最後");
+    TestForm f(rt());
+    f.show();
+    auto* e = forms::controlOf<QPlainTextEdit>(f, Fx::Text1);
+    QVERIFY(support::activate(f));
+
+    // Read back at once: whole.
+    f.setText(Fx::Text1, text.toStdString());
+    QCOMPARE(e->document()->firstBlock().text(), QStringLiteral("第0行"));
+    QCOMPARE(QString::fromStdString(f.text(Fx::Text1)), text);
+    QCOMPARE(e->document()->blockCount(), Lines + 1);
+
+    // Ctrl+End at once goes to the very end.
+    f.setText(Fx::Text1, text.toStdString());
+    e->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(e->textCursor().block().text(), QStringLiteral("最後"));
+
+    // Left alone, the text box gets all of it; a shorter text set meanwhile
+    // replaces it whole.
+    f.setText(Fx::Text1, text.toStdString());
+    QTRY_COMPARE_WITH_TIMEOUT(e->document()->blockCount(), Lines + 1, 60000);
+    QCOMPARE(e->document()->lastBlock().text(), QStringLiteral("最後"));
+    f.setText(Fx::Text1, text.toStdString());
+    f.setText(Fx::Text1, "短い\r\n文");
+    QTest::qWait(50);
+    QCOMPARE(e->document()->blockCount(), 2);
+    QCOMPARE(QString::fromStdString(f.text(Fx::Text1)), QStringLiteral("短い\r\n文"));
+}
+
+// A text of megabytes is turned into the widgets' text another way than a
+// short one: it reads the same, a byte-order mark, broken and cut-off
+// sequences included.
+void TstForms::largeTextDecodesAsShortOne()
+{
+    // A byte-order mark, a byte that starts nothing, a sequence broken off
+    // by an ASCII letter; at the very end, one cut off.
+    const std::string edges = "\xEF\xBB\xBF" "a\xFF" "b\xC3" "c";
+    const std::string cutOff = "\xE3\x81";
+    const std::string shown = "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c";
+    const std::string cutOffShown = "\xEF\xBF\xBD\xEF\xBF\xBD";
+    std::string filler;
+    while (filler.size() < (std::size_t{5} << 20))
+        filler += std::string(62, 'x') + "\r\n";
+    TestForm f(rt());
+    f.show();
+    f.setText(Fx::Text1, edges + cutOff);
+    QCOMPARE(QByteArray::fromStdString(f.text(Fx::Text1)), QByteArray::fromStdString(shown + cutOffShown));
+    // A mark inside the text is a character (U+FEFF) like any other.
+    f.setText(Fx::Text1, edges + filler + edges + cutOff);
+    QVERIFY(f.text(Fx::Text1) == shown + filler + "\xEF\xBB\xBF" + shown + cutOffShown);
 }
 
 void TstForms::lockedTextBox()

@@ -512,6 +512,10 @@ void TestRulesReader::encodeUtf8_data()
     QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + QLatin1Char('x')
                                          << support::bytes("\xef\xbf\xbdx");
     QTest::newRow("lone low surrogate") << QString(QChar(0xDE00)) << support::bytes("\xef\xbf\xbd");
+    QTest::newRow("high surrogate last") << QStringLiteral("a") + QChar(0xD83D) << support::bytes("a\xef\xbf\xbd");
+    QTest::newRow("two high surrogates, then a low one")
+        << QString::fromUtf16(u"\xD83D\xD83D\xDE00\u00e9")
+        << support::bytes("\xef\xbf\xbd\xf0\x9f\x98\x80\xc3\xa9");
 }
 
 void TestRulesReader::encodeUtf8()
