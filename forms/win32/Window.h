@@ -49,6 +49,7 @@
 
 #include "forms/Backend.h"
 #include "forms/FormData.h"
+#include "forms/Rules.h"
 #include "forms/win32/Fonts.h"
 #include "forms/win32/TextView.h"
 
@@ -84,7 +85,7 @@ inline constexpr std::size_t EditMissingGlyphs = 2048;
 // How many of text's code units font has no glyph for (GetGlyphIndicesW).
 std::size_t missingGlyphs(HWND control, HFONT font, std::wstring_view text);
 
-class Window final : public forms::Window {
+class Window final : public forms::Window, private ControlFacts {
 public:
     // Builds the window hidden, at its table's size for the system's DPI.
     Window(const FormData& data, WindowEvents& events);
@@ -176,6 +177,10 @@ private:
     void applyFont(Item& item);
     void fitLabel(Item& item);
     void fixTabStop(ControlId container);
+    // What the rules (forms/Rules) ask of the window: shown and enabled, and
+    // where a control is now.
+    bool shown(ControlKey key) const override;
+    Bounds place(ControlKey key) const override;
     void paintLines(HDC dc);
     Item& item(ControlKey key);
     const Item& item(ControlKey key) const;
