@@ -160,13 +160,12 @@ void validate(const FormData& data)
             bad(std::string("the container of ") + c.name + " is no frame of the table");
     }
     std::set<ControlKey> menus;
-    for (const Menu& m : data.menus) {
-        if (!menus.insert({m.id.value, m.index}).second)
-            bad(std::string("menu ") + m.name + " is listed twice");
-        if (m.parent.isSet()
-            && std::none_of(data.menus.begin(), data.menus.end(),
-                            [&](const Menu& p) { return !p.parent.isSet() && p.id == m.parent; }))
-            bad(std::string("the parent of menu ") + m.name + " is no item of the menu bar");
+    for (auto m = data.menus.begin(); m != data.menus.end(); ++m) {
+        if (!menus.insert({m->id.value, m->index}).second)
+            bad(std::string("menu ") + m->name + " is listed twice");
+        if (m->parent.isSet()
+            && std::none_of(data.menus.begin(), m, [&](const Menu& p) { return !p.parent.isSet() && p.id == m->parent; }))
+            bad(std::string("the parent of menu ") + m->name + " is no item of the menu bar before it");
     }
 }
 

@@ -78,8 +78,9 @@ std::optional<ControlKey> focusAfterHiding(const FormData& data, ControlKey hidd
 // Whether a table is one that a window can be built from; throws
 // std::logic_error naming the form and the row otherwise: a control or a
 // menu listed twice, a control whose container is no frame of the table, a
-// menu whose parent is no item of the menu bar. The runtime applies it
-// before any backend builds the window.
+// menu whose parent is no item of the menu bar listed before it. The
+// runtime applies it before any backend builds the window, and each backend
+// again before it makes anything.
 void validate(const FormData& data);
 
 // The menu shape: a menu-bar item (no parent) that some item names as its
