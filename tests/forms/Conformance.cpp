@@ -23,18 +23,19 @@ constexpr ControlKey k(Fx c, int index = 0)
     return {static_cast<int>(c), index};
 }
 
-// The options lie in the frame in another order than the table's: Op(1) is
-// shown first, then Op(2), then Op(0). Command2 comes before Label2 in the
+// The table lists the text box after the buttons, yet it comes first in tab
+// order. The options lie in the frame in another order than the table's:
+// Op(1) is shown first, then Op(2), then Op(0). Command2 comes before Label2 in the
 // table, which covers it, and Label3 after Label2, which it half covers.
 const forms::Control fixtureControls[] = {
     {Fx::Label1, 0, forms::Kind::Label, "Label1", 0, 120, 120, 2400, 300, "「これ」は？", {}, {}},
-    {Fx::Text1, 1, forms::Kind::TextBox, "Text1", 0, 120, 480, 3000, 420, "", {}, {}, forms::MultiLine},
     {Fx::Frame1, 2, forms::Kind::Frame, "Frame1", 0, 120, 1020, 3000, 1500, "枠", {}, {}},
     {Fx::Op, 3, forms::Kind::OptionButton, "Op", 0, 120, 1020, 2400, 300, "ウ", {}, {}, 0, Fx::Frame1},
     {Fx::Op, 4, forms::Kind::OptionButton, "Op", 1, 120, 300, 2400, 300, "ア", {}, {}, 0, Fx::Frame1},
     {Fx::Op, 5, forms::Kind::OptionButton, "Op", 2, 120, 660, 2400, 300, "イ", {}, {}, 0, Fx::Frame1},
     {Fx::Command1, 6, forms::Kind::CommandButton, "Command1", 0, 3360, 480, 1500, 420, "&OK", {}, {}},
     {Fx::Command2, 7, forms::Kind::CommandButton, "Command2", 0, 3360, 1020, 1500, 420, "&Cancel", {}, {}},
+    {Fx::Text1, 1, forms::Kind::TextBox, "Text1", 0, 120, 480, 3000, 420, "", {}, {}, forms::MultiLine},
     {Fx::Label2, -1, forms::Kind::Label, "Label2", 0, 3360, 1020, 1500, 900, "下", {}, {}},
     {Fx::Label3, -1, forms::Kind::Label, "Label3", 0, 3360, 1620, 1500, 600, "上", {}, {}},
 };
@@ -281,7 +282,7 @@ void firstResize(Suite& s)
 
 void validation(Suite& s)
 {
-    static const forms::Control twice[] = {fixtureControls[6], fixtureControls[6]};
+    static const forms::Control twice[] = {fixtureControls[5], fixtureControls[5]};  // Command1
     static const forms::Control unknownFrame[] = {
         {Fx::Op, 0, forms::Kind::OptionButton, "Op", 0, 0, 0, 900, 300, "ア", {}, {}, 0, Fx::Frame1}};
     static const forms::Control notAFrame[] = {
