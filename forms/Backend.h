@@ -125,14 +125,9 @@ public:
     // Makes the running run() return `status`.
     virtual void quit(int status) = 0;
 
-    // The folder that holds the running program.
+    // The folder that holds the running program (forms/ExecutableFolder.h
+    // finds it on Linux and Windows).
     virtual std::filesystem::path programFolder() const = 0;
 };
-
-// The folder of the executable that the symlink exeLink names (on Linux
-// /proc/self/exe names the running program's), byte for byte, so that a
-// folder name that is no UTF-8 stays as it is; empty when the link cannot be
-// read.
-std::filesystem::path executableFolder(const std::filesystem::path& exeLink = "/proc/self/exe");
 
 }  // namespace forms

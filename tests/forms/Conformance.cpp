@@ -269,9 +269,10 @@ void firstResize(Suite& s)
         s.driver.settle();
         if (form.resizes != 1)
             s.fail("resize", what, "Resize ran " + std::to_string(form.resizes) + " times, not once");
+        const int before = form.resizes;
         form.show();  // to the front: no Resize
         s.driver.settle();
-        if (form.resizes != 1)
+        if (form.resizes != before)
             s.fail("resize", what, "showing it again ran Resize");
         form.close();
         s.driver.settle();
