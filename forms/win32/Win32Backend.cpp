@@ -36,6 +36,7 @@ Win32Backend::~Win32Backend()
 {
     closed_.clear();
     ::DestroyWindow(messages_);
+    releaseAccessibilityServices(); // COM's objects go before COM does
     if (comReady_)
         ::CoUninitialize();
 }

@@ -175,15 +175,28 @@ std::wstring rowsForEdit(HWND edit, HFONT font, const std::wstring& text, int wi
 // Windows' accessibility property service, or nullptr where the system has
 // none (Wine 8 does not implement it): the names and descriptions set through
 // it are then left out, and the controls keep their captions.
+// Asked for once, and kept until the backend lets COM go
+// (releaseAccessibilityServices).
+struct CachedServices {
+    IAccPropServices* services = nullptr;
+    bool asked = false;
+};
+CachedServices& cachedServices()
+{
+    static CachedServices cache;
+    return cache;
+}
+
 IAccPropServices* propServices()
 {
-    static IAccPropServices* const services = [] {
+    CachedServices& cache = cachedServices();
+    if (!cache.asked) {
+        cache.asked = true;
         void* got = nullptr;
-        if (FAILED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices, &got)))
-            return static_cast<IAccPropServices*>(nullptr);
-        return static_cast<IAccPropServices*>(got);
-    }();
-    return services;
+        if (SUCCEEDED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices, &got)))
+            cache.services = static_cast<IAccPropServices*>(got);
+    }
+    return cache.services;
 }
 
 // Sets a control's accessible property and raises `event`, which makes a
@@ -259,6 +272,14 @@ HICON iconOf(const Icon& icon, int size)
 }
 
 } // namespace
+
+void releaseAccessibilityServices()
+{
+    CachedServices& cache = cachedServices();
+    if (cache.services != nullptr)
+        cache.services->Release();
+    cache = {};
+}
 
 std::size_t missingGlyphs(HWND control, HFONT font, std::wstring_view text)
 {

@@ -29,7 +29,7 @@
 // (TextView.h), which lays out only what it shows; the box is one or the
 // other as its text asks, the other one hidden.
 //
-// Keys go through the dialog manager (IsDialogMessageW, see runMessageLoop),
+// Keys go through the dialog manager (IsDialogMessageW, see preTranslate),
 // the window being a private dialog class, except Tab and the arrows of an
 // option group: Windows ties those to the stacking order, in which command
 // buttons are on top here, so the window follows its table's tab order
@@ -215,5 +215,9 @@ private:
 // for our windows go through IsDialogMessageW and the window's own Tab and
 // arrows, as described above. True when the message is done with.
 bool preTranslate(MSG& msg);
+
+// Releases the accessibility property service that the windows asked COM
+// for; the backend calls it before CoUninitialize.
+void releaseAccessibilityServices();
 
 } // namespace forms::win32
