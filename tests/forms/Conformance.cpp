@@ -364,7 +364,10 @@ int run(Driver& driver, const char* backendName)
     stacking(s);
     menus(s);
     firstResize(s);
-    validation(s);
+    if (driver.throwsExceptions())
+        validation(s);
+    else
+        std::fprintf(stderr, "%s: validation: left out, the build throws no exceptions\n", backendName);
     texts(s);
     std::fprintf(stderr, "%s: conformance: %s (%d failed)\n", backendName, s.failures == 0 ? "passed" : "FAILED",
                  s.failures);

@@ -33,6 +33,10 @@ public:
     virtual void chooseMenu(forms::Form& form, forms::ControlKey item) = 0;
     // Whether a menu-bar item opens items below it (else it is a command).
     virtual bool opensItems(forms::Form& form, forms::ControlKey barItem) = 0;
+    // Whether the build throws C++ exceptions; the browser build is made
+    // without, and a programming error there ends the program at once, so
+    // the validation table is left out.
+    virtual bool throwsExceptions() const { return true; }
 
 protected:
     ~Driver() = default;
