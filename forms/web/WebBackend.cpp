@@ -101,6 +101,7 @@ public:
             item.set("caption", std::string(m.caption ? m.caption : ""));
             item.set("parent", m.parent.isSet() ? keyText({m.parent.value, 0}) : std::string());
             item.set("checked", m.checked);
+            item.set("opens", opensItems(data, m));
             menus.call<void>("push", item);
             checked_[{m.id.value, m.index}] = m.checked;
         }
