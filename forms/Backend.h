@@ -9,6 +9,27 @@
 // through WindowEvents. Every control key it is given is a row of the
 // window's table, and every call names a control of the kind it is for (the
 // runtime checks both first). Texts are UTF-8; places and sizes are twips.
+//
+// The rules of behaviour are stated and worked out once, toolkit-free; a
+// backend asks them over the facts of its window (Rules.h's ControlFacts:
+// shown, selected, place) and carries out the answer:
+//   - the table is valid before anything is made: forms::validate
+//     (Rules.h), which the runtime applies and std::logic_error reports;
+//   - controls are made frames first, then by tab index: makingOrder
+//     (FormData.h); the tab order follows it: tabOrder, nextTabStop;
+//   - an option group is one tab stop, its options in shown order:
+//     optionGroup, groupTabStop, isTabStop;
+//   - the arrows go round the shown options and select the one they reach,
+//     as a click would: arrowTarget, keyOutcome;
+//   - a hidden focused control passes the focus on: focusAfterHiding;
+//   - stacking is the table's order with command buttons on top:
+//     stackingOrder;
+//   - the menu shape: a bar item that items name opens them, else it is a
+//     command on the bar: opensItems;
+//   - access keys and the keys of a window: accessTarget, keyOutcome;
+//   - the Japanese faces and the 9 pt default: forms/Fonts.h.
+// The conformance suite (tests/forms/Conformance.cpp) checks every backend
+// against them.
 #pragma once
 
 #include "forms/FormData.h"
@@ -111,10 +132,9 @@ public:
     virtual ~Backend() = default;
 
     // Builds the window of `data`, hidden, at its design size: its controls
-    // made in tab order (frames first), stacked in table order with command
-    // buttons on top, captions, fonts, colours, flags and menus as the table
-    // says. Form data that names an unknown frame or menu, or a control
-    // twice, is a programming error (std::logic_error).
+    // made in makingOrder, stacked in stackingOrder, captions, fonts,
+    // colours, flags and menus (opensItems) as the table says. The data has
+    // passed forms::validate.
     virtual std::unique_ptr<Window> createWindow(const FormData& data, WindowEvents& events) = 0;
     // Deletes a closed window once control is back in the event loop: a
     // handler of that window may still be running.
@@ -125,14 +145,9 @@ public:
     // Makes the running run() return `status`.
     virtual void quit(int status) = 0;
 
-    // The folder that holds the running program.
+    // The folder that holds the running program (forms/ExecutableFolder.h
+    // finds it on Linux and Windows).
     virtual std::filesystem::path programFolder() const = 0;
 };
-
-// The folder of the executable that the symlink exeLink names (on Linux
-// /proc/self/exe names the running program's), byte for byte, so that a
-// folder name that is no UTF-8 stays as it is; empty when the link cannot be
-// read.
-std::filesystem::path executableFolder(const std::filesystem::path& exeLink = "/proc/self/exe");
 
 }  // namespace forms

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "forms/Form.h"
+#include "forms/Rules.h"
 
 #include "forms/Runtime.h"
 
@@ -122,6 +123,7 @@ void Form::show()
         window_->bringToFront();
         return;
     }
+    validate(data_);  // before any backend builds from the table
     window_ = rt.backend().createWindow(data_, events_);
     rt.opened(this);
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 namespace forms {
@@ -129,7 +131,8 @@ std::optional<ControlKey> focusAfterHiding(const FormData& data, ControlKey hidd
         for (ControlKey k : optionGroup(data, hidden, facts))
             if (k != hidden && facts.shown(k) && facts.selected(k))
                 return k;
-    // From the hidden option, the next stop outside its group.
+    // From the hidden control, the next stop in tab order: for an option
+    // that may be its group's new stop.
     const std::vector<ControlKey> order = tabOrder(data);
     const auto n = static_cast<std::ptrdiff_t>(order.size());
     const auto it = std::find(order.begin(), order.end(), hidden);
@@ -140,6 +143,37 @@ std::optional<ControlKey> focusAfterHiding(const FormData& data, ControlKey hidd
             return k;
     }
     return std::nullopt;
+}
+
+void validate(const FormData& data)
+{
+    const auto bad = [&](const std::string& what) {
+        throw std::logic_error(std::string("form data of ") + data.name + ": " + what);
+    };
+    std::set<ControlKey> controls;
+    for (const Control& c : data.controls) {
+        if (!controls.insert(keyOf(c)).second)
+            bad(std::string("control ") + c.name + "(" + std::to_string(c.index) + ") is listed twice");
+        if (c.container.isSet()
+            && std::none_of(data.controls.begin(), data.controls.end(),
+                            [&](const Control& f) { return f.kind == Kind::Frame && f.id == c.container; }))
+            bad(std::string("the container of ") + c.name + " is no frame of the table");
+    }
+    std::set<ControlKey> menus;
+    for (auto m = data.menus.begin(); m != data.menus.end(); ++m) {
+        if (!menus.insert({m->id.value, m->index}).second)
+            bad(std::string("menu ") + m->name + " is listed twice");
+        if (m->parent.isSet()
+            && std::none_of(data.menus.begin(), m, [&](const Menu& p) { return !p.parent.isSet() && p.id == m->parent; }))
+            bad(std::string("the parent of menu ") + m->name + " is no item of the menu bar before it");
+    }
+}
+
+bool opensItems(const FormData& data, const Menu& barItem)
+{
+    return !barItem.parent.isSet()
+           && std::any_of(data.menus.begin(), data.menus.end(),
+                          [&](const Menu& m) { return m.parent.isSet() && m.parent == barItem.id; });
 }
 
 std::vector<ControlKey> stackingOrder(const FormData& data)

@@ -75,6 +75,19 @@ std::optional<ControlKey> arrowTarget(const FormData& data, ControlKey option, b
 // after it; nullopt: nowhere.
 std::optional<ControlKey> focusAfterHiding(const FormData& data, ControlKey hidden, const ControlFacts& facts);
 
+// Whether a table is one that a window can be built from; throws
+// std::logic_error naming the form and the row otherwise: a control or a
+// menu listed twice, a control whose container is no frame of the table, a
+// menu whose parent is no item of the menu bar listed before it. The
+// runtime applies it before any backend builds the window, and each backend
+// again before it makes anything.
+void validate(const FormData& data);
+
+// The menu shape: a menu-bar item (no parent) that some item names as its
+// parent opens those items below it; one that none names is a command on the
+// bar itself. Items sit under their bar item in table order.
+bool opensItems(const FormData& data, const Menu& barItem);
+
 // The controls from the bottom of the stack to the top: the table's order,
 // with the command buttons (in table order) above every other control.
 std::vector<ControlKey> stackingOrder(const FormData& data);

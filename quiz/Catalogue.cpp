@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The item catalogue and the draw of the hidden item.
-#include "Catalogue.h"
+#include "quiz/Catalogue.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The state of one game and the Next step.
-#include "Game.h"
+#include "quiz/Game.h"
 
 #include <stdexcept>
 #include <utility>

@@ -2,8 +2,8 @@
 // The state of one game, the Next step, and the result record.
 #pragma once
 
-#include "Catalogue.h"
-#include "Script.h"
+#include "quiz/Catalogue.h"
+#include "quiz/Script.h"
 
 #include <array>
 #include <cstdint>

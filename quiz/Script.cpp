@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The question script: every text exactly as the game asks it.
-#include "Script.h"
+#include "quiz/Script.h"
 
-#include "Catalogue.h"
+#include "quiz/Catalogue.h"
 
 #include <array>
 #include <stdexcept>

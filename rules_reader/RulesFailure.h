@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the platform's file reading (RulesReader.cpp on POSIX,
-// RulesReaderWin32.cpp on Windows) shares with the rest of the reader: the
+// What the platform's file reading (RulesReaderLinux.cpp, RulesReaderWin32.cpp,
+// RulesReaderWeb.cpp: each implements ReadRulesFile and dataFolderOf) shares with the rest of the reader: the
 // reasons a rules file is refused, and the one section that explains them.
 
 #include "rules_reader/RulesReader.h"

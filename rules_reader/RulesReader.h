@@ -16,9 +16,11 @@
 //
 // The file is looked for in the working directory and, only when there is
 // nothing of that name there, in the program's data folder (dataFolderOf).
-// Only a regular file of at most MaxRulesFileBytes is read. The name is
-// opened with O_PATH and the file read through /proc/self/fd, so that a FIFO
-// or a device, or anything swapped in under the name, is never read. A file
+// Only a regular file of at most MaxRulesFileBytes is read. Each platform
+// reads it in a file of its own, over RulesFailure.h: RulesReaderLinux.cpp
+// opens the name with O_PATH and reads the file through /proc/self/fd, so
+// that a FIFO or a device, or anything swapped in under the name, is never
+// read; RulesReaderWin32.cpp and RulesReaderWeb.cpp say how they do. A file
 // that cannot be read gives one section that says why and where (with the
 // path's bidirectional controls and invisible characters shown as escapes),
 // and the program carries on.
@@ -31,8 +33,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-#include <sys/stat.h>
 
 namespace rules {
 
@@ -65,10 +65,6 @@ std::u16string decodeRulesText(std::string_view bytes);
 // Fills the table from the bytes of a rules file (no size limit here).
 void readRules(std::string_view bytes, SectionTable& table);
 
-// Reads path, provided it is still the regular file that seen (from an
-// earlier stat of path) describes; anything else in its place is refused.
-void readStatedFile(const std::filesystem::path& path, const struct stat& seen, SectionTable& table);
-
 // The program's data folder, from the folder that holds its executable:
 // ../share/vorbix beside it. This holds in the build tree (bin/ and
 // share/vorbix/) and in every installation prefix, under any DESTDIR.
@@ -77,12 +73,9 @@ void readStatedFile(const std::filesystem::path& path, const struct stat& seen, 
 std::filesystem::path dataFolderOf(const std::filesystem::path& programFolder);
 
 #ifdef _WIN32
-// The folder of the running program (GetModuleFileNameW), empty if unknown.
 // Windows reads the file with the wide API (RulesReaderWin32.cpp): a folder
 // or a device is refused unopened, and only a disk file (GetFileType) is
 // read, shared so that an editor may keep it open.
-std::filesystem::path executableFolder();
-
 // The form of path in which Windows takes it whatever its length (the
 // manifest declares the program long-path aware; this holds without that
 // too): the full path (GetFullPathNameW: "/" made "\\", "." and ".." gone)

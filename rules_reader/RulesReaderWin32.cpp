@@ -145,22 +145,6 @@ std::filesystem::path extendedPath(const std::filesystem::path& path)
     return L"\\\\?\\" + full;
 }
 
-std::filesystem::path executableFolder()
-{
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (n == 0)
-            return {};
-        if (n < name.size()) {
-            name.resize(n);
-            break;
-        }
-        name.resize(name.size() * 2); // a long path (\\?\ or long-path aware)
-    }
-    return std::filesystem::path(name).parent_path();
-}
-
 void ReadRulesFile(SectionTable& table, const std::filesystem::path& path, const std::filesystem::path& dataFolder)
 {
     const Failure failure = lookAt(path);

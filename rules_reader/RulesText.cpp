@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The rules file's text: its encodings, its section table, and the section
 // that explains a file that could not be read. The file itself is read by
-// RulesReader.cpp (POSIX) or RulesReaderWin32.cpp (Windows).
+// RulesReaderLinux.cpp, RulesReaderWin32.cpp or RulesReaderWeb.cpp.
 #include "rules_reader/RulesReader.h"
 
 #include "rules_reader/Cp932.h"

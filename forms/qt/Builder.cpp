@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/qt/Builder.h"
 
+#include "forms/Rules.h"
+
 #include "forms/qt/Accessibility.h"
 #include "forms/qt/Controls.h"
 #include "forms/qt/Fonts.h"
@@ -33,11 +35,6 @@ QString menuKey(const Menu& m)
     return k;
 }
 
-[[noreturn]] void badData(const FormData& data, const std::string& what)
-{
-    throw std::logic_error(std::string("form data of ") + data.name + ": " + what);
-}
-
 void buildMenus(const FormData& data, FormWindow* w)
 {
     if (data.menus.empty())
@@ -48,15 +45,11 @@ void buildMenus(const FormData& data, FormWindow* w)
     bar->setObjectName(QStringLiteral("menuBar"));
     w->setMenuBar(bar);
     std::map<int, QMenu*> menus;
-    auto hasItems = [&](const Menu& m) {
-        return std::any_of(data.menus.begin(), data.menus.end(),
-                           [&](const Menu& other) { return other.parent.isSet() && other.parent == m.id; });
-    };
     for (const Menu& m : data.menus) {
         const QString caption = QString::fromUtf8(m.caption);
         QAction* action = nullptr;
         if (!m.parent.isSet()) {
-            if (hasItems(m)) {
+            if (opensItems(data, m)) {
                 QMenu* menu = bar->addMenu(caption);
                 menu->setObjectName(QString::fromUtf8(m.name));
                 // A screen reader names an open menu by its window title.
@@ -69,19 +62,16 @@ void buildMenus(const FormData& data, FormWindow* w)
                 action = bar->addAction(caption);
             }
         } else {
-            auto it = menus.find(m.parent.value);
-            if (it == menus.end())
-                badData(data, std::string("the parent of menu ") + m.name + " is no menu before it");
-            action = it->second->addAction(caption);
+            // validate() has seen that the parent is a bar item before it.
+            action = menus.at(m.parent.value)->addAction(caption);
             action->setCheckable(true);
         }
         action->setObjectName(menuKey(m));
         const ControlKey k{m.id.value, m.index};
-        if (!parts.actions.emplace(k, action).second)
-            badData(data, std::string("menu ") + m.name + " twice");
+        parts.actions.emplace(k, action);
         parts.checks.emplace(k, m.checked);
         action->setChecked(m.checked);
-        if (!m.parent.isSet() && hasItems(m))
+        if (opensItems(data, m))
             continue;
         QObject::connect(action, &QAction::triggered, w, [w, action, k] {
             // Choosing an item never changes its check mark by itself; only
@@ -217,8 +207,10 @@ void style(QWidget* widget, const Control& c)
 
 FormWindow* buildWindow(const FormData& data, WindowEvents* events)
 {
+    validate(data);  // the table's mistakes, before anything is made
     auto* w = new FormWindow(events, data.clientWidth, data.clientHeight);
     Parts& parts = w->parts();
+    parts.data = &data;
     accessibility::markWindow(w);
     w->setObjectName(QString::fromUtf8(data.name));
     w->setWindowTitle(QString::fromUtf8(data.caption));
@@ -233,27 +225,18 @@ FormWindow* buildWindow(const FormData& data, WindowEvents* events)
     for (const Control* cp : makingOrder(data.controls)) {
         const Control& c = *cp;
         QWidget* parent = w->client();
-        if (c.container.isSet()) {
-            auto it = frames.find(c.container.value);
-            if (it == frames.end())
-                badData(data, std::string("the container of ") + c.name + " is no frame");
-            parent = it->second;
-        }
+        if (c.container.isSet())
+            parent = frames.at(c.container.value);  // made first, as validate() saw it is a frame
         QWidget* widget = makeControl(c, parent, w, groups);
         if (c.kind == Kind::Frame)
             frames.emplace(c.id.value, widget);
         style(widget, c);
-        if (!parts.controls.emplace(ControlKey{c.id.value, c.index}, widget).second)
-            badData(data, std::string("control ") + c.name + " twice");
+        parts.controls.emplace(ControlKey{c.id.value, c.index}, widget);
     }
 
-    // Stacking follows the table, and command buttons lie above the option
-    // buttons they overlap.
-    for (const Control& c : data.controls)
-        parts.controls.at(ControlKey{c.id.value, c.index})->raise();
-    for (auto& [key, widget] : parts.controls)
-        if (qobject_cast<QPushButton*>(widget))
-            widget->raise();
+    // Stacked as stackingOrder says: the table's order, command buttons on top.
+    for (ControlKey key : stackingOrder(data))
+        parts.controls.at(key)->raise();
 
     clipOptionsUnderButtons(w->client());
     for (const auto& [id, frame] : frames)

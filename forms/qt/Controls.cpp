@@ -2,6 +2,8 @@
 #include "forms/qt/Controls.h"
 
 #include "forms/FormData.h"
+#include "forms/Rules.h"
+#include "forms/qt/FormWindow.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace forms {
 
@@ -232,28 +235,65 @@ bool FormMenuBar::event(QEvent* event)
 
 namespace {
 
-// The option buttons of a group in the order they are shown: top to bottom,
-// then left to right.
-QList<QAbstractButton*> inShownOrder(const QButtonGroup* group)
+// What the rules (forms/Rules) ask of a window's widgets.
+class WidgetFacts final : public ControlFacts {
+public:
+    explicit WidgetFacts(const FormWindow& window) : window_(window), parts_(window.parts()) {}
+    const FormData& data() const { return *parts_.data; }
+    QWidget* widget(ControlKey key) const
+    {
+        auto it = parts_.controls.find(key);
+        return it == parts_.controls.end() ? nullptr : it->second;
+    }
+    std::optional<ControlKey> keyOf(const QWidget* w) const
+    {
+        for (const auto& [key, widget] : parts_.controls)
+            if (widget == w)
+                return key;
+        return std::nullopt;
+    }
+    bool shown(ControlKey key) const override
+    {
+        const QWidget* w = widget(key);
+        return w && w->isVisibleTo(&window_) && w->isEnabled();
+    }
+    bool selected(ControlKey key) const override
+    {
+        const auto* b = qobject_cast<const QAbstractButton*>(widget(key));
+        return b && b->isChecked();
+    }
+    Bounds place(ControlKey key) const override
+    {
+        const QWidget* w = widget(key);
+        return w ? Bounds{toTwips(w->x()), toTwips(w->y()), toTwips(w->width()), toTwips(w->height())} : Bounds{};
+    }
+
+private:
+    const FormWindow& window_;
+    const Parts& parts_;
+};
+
+// The form window of a widget made from a table, or nullptr.
+const FormWindow* formWindowOf(const QWidget* w)
 {
-    QList<QAbstractButton*> buttons = group->buttons();
-    std::stable_sort(buttons.begin(), buttons.end(), [](const QWidget* a, const QWidget* b) {
-        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
-    });
-    return buttons;
+    const auto* fw = dynamic_cast<const FormWindow*>(w->window());
+    return fw && fw->parts().data ? fw : nullptr;
 }
 
 void fixTabStop(const QButtonGroup* group)
 {
-    const QList<QAbstractButton*> buttons = inShownOrder(group);
-    QAbstractButton* stop = group->checkedButton();
-    if (!stop || stop->isHidden()) {
-        auto shown = std::find_if(buttons.begin(), buttons.end(),
-                                  [](const QWidget* b) { return !b->isHidden(); });
-        stop = shown == buttons.end() ? nullptr : *shown;
-    }
+    const QList<QAbstractButton*> buttons = group->buttons();
+    if (buttons.isEmpty())
+        return;
+    const FormWindow* fw = formWindowOf(buttons.first());
+    if (!fw)
+        return;
+    const WidgetFacts facts(*fw);
+    std::optional<ControlKey> stop;
+    if (const std::optional<ControlKey> first = facts.keyOf(buttons.first()))
+        stop = groupTabStop(facts.data(), *first, facts);
     for (QAbstractButton* b : buttons)
-        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
+        b->setFocusPolicy(stop && facts.widget(*stop) == b ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 }  // namespace
@@ -326,33 +366,32 @@ void OptionButton::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    QList<QAbstractButton*> shown = inShownOrder(group());
-    shown.removeIf(
-        [this](const QAbstractButton* b) { return b != this && (b->isHidden() || !b->isEnabled()); });
-    const qsizetype n = shown.size(), at = shown.indexOf(this);
-    if (n < 2 || at < 0)
+    const FormWindow* fw = formWindowOf(this);
+    if (!fw)
+        return;
+    const WidgetFacts facts(*fw);
+    const std::optional<ControlKey> self = facts.keyOf(this);
+    if (!self)
         return;
     const bool forward = k == Qt::Key_Down || k == Qt::Key_Right;
-    QAbstractButton* next = shown[(at + (forward ? 1 : n - 1)) % n];
+    const std::optional<ControlKey> target = arrowTarget(facts.data(), *self, forward, facts);
+    auto* next = target ? qobject_cast<QAbstractButton*>(facts.widget(*target)) : nullptr;
+    if (!next)
+        return;
     next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     next->click();
 }
 
-// The focus goes to the group's selected option while that one is shown,
-// else to the next control in tab order that can take it.
+// The focus goes where forms/Rules says (focusAfterHiding).
 void OptionButton::passFocus()
 {
-    QAbstractButton* stop = group() ? group()->checkedButton() : nullptr;
-    if (stop && stop != this && stop->isVisibleTo(window()) && stop->isEnabled()) {
-        stop->setFocus(Qt::OtherFocusReason);
+    const FormWindow* fw = formWindowOf(this);
+    const std::optional<WidgetFacts> facts = fw ? std::optional<WidgetFacts>(std::in_place, *fw) : std::nullopt;
+    const std::optional<ControlKey> self = facts ? facts->keyOf(this) : std::nullopt;
+    const std::optional<ControlKey> next = self ? focusAfterHiding(facts->data(), *self, *facts) : std::nullopt;
+    if (QWidget* w = next ? facts->widget(*next) : nullptr) {
+        w->setFocus(Qt::TabFocusReason);
         return;
-    }
-    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (w->window() == window() && w->isVisibleTo(window()) && w->isEnabled()
-            && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
     }
     clearFocus();
 }

@@ -1,56 +1,40 @@
 // SPDX-License-Identifier: MIT
 #include "forms/qt/Fonts.h"
 
+#include "forms/Fonts.h"
+
 #include <QApplication>
 #include <QString>
 
-#include <cstring>
 
 namespace forms {
 
 namespace {
 
-struct FaceMapping {
-    const char* face;
-    const char* families[2];
-    QFont::StyleHint hint;
-    bool fixedPitch;
-};
-
-constexpr FaceMapping kFaces[] = {
-    {"ＭＳ Ｐゴシック", {"IPAPGothic", "Noto Sans CJK JP"}, QFont::SansSerif, false},
-    {"ＭＳ ゴシック", {"IPAGothic", "Noto Sans Mono CJK JP"}, QFont::Monospace, true},
-    {"ＭＳ Ｐ明朝", {"IPAPMincho", "Noto Serif CJK JP"}, QFont::Serif, false},
-    {"ＭＳ 明朝", {"IPAMincho", "Noto Serif CJK JP"}, QFont::Serif, true},
-};
-
-constexpr double kDefaultPoints = 9.0;
-
-const FaceMapping& mappingFor(const char* face)
+// The face table's entry of a face: unknown faces and the default are the
+// proportional Gothic.
+const JapaneseFace& mappingFor(const char* face)
 {
-    if (face)
-        for (const FaceMapping& m : kFaces)
-            if (std::strcmp(m.face, face) == 0)
-                return m;
-    return kFaces[0];  // unknown faces and the default: proportional Gothic
+    const JapaneseFace* known = knownFace(face);
+    return known ? *known : defaultFace();
 }
 
 }  // namespace
 
 QStringList familiesFor(const char* face)
 {
-    const FaceMapping& m = mappingFor(face);
-    return {QString::fromLatin1(m.families[0]), QString::fromLatin1(m.families[1])};
+    const JapaneseFace& m = mappingFor(face);
+    return {QString::fromLatin1(m.sameMetrics), QString::fromLatin1(m.noto)};
 }
 
 QFont japaneseFont(const char* face, double points, bool bold)
 {
-    const FaceMapping& m = mappingFor(face);
+    const JapaneseFace& m = mappingFor(face);
     QFont f;
     f.setFamilies(familiesFor(face));
-    f.setStyleHint(m.hint);
-    f.setFixedPitch(m.fixedPitch);
-    f.setPointSizeF(points > 0 ? points : kDefaultPoints);
+    f.setStyleHint(m.mincho ? QFont::Serif : m.proportional ? QFont::SansSerif : QFont::Monospace);
+    f.setFixedPitch(!m.proportional);
+    f.setPointSizeF(pointsOf(points));
     f.setBold(bold);
     return f;
 }
@@ -73,7 +57,7 @@ QFont controlFont(const Font& stored)
 
 QFont defaultFont()
 {
-    return japaneseFont(nullptr, kDefaultPoints);
+    return japaneseFont(nullptr, DefaultPoints);
 }
 
 void installDefaultFont()

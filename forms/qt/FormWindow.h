@@ -20,6 +20,7 @@ namespace forms {
 
 // The widgets of one opening of a window.
 struct Parts {
+    const FormData* data = nullptr;  // the table they were made from
     std::map<ControlKey, QWidget*> controls;
     std::map<ControlKey, QAction*> actions;
     std::map<ControlKey, bool> checks;  // the check marks the handlers set

@@ -6,6 +6,7 @@
 #include "forms/Form.h"
 #include "forms/qt/Builder.h"
 #include "forms/qt/Fonts.h"
+#include "forms/ExecutableFolder.h"
 #include "forms/qt/FormWindow.h"
 #include "forms/qt/Warmup.h"
 

@@ -68,11 +68,6 @@ const char* kindName(Kind kind)
     return "label";
 }
 
-[[noreturn]] void badData(const FormData& data, const std::string& what)
-{
-    throw std::logic_error(std::string("form data of ") + data.name + ": " + what);
-}
-
 class WebWindow;
 std::map<int, WebWindow*>& windows()
 {
@@ -97,7 +92,7 @@ class WebWindow final : public Window, public ControlFacts {
 public:
     WebWindow(const FormData& data, WindowEvents& events) : data_(data), events_(events), id_(nextId++)
     {
-        validate();
+        forms::validate(data_);  // the table's mistakes, before anything is made
         caption_ = data.caption ? data.caption : "";
         val menus = val::array();
         for (const Menu& m : data.menus) {
@@ -106,6 +101,7 @@ public:
             item.set("caption", std::string(m.caption ? m.caption : ""));
             item.set("parent", m.parent.isSet() ? keyText({m.parent.value, 0}) : std::string());
             item.set("checked", m.checked);
+            item.set("opens", opensItems(data, m));
             menus.call<void>("push", item);
             checked_[{m.id.value, m.index}] = m.checked;
         }
@@ -408,28 +404,6 @@ public:
     }
 
 private:
-    void validate() const
-    {
-        std::set<ControlKey> seen;
-        std::set<int> frames;
-        for (const Control& c : data_.controls) {
-            if (!seen.insert(keyOf(c)).second)
-                badData(data_, std::string("control ") + c.name + " twice");
-            if (c.kind == Kind::Frame)
-                frames.insert(c.id.value);
-        }
-        for (const Control& c : data_.controls)
-            if (c.container.isSet() && !frames.contains(c.container.value))
-                badData(data_, std::string(c.name) + " is in an unknown frame");
-        std::set<ControlKey> menus;
-        for (const Menu& m : data_.menus)
-            if (!menus.insert({m.id.value, m.index}).second)
-                badData(data_, std::string("menu ") + m.name + " twice");
-        for (const Menu& m : data_.menus)
-            if (m.parent.isSet() && !menus.contains({m.parent.value, 0}))
-                badData(data_, std::string(m.name) + " is under an unknown menu");
-    }
-
     State& state(ControlKey key) { return controls_.at(key); }
     const State& state(ControlKey key) const { return controls_.at(key); }
 

@@ -236,9 +236,13 @@ const VorbixForms = (() => {
                 item.dataset.key = key;
                 bar.append(item);
                 p.menus.set(key, {el: item, key: m.key});
+                // The menu shape is the program's (forms/Rules: opensItems).
+                if (m.opens) {
+                    item.setAttribute("aria-haspopup", "menu");
+                    item.setAttribute("aria-expanded", "false");
+                }
                 item.addEventListener("click", () => {
-                    const list = lists.get(key);
-                    if (list)
+                    if (m.opens)
                         toggleMenu(p, key);
                     else
                         call("clicked", p.id, m.key[0], m.key[1], -1);
@@ -253,8 +257,6 @@ const VorbixForms = (() => {
                     lists.set(m.parent, list);
                     const owner = p.menus.get(m.parent);
                     owner.list = list;
-                    owner.el.setAttribute("aria-haspopup", "menu");
-                    owner.el.setAttribute("aria-expanded", "false");
                     list.setAttribute("aria-label", owner.el.textContent);
                     bar.append(list);
                 }

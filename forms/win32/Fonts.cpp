@@ -1,31 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "forms/win32/Fonts.h"
 
+#include "forms/Fonts.h"
+
 #include "forms/win32/Text.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace forms::win32 {
 namespace {
-
-constexpr double kDefaultPoints = 9.0;
-constexpr const char* kDefaultFace = "ＭＳ Ｐゴシック";
-
-struct FaceFallback {
-    const char* face;
-    const wchar_t* english;
-    bool mincho;
-    const wchar_t* ipa;
-};
-
-constexpr FaceFallback kFaces[] = {
-    {"ＭＳ Ｐゴシック", L"MS PGothic", false, L"IPAPGothic"},
-    {"ＭＳ ゴシック", L"MS Gothic", false, L"IPAGothic"},
-    {"ＭＳ Ｐ明朝", L"MS PMincho", true, L"IPAPMincho"},
-    {"ＭＳ 明朝", L"MS Mincho", true, L"IPAMincho"},
-};
 
 int CALLBACK noteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
 {
@@ -69,21 +53,18 @@ ChosenFace chooseFace(const char* face, const std::function<bool(const std::wstr
                       const std::function<std::wstring()>& anyJapanese, const std::function<std::wstring()>& systemFace)
 {
     if (face == nullptr)
-        face = kDefaultFace;
-    const FaceFallback* known = nullptr;
-    for (const FaceFallback& f : kFaces)
-        if (std::strcmp(f.face, face) == 0)
-            known = &f;
+        face = defaultFace().face;
+    const JapaneseFace* known = knownFace(face);
 
     std::vector<std::wstring> order {widen(face)};
     if (known != nullptr) {
-        order.emplace_back(known->english);
+        order.emplace_back(widen(known->english));
         if (known->mincho)
             order.emplace_back(L"Yu Mincho");
     }
     for (const wchar_t* f : {L"Yu Gothic UI", L"Meiryo", L"MS UI Gothic"})
         order.emplace_back(f);
-    order.emplace_back(known != nullptr ? known->ipa : L"IPAPGothic");
+    order.emplace_back(widen(known != nullptr ? known->sameMetrics : defaultFace().sameMetrics));
     for (const std::wstring& f : order)
         if (installed(f))
             return {f, true};
@@ -157,9 +138,8 @@ void FontCache::clear()
 
 HFONT FontCache::get(const char* face, double points, bool bold, unsigned dpi)
 {
-    if (points <= 0)
-        points = kDefaultPoints;
-    const std::string name = face != nullptr ? face : kDefaultFace;
+    points = pointsOf(points);
+    const std::string name = face != nullptr ? face : defaultFace().face;
     const auto key = std::tuple(name, std::lround(points * 100), bold, dpi);
     if (auto it = fonts_.find(key); it != fonts_.end())
         return it->second;

@@ -2,7 +2,7 @@
 #include "forms/win32/Win32Backend.h"
 
 #include "forms/win32/Window.h"
-#include "rules_reader/RulesReader.h"
+#include "forms/ExecutableFolder.h"
 
 #include <stdexcept>
 
@@ -36,6 +36,7 @@ Win32Backend::~Win32Backend()
 {
     closed_.clear();
     ::DestroyWindow(messages_);
+    releaseAccessibilityServices(); // COM's objects go before COM does
     if (comReady_)
         ::CoUninitialize();
 }
@@ -88,7 +89,7 @@ void Win32Backend::quit(int status)
 
 std::filesystem::path Win32Backend::programFolder() const
 {
-    return rules::executableFolder();
+    return executableFolder();
 }
 
 } // namespace forms::win32

@@ -2,10 +2,12 @@
 #include "forms/win32/Window.h"
 
 #include "forms/ReadingOrder.h"
+#include "forms/Rules.h"
 #include "forms/win32/Text.h"
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <cmath>
 #include <stdexcept>
 
@@ -59,27 +61,27 @@ void registerClass(WNDPROC procedure)
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
-// Where the options of a container are made: together, in the order they
-// are shown (top to bottom, then left to right), at the place of the first
-// one in tab order, so that the dialog manager's arrows go through them as
-// they are shown and Tab finds the group once.
-std::vector<const Control*> creationOrder(std::span<const Control> controls)
+// Where the options of a container are made: the making order (forms/Rules),
+// except that the options of a container come together, in the order they
+// are shown, at the place of the first one in it, so that the dialog
+// manager's auto radio buttons find the group as one run of windows.
+std::vector<const Control*> creationOrder(const FormData& data)
 {
-    std::vector<const Control*> byTab;
-    for (const Control& c : controls)
-        if (c.kind == Kind::Frame)
-            byTab.push_back(&c);
-    std::vector<const Control*> rest;
-    for (const Control& c : controls)
-        if (c.kind != Kind::Frame)
-            rest.push_back(&c);
-    std::stable_sort(rest.begin(), rest.end(), [](const Control* a, const Control* b) {
-        const auto rank = [](const Control* c) { return c->tabIndex < 0 ? INT_MAX : c->tabIndex; };
-        return rank(a) < rank(b);
-    });
-    std::vector<const Control*> order = byTab;
+    // The design places, which the window has before anything moves.
+    struct Design final : ControlFacts {
+        const FormData& data;
+        explicit Design(const FormData& d) : data(d) {}
+        bool shown(ControlKey) const override { return true; }
+        bool selected(ControlKey) const override { return false; }
+        Bounds place(ControlKey key) const override
+        {
+            const Control* c = rowOf(data, key);
+            return {c->left, c->top, c->width, c->height};
+        }
+    } design(data);
+    std::vector<const Control*> order;
     std::vector<ControlId> groupsDone;
-    for (const Control* c : rest) {
+    for (const Control* c : makingOrder(data.controls)) {
         if (c->kind != Kind::OptionButton) {
             order.push_back(c);
             continue;
@@ -87,14 +89,8 @@ std::vector<const Control*> creationOrder(std::span<const Control> controls)
         if (std::find(groupsDone.begin(), groupsDone.end(), c->container) != groupsDone.end())
             continue;
         groupsDone.push_back(c->container);
-        std::vector<const Control*> group;
-        for (const Control* o : rest)
-            if (o->kind == Kind::OptionButton && o->container == c->container)
-                group.push_back(o);
-        std::stable_sort(group.begin(), group.end(), [](const Control* a, const Control* b) {
-            return std::pair(a->top, a->left) < std::pair(b->top, b->left);
-        });
-        order.insert(order.end(), group.begin(), group.end());
+        for (ControlKey k : optionGroup(data, keyOf(*c), design))
+            order.push_back(rowOf(data, k));
     }
     return order;
 }
@@ -180,15 +176,28 @@ std::wstring rowsForEdit(HWND edit, HFONT font, const std::wstring& text, int wi
 // Windows' accessibility property service, or nullptr where the system has
 // none (Wine 8 does not implement it): the names and descriptions set through
 // it are then left out, and the controls keep their captions.
+// Asked for once, and kept until the backend lets COM go
+// (releaseAccessibilityServices).
+struct CachedServices {
+    IAccPropServices* services = nullptr;
+    bool asked = false;
+};
+CachedServices& cachedServices()
+{
+    static CachedServices cache;
+    return cache;
+}
+
 IAccPropServices* propServices()
 {
-    static IAccPropServices* const services = [] {
+    CachedServices& cache = cachedServices();
+    if (!cache.asked) {
+        cache.asked = true;
         void* got = nullptr;
-        if (FAILED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices, &got)))
-            return static_cast<IAccPropServices*>(nullptr);
-        return static_cast<IAccPropServices*>(got);
-    }();
-    return services;
+        if (SUCCEEDED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices, &got)))
+            cache.services = static_cast<IAccPropServices*>(got);
+    }
+    return cache.services;
 }
 
 // Sets a control's accessible property and raises `event`, which makes a
@@ -265,6 +274,14 @@ HICON iconOf(const Icon& icon, int size)
 
 } // namespace
 
+void releaseAccessibilityServices()
+{
+    CachedServices& cache = cachedServices();
+    if (cache.services != nullptr)
+        cache.services->Release();
+    cache = {};
+}
+
 std::size_t missingGlyphs(HWND control, HFONT font, std::wstring_view text)
 {
     if (text.empty())
@@ -315,14 +332,18 @@ int toTwipsAt(int pixels, unsigned dpi)
 
 Window::Window(const FormData& data, WindowEvents& events) : data_(data), events_(events)
 {
+    validate(data); // the table's mistakes, before anything is made
     registerClass(procedure);
     dpi_ = ::GetDpiForSystem();
     HMENU menu = createMenus();
     const RECT outer = clientRectFor(dpi_);
     hwnd_ = ::CreateWindowExW(0, kClassName, widen(data.caption).c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                               outer.right - outer.left, outer.bottom - outer.top, nullptr, menu, instance(), this);
-    if (hwnd_ == nullptr)
+    if (hwnd_ == nullptr) {
+        if (menu != nullptr)
+            ::DestroyMenu(menu); // a menu bar that no window took
         throw std::runtime_error("a window could not be made");
+    }
     menuBar_ = menu;
     if (const unsigned actual = ::GetDpiForWindow(hwnd_); actual != 0)
         dpi_ = actual;
@@ -331,7 +352,7 @@ Window::Window(const FormData& data, WindowEvents& events) : data_(data), events
     try {
         createControls();
     } catch (...) {
-        closeFromCode(); // a table that names an unknown frame, or a control twice
+        closeFromCode(); // a control that could not be made; the menu bar goes with the window
         for (HICON icon : {bigIcon_, smallIcon_})
             if (icon != nullptr)
                 ::DestroyIcon(icon);
@@ -397,20 +418,18 @@ HMENU Window::createMenus()
         return nullptr;
     HMENU bar = ::CreateMenu();
     std::vector<std::pair<ControlId, HMENU>> popups;
-    const auto hasItems = [this](const Menu& top) {
-        return std::any_of(data_.menus.begin(), data_.menus.end(), [&](const Menu& m) { return m.parent == top.id; });
-    };
     UINT id = kFirstMenuId;
     for (const Menu& m : data_.menus) {
         const std::wstring caption = widen(m.caption);
         HMENU owner = bar;
         if (m.parent.isSet()) {
+            // validate() has seen that the parent is an item of the bar,
+            // which comes first.
             auto it = std::find_if(popups.begin(), popups.end(), [&](const auto& p) { return p.first == m.parent; });
-            if (it == popups.end())
-                throw std::logic_error(std::string("form ") + data_.name + ": menu " + m.name + " names an unknown parent");
-            owner = it->second;
+            if (it != popups.end())
+                owner = it->second;
         }
-        if (!m.parent.isSet() && hasItems(m)) {
+        if (opensItems(data_, m)) {
             HMENU popup = ::CreatePopupMenu();
             popups.emplace_back(m.id, popup);
             ::AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), caption.c_str());
@@ -427,12 +446,11 @@ HMENU Window::createMenus()
 
 void Window::createControls()
 {
-    const std::vector<const Control*> order = creationOrder(data_.controls);
+    const std::vector<const Control*> order = creationOrder(data_);
     items_.reserve(order.size());
     for (const Control* c : order) {
         const ControlKey key(c->id.value, c->index);
-        if (!byKey_.emplace(key, items_.size()).second)
-            throw std::logic_error(std::string("form ") + data_.name + ": control " + c->name + " is in the table twice");
+        byKey_.emplace(key, items_.size()); // validate() has seen each control once
         Item made {};
         made.row = c;
         made.twips = {c->left, c->top, c->width, c->height};
@@ -445,10 +463,6 @@ void Window::createControls()
     for (Item& it : items_) {
         const UINT controlId = id++; // the item's index from kFirstControlId
         const Control& c = *it.row;
-        if (c.container.isSet()
-            && std::none_of(data_.controls.begin(), data_.controls.end(),
-                            [&](const Control& f) { return f.kind == Kind::Frame && f.id == c.container; }))
-            throw std::logic_error(std::string("form ") + data_.name + ": control " + c.name + " names an unknown frame");
         const bool groupContinues = previous != nullptr && c.kind == Kind::OptionButton
             && previous->kind == Kind::OptionButton && previous->container == c.container;
         DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (groupContinues ? 0 : WS_GROUP);
@@ -526,16 +540,13 @@ void Window::createControls()
     for (const Item& it : items_)
         if (it.row->kind == Kind::OptionButton)
             fixTabStop(it.row->container);
-    // Painted as the table stacks them: a later row above an earlier one,
-    // command buttons above all (the question window's options reach under
-    // its buttons). Windows ties the dialog manager's Tab and arrows to this
-    // order, so the window moves the focus itself (navigate).
-    for (const Item& it : items_)
-        if (it.hwnd != nullptr && it.row->kind != Kind::CommandButton)
-            ::SetWindowPos(it.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    for (const Item& it : items_)
-        if (it.row->kind == Kind::CommandButton)
-            ::SetWindowPos(it.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Painted as the table stacks them (stackingOrder: a later row above an
+    // earlier one, command buttons above all). Windows ties the dialog
+    // manager's Tab and arrows to this order, so the window moves the focus
+    // itself (navigate).
+    for (ControlKey key : stackingOrder(data_))
+        if (HWND hwnd = item(key).hwnd; hwnd != nullptr)
+            ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     layout();
 }
 
@@ -595,42 +606,31 @@ bool Window::navigate(const MSG& msg)
         return false;
     HWND focused = ::GetFocus();
     const auto at = std::find_if(items_.begin(), items_.end(), [focused](const Item& it) { return it.hwnd == focused; });
-    const std::size_t n = items_.size();
-    if (msg.wParam == VK_TAB) {
-        const bool back = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-        std::size_t from = at == items_.end() ? (back ? 0 : n - 1) : static_cast<std::size_t>(at - items_.begin());
-        for (std::size_t step = 1; step <= n; ++step) {
-            const std::size_t i = back ? (from + n - step % n) % n : (from + step) % n;
-            const Item& next = items_[i];
-            if (next.hwnd != nullptr && ::IsWindowVisible(next.hwnd) && ::IsWindowEnabled(next.hwnd)
-                && (::GetWindowLongW(next.hwnd, GWL_STYLE) & WS_TABSTOP) != 0) {
-                focus(next.hwnd);
-                break;
-            }
-        }
+    std::optional<ControlKey> from;
+    if (at != items_.end())
+        from = keyOf(*at->row);
+    Key key = Key::Other;
+    switch (msg.wParam) {
+    case VK_TAB: key = Key::Tab; break;
+    case VK_UP: key = Key::Up; break;
+    case VK_DOWN: key = Key::Down; break;
+    case VK_LEFT: key = Key::Left; break;
+    case VK_RIGHT: key = Key::Right; break;
+    default: return false;
+    }
+    const KeyOutcome outcome = keyOutcome(data_, from, key, (::GetKeyState(VK_SHIFT) & 0x8000) != 0, *this);
+    if (outcome.action == KeyAction::MoveFocus) {
+        if (outcome.target)
+            focus(item(*outcome.target).hwnd);
         return true;
     }
-    const bool forward = msg.wParam == VK_DOWN || msg.wParam == VK_RIGHT;
-    if (!forward && msg.wParam != VK_UP && msg.wParam != VK_LEFT)
+    if (outcome.action != KeyAction::SelectOption)
         return false;
-    if (at == items_.end() || at->row->kind != Kind::OptionButton)
-        return false;
-    // Among the shown options of the group, in the order they are shown,
-    // round; the one moved to is picked.
-    std::vector<Item*> shown;
-    for (Item& o : items_)
-        if (o.row->kind == Kind::OptionButton && o.row->container == at->row->container
-            && (&o == &*at || (::IsWindowVisible(o.hwnd) && ::IsWindowEnabled(o.hwnd))))
-            shown.push_back(&o);
-    const std::size_t count = shown.size();
-    const std::size_t here = static_cast<std::size_t>(std::find(shown.begin(), shown.end(), &*at) - shown.begin());
-    if (count < 2)
-        return true;
-    Item* next = shown[(here + (forward ? 1 : count - 1)) % count];
-    focus(next->hwnd);
-    const ControlKey key(next->row->id.value, next->row->index);
-    setSelected(key, true);
-    events_.clicked(key);
+    if (outcome.target) {
+        focus(item(*outcome.target).hwnd);
+        setSelected(*outcome.target, true);
+        events_.clicked(*outcome.target);
+    }
     return true;
 }
 
@@ -787,25 +787,37 @@ void Window::fitLabel(Item& it)
 
 void Window::fixTabStop(ControlId container)
 {
-    Item* stop = nullptr;
-    for (Item& it : items_)
-        if (it.row->kind == Kind::OptionButton && it.row->container == container && shownInWindow(it.hwnd)
-            && ::SendMessageW(it.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED)
-            stop = &it;
-    if (stop == nullptr)
-        for (Item& it : items_)
-            if (it.row->kind == Kind::OptionButton && it.row->container == container && shownInWindow(it.hwnd)) {
-                stop = &it;
-                break;
-            }
+    std::optional<ControlKey> stop;
+    for (const Item& it : items_)
+        if (it.row->kind == Kind::OptionButton && it.row->container == container) {
+            stop = groupTabStop(data_, keyOf(*it.row), *this);
+            break;
+        }
     for (Item& it : items_) {
         if (it.row->kind != Kind::OptionButton || it.row->container != container)
             continue;
         const LONG style = ::GetWindowLongW(it.hwnd, GWL_STYLE);
-        const LONG wanted = &it == stop && it.row->tabIndex >= 0 ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+        const LONG wanted = stop == keyOf(*it.row) && it.row->tabIndex >= 0 ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
         if (wanted != style)
             ::SetWindowLongW(it.hwnd, GWL_STYLE, wanted);
     }
+}
+
+bool Window::shown(ControlKey key) const
+{
+    const Item& it = item(key);
+    if (it.hwnd == nullptr || !shownInWindow(it.hwnd) || !::IsWindowEnabled(it.hwnd))
+        return false;
+    if (it.row->container.isSet())
+        for (const Item& f : items_)
+            if (f.row->kind == Kind::Frame && f.row->id == it.row->container && !shownInWindow(f.hwnd))
+                return false;
+    return true;
+}
+
+Bounds Window::place(ControlKey key) const
+{
+    return item(key).twips;
 }
 
 void Window::paintLines(HDC dc)
@@ -1143,17 +1155,8 @@ void Window::setVisible(ControlKey key, bool visible)
     if (it.row->kind == Kind::OptionButton)
         fixTabStop(it.row->container);
     if (hadFocus && !visible) {
-        // On to the group's selected option while that one is shown, else to
-        // the next control in tab order.
-        HWND next = nullptr;
-        for (const Item& o : items_)
-            if (o.row->kind == Kind::OptionButton && o.row->container == it.row->container && ::IsWindowVisible(o.hwnd)
-                && ::SendMessageW(o.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED)
-                next = o.hwnd;
-        if (next == nullptr)
-            next = ::GetNextDlgTabItem(hwnd_, it.hwnd, FALSE);
-        if (next != nullptr)
-            focus(next);
+        if (const std::optional<ControlKey> next = focusAfterHiding(data_, key, *this))
+            focus(item(*next).hwnd);
     }
     refreshDescription();
 }

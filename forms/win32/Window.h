@@ -29,7 +29,7 @@
 // (TextView.h), which lays out only what it shows; the box is one or the
 // other as its text asks, the other one hidden.
 //
-// Keys go through the dialog manager (IsDialogMessageW, see runMessageLoop),
+// Keys go through the dialog manager (IsDialogMessageW, see preTranslate),
 // the window being a private dialog class, except Tab and the arrows of an
 // option group: Windows ties those to the stacking order, in which command
 // buttons are on top here, so the window follows its table's tab order
@@ -49,6 +49,7 @@
 
 #include "forms/Backend.h"
 #include "forms/FormData.h"
+#include "forms/Rules.h"
 #include "forms/win32/Fonts.h"
 #include "forms/win32/TextView.h"
 
@@ -84,7 +85,7 @@ inline constexpr std::size_t EditMissingGlyphs = 2048;
 // How many of text's code units font has no glyph for (GetGlyphIndicesW).
 std::size_t missingGlyphs(HWND control, HFONT font, std::wstring_view text);
 
-class Window final : public forms::Window {
+class Window final : public forms::Window, private ControlFacts {
 public:
     // Builds the window hidden, at its table's size for the system's DPI.
     Window(const FormData& data, WindowEvents& events);
@@ -176,6 +177,10 @@ private:
     void applyFont(Item& item);
     void fitLabel(Item& item);
     void fixTabStop(ControlId container);
+    // What the rules (forms/Rules) ask of the window: shown and enabled, and
+    // where a control is now.
+    bool shown(ControlKey key) const override;
+    Bounds place(ControlKey key) const override;
     void paintLines(HDC dc);
     Item& item(ControlKey key);
     const Item& item(ControlKey key) const;
@@ -210,5 +215,9 @@ private:
 // for our windows go through IsDialogMessageW and the window's own Tab and
 // arrows, as described above. True when the message is done with.
 bool preTranslate(MSG& msg);
+
+// Releases the accessibility property service that the windows asked COM
+// for; the backend calls it before CoUninitialize.
+void releaseAccessibilityServices();
 
 } // namespace forms::win32

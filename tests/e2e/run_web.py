@@ -83,8 +83,10 @@ def main():
     if gone:
         print(f"SKIP: {', '.join(gone)} missing (scripts/install-deps.sh installs them)", file=sys.stderr)
         return core.SKIP
-    built = [f for f in ("index.html", "forms.js", "vorbix.js", "vorbix.wasm")
-             if not os.path.isfile(os.path.join(web_dir, f))]
+    # The program's site; the conformance suite's page is a site of its own.
+    page = ("conformance.html", "conformance.js", "conformance.wasm") if name == "web_conformance" else (
+        "index.html", "vorbix.js", "vorbix.wasm")
+    built = [f for f in ("forms.js",) + page if not os.path.isfile(os.path.join(web_dir, f))]
     if built:
         print(f"FAIL: the built site in {web_dir} lacks {', '.join(built)}", file=sys.stderr)
         return 1

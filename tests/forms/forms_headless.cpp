@@ -5,6 +5,7 @@
 // runs Load before the window shows, picks the opening focus, raises Click
 // and ends the program.
 #include "forms/Backend.h"
+#include "forms/ExecutableFolder.h"
 #include "screens/Program.h"
 #include "tests/support/Check.h"
 

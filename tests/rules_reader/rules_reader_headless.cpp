@@ -4,6 +4,7 @@
 // covers the wide-path reading (a Japanese folder name, a file that an
 // editor holds open, the program's own folder). Returns non-zero when any
 // check fails.
+#include "forms/ExecutableFolder.h"
 #include "rules_reader/RulesReader.h"
 #include "rules_reader/Unicode.h"
 #include "tests/support/Check.h"
@@ -269,7 +270,7 @@ void isolatesRightToLeftNamesAtBackslashes()
 // The data folder of the Windows build is the program's own folder.
 void findsTheProgramsOwnFolder(const wchar_t* argv0)
 {
-    const fs::path folder = rules::executableFolder();
+    const fs::path folder = forms::executableFolder();
     expect(!folder.empty() && folder.is_absolute());
     expect(fs::exists(folder / fs::path(argv0).filename().replace_extension(".exe")));
     expect(rules::dataFolderOf(folder) == folder);

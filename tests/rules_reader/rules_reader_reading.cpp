@@ -5,7 +5,7 @@
 #include "fixtures/QuestionScript.h"
 #include "quiz/Catalogue.h"
 #include "rules_reader/Cp932.h"
-#include "rules_reader/RulesReader.h"
+#include "rules_reader/RulesReaderLinux.h"
 #include "rules_reader/Unicode.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Literals.h"

@@ -5,11 +5,11 @@
 // (an empty or binary file, one at or just over the size limit, a line of
 // megabytes, NUL bytes, broken code page 932, odd line ends, markup, far too
 // many headings, UTF-8 and UTF-16, a right-to-left override, a FIFO, a
-// folder, a link to /dev/zero, nothing at all; tests/support/HostileRules.h).
+// folder, a link to /dev/zero, nothing at all; fixtures/HostileRules.h).
 // Then a whole game is played beside it and Quit ends the program.
 
 #include "tests/support/EventLoop.h"
-#include "tests/support/HostileRules.h"
+#include "fixtures/HostileRules.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Keys.h"
 #include "tests/support/Literals.h"

@@ -11,7 +11,7 @@
 #include "forms/qt/Warmup.h"
 #include "forms/qt/Fonts.h"
 #include "tests/support/Fixtures.h"
-#include "tests/support/HostileRules.h"
+#include "fixtures/HostileRules.h"
 #include "tests/support/Literals.h"
 #include "tests/support/Watchdog.h"
 

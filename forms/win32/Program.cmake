@@ -77,6 +77,9 @@ function(vorbix_windows_package)
 endfunction()
 
 enable_language(RC)
+if(BUILD_TESTING)
+  vorbix_add_toolkit_free_tests()
+endif()
 add_subdirectory(forms/win32)
 
 # The program: the windows over the Win32 backend, a GUI program (no

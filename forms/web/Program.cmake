@@ -61,5 +61,21 @@ set(CPACK_GENERATOR ZIP)
 include(CPack)
 
 if(BUILD_TESTING)
+  # The conformance suite's page, a site of its own beside the program's
+  # (tests/e2e/conformance/), which the scenario web_conformance opens.
+  add_library(vorbix_conformance STATIC ${PROJECT_SOURCE_DIR}/tests/forms/Conformance.cpp)
+  target_link_libraries(vorbix_conformance PUBLIC vorbix_forms PRIVATE vorbix_warnings)
+  set(VORBIX_CONFORMANCE_DIR ${CMAKE_BINARY_DIR}/web-conformance)
+  add_executable(conformance_page ${PROJECT_SOURCE_DIR}/tests/e2e/conformance/conformance_page.cpp)
+  target_link_libraries(conformance_page PRIVATE vorbix_conformance vorbix_forms_web vorbix_warnings)
+  set_target_properties(conformance_page PROPERTIES OUTPUT_NAME conformance SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${VORBIX_CONFORMANCE_DIR})
+  set_property(TARGET conformance_page PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${VORBIX_NODE_PATH}")
+  target_link_options(conformance_page PRIVATE --bind -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+    "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\"]")
+  add_custom_command(TARGET conformance_page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/forms/web/forms.js ${PROJECT_SOURCE_DIR}/forms/web/forms.css
+            ${PROJECT_SOURCE_DIR}/tests/e2e/conformance/conformance.html ${VORBIX_CONFORMANCE_DIR}
+    VERBATIM)
   add_subdirectory(tests/e2e)
 endif()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Reading the rules file on POSIX systems.
-#include "rules_reader/RulesReader.h"
+// Reading the rules file on Linux: O_PATH and /proc/self/fd, which macOS
+// and Emscripten lack.
+#include "rules_reader/RulesReaderLinux.h"
 
 #include "rules_reader/RulesFailure.h"
 
