@@ -179,6 +179,9 @@ const VorbixForms = (() => {
             el.append(buildMenus(p, menus));
         const client = document.createElement("div");
         client.className = "client";
+        // The keys in a panel are the program's, as in a window: a screen
+        // reader stays in its focus mode there and leaves the arrows to it.
+        client.setAttribute("role", "application");
         client.style.width = px(clientW);
         client.style.height = px(clientH);
         el.append(client);
