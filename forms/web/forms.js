@@ -105,6 +105,15 @@ const VorbixForms = (() => {
             p.el.style.zIndex = String(++top);
         for (const q of panels.values())
             q.el.classList.toggle("active", q === p);
+        showTitle();
+    }
+
+    // The page's title is the front panel's caption, as a window's title
+    // is its own: the browser's window and a screen reader's title key
+    // tell which window is in front.
+    function showTitle() {
+        const f = frontPanel();
+        document.title = f ? f.title.textContent : "Vorbix";
     }
 
     // Where a new panel goes: beside the panels on the desk when the
@@ -612,6 +621,7 @@ const VorbixForms = (() => {
         const p = panels.get(id);
         p.title.textContent = caption;
         p.el.setAttribute("aria-label", caption);
+        showTitle();
     }
 
     function show(id) {
@@ -644,6 +654,7 @@ const VorbixForms = (() => {
         const next = frontPanel();
         if (next && (had || !document.activeElement || document.activeElement === document.body))
             activatePanel(next);
+        showTitle();
     }
 
     function remove(id) {
@@ -653,6 +664,7 @@ const VorbixForms = (() => {
         p.el.remove();
         panels.delete(id);
         layout();
+        showTitle();
     }
 
     // The program has ended: every panel goes, and the page says so.

@@ -6,25 +6,25 @@ Orca through the accessibility bus, speech and log that e2elib/orca.py sets
 up for the desktop's runs. One game of e2elib/orca.py's GAMES by keys, with
 the rows of the desktop's table (e2elib/orca.py) that the browser has:
 
-| step                        | heard                                              |
-|-----------------------------|----------------------------------------------------|
-| Orca+KP_Enter on the title  | タイトル画面 (after the browser's own window title) |
-| Alt+S, Alt+N (a question)   | 質問N, the box's name (once or twice)               |
-| Orca+KP_Enter               | 質問N                                               |
-| Tab, then Down per option   | each option's text in turn, wrapping to the first  |
-|                             | (the page stays in Orca's focus mode)              |
-| KP_Enter (where am I)       | the option, its role and state                     |
-| Alt+N on question 5         | もう一度する(A);                                    |
+| step                        | heard                                                   |
+|-----------------------------|---------------------------------------------------------|
+| Orca+KP_Enter on the title  | タイトル画面 (the page's title: the front panel's caption) |
+| Alt+S, Alt+N (a question)   | 質問N, the box's name (once or twice)                    |
+| Orca+KP_Enter               | 質問N                                                    |
+| Tab, then Down per option   | each option's text in turn, wrapping to the first;      |
+|                             | Orca stays in its focus mode                            |
+| KP_Enter (where am I)       | the option, its role and state                          |
+| Alt+N on question 5         | もう一度する(A);                                         |
 |                             | 答えは、<item>でした！　あなたの回答　<the 5 answers> (once) |
-| Orca+KP_Enter               | Vorbix                                              |
-| Alt+Q                       | the page says the game has ended                   |
+| Orca+KP_Enter               | Vorbix                                                  |
+| Alt+Q                       | the page says the game has ended                        |
 
 Rows of the desktop's table that the browser does not have, and that this
 run does not check: the window's caption as a panel opens (Orca presents
-the focused control of the page, not the panel around it; the title key
-reads it); the question's whole text (Orca reads the line of the
-question box that holds the caret, as it does in any multi-line box of a
-page); the option's place ("N of M") at Where Am I, which Orca leaves out
+the focused control of the page, not the panel around it; its title key
+reads the page's title, which is the front panel's caption); the
+question's whole text (Orca reads the line of the question box that holds
+the caret, as it does in any multi-line box of a page); the option's place ("N of M") at Where Am I, which Orca leaves out
 in a page; the title window's first words as the page loads (Orca
 announces the load, and presents the focused button only where the focus
 came after it)."""
@@ -107,10 +107,10 @@ def play(w, processes):
     b.fix_clock(CLOCK)
     b.open(w.site.url)
     b.panel("タイトル画面", "Form1")
-    # Orca has the page once it has announced the load.
-    reader.mark()
-    b.wait("Orca to announce the page's load", lambda: any(
-        h.startswith("O ") and "Vorbix" in h for h in reader.log.heard(0)))
+    # Orca has the page once it has named its window, which bears the
+    # title panel's caption.
+    b.wait("Orca to name the browser's window", lambda: any(
+        h.startswith("O ") and "タイトル画面" in h for h in reader.log.heard(0)))
     reader.read_title()
     reader.hear(b, "タイトル画面")
     b.shoot("orca-title")
