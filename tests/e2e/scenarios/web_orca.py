@@ -37,6 +37,18 @@ from e2elib.orca import CLOCK, GAMES, SP, ScreenReader, read_questions
 from e2elib.session import Session
 
 
+class _Session(Session):
+    """The run's session, which starts Orca without reading a page whole as
+    it loads: Orca 48 goes on reading the title panel's controls after the
+    game has taken them away, and loses its focus for the rest of the run."""
+
+    def start_helper(self, name, command, env=None, stdout=None):
+        if name == "orca-script":
+            with open(self.path(os.path.join("orca-prefs", "orca-customizations.py")), "a") as f:
+                f.write("orca.settings.sayAllOnLoad = False\n")
+        return super().start_helper(name, command, env, stdout)
+
+
 def start_desktop(w, processes):
     """Xvfb, a session bus and openbox of the run's own, in a session that
     the screen reader's services start in."""
@@ -51,7 +63,7 @@ def start_desktop(w, processes):
     env["DISPLAY"] = x11.start_xvfb(processes, w.work, env, w.log)
     env["DBUS_SESSION_BUS_ADDRESS"] = core.start_session_bus(processes, w.work, env)
     x11.start_openbox(processes, w.work, env)
-    return Session(scenario=w.name, program=None, rules_dir=None, artifacts=w.artifacts, work=w.work,
+    return _Session(scenario=w.name, program=None, rules_dir=None, artifacts=w.artifacts, work=w.work,
                    processes=processes, env=env, rects=None)
 
 
