@@ -84,6 +84,8 @@ def headful_browser(w, session, env):
         options.add_argument(arg)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # chromium's sandbox refuses to run as root
+    # No bar saying that the browser is driven: Orca would announce it.
+    options.add_experimental_option("excludeSwitches", ["enable-automation"])
     # The run's mark too: the run's end ends chromedriver and the browser.
     full = session.processes.environment({**session.env, **env})
     log = os.path.join(w.work, "chromedriver-orca.log")
