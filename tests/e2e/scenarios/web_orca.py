@@ -121,12 +121,19 @@ def play(w, processes):
     b.fix_clock(CLOCK)
     b.open(w.site.url)
     b.panel("タイトル画面", "Form1")
-    # Orca has the page once it has named its window, which bears the
-    # title panel's caption.
-    b.wait("Orca to name the browser's window", lambda: any(
-        h.startswith("O ") and "タイトル画面" in h for h in reader.log.heard(0)))
+    # The title key, until Orca has taken in the new page and reads its
+    # title, the title panel's caption: at first Orca may still know only
+    # the browser's empty tab, and reads that window's title ("New Tab -
+    # Chromium"); the key is pressed again each time it has.
+    def title_read():
+        if reader.spoken("タイトル画面"):
+            return True
+        if any(h.startswith("O ") and "Chromium" in h for h in reader.log.heard(reader.at)):
+            reader.read_title()
+        return False
+
     reader.read_title()
-    reader.hear(b, "タイトル画面")
+    core.wait_until("Orca's title key to read 「タイトル画面」", title_read, interval=1)
     b.shoot("orca-title")
 
     item, q3, v4, v5 = GAMES[0]
