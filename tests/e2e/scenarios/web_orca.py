@@ -121,6 +121,12 @@ def play(w, processes):
     b.fix_clock(CLOCK)
     b.open(w.site.url)
     b.panel("タイトル画面", "Form1")
+    # The game starts once Orca has had the page's load: where it comes
+    # later, Orca puts itself in its browse mode on the panel then in
+    # front, and takes the arrows there. Orca 43 and 48 say so in English.
+    b.wait("the page's load", lambda: b.js("return document.readyState") == "complete")
+    b.wait("Orca to announce the page's load", lambda: any(
+        h.startswith("O Finished loading") for h in reader.log.heard(0)))
     # The title key, until Orca has taken in the new page and reads its
     # title, the title panel's caption: at first Orca may still know only
     # the browser's empty tab, and reads that window's title ("New Tab -
