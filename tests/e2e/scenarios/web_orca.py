@@ -30,11 +30,16 @@ announces the load, and presents the focused button only where the focus
 came after it)."""
 
 import os
+import re
 
 from e2elib import core, web, x11
 from e2elib.core import Failure
 from e2elib.orca import CLOCK, GAMES, SP, ScreenReader, read_questions
 from e2elib.session import Session
+
+# Orca's event manager taking the load of a page other than the browser's
+# empty tab, as Orca 43 and 48 log it (objects as OrcaLog writes them).
+_PAGE_LOADED = re.compile(r"Dequeued document:load-complete (for )?\[document web \| (?!New Tab\])")
 
 
 class _Session(Session):
@@ -121,12 +126,13 @@ def play(w, processes):
     b.fix_clock(CLOCK)
     b.open(w.site.url)
     b.panel("タイトル画面", "Form1")
-    # The game starts once Orca has had the page's load: where it comes
-    # later, Orca puts itself in its browse mode on the panel then in
-    # front, and takes the arrows there. Orca 43 and 48 say so in English.
+    # The game starts once Orca has taken the page's load (its event
+    # manager's log says so; Orca does not always speak of it): where that
+    # comes later, Orca puts itself in its browse mode on the panel then in
+    # front, and takes the arrows there.
     b.wait("the page's load", lambda: b.js("return document.readyState") == "complete")
-    b.wait("Orca to announce the page's load", lambda: any(
-        h.startswith("O Finished loading") for h in reader.log.heard(0)))
+    b.wait("Orca to take the page's load", lambda: any(
+        _PAGE_LOADED.search(line) for line in reader.log.between(0)))
     # The title key, until Orca has taken in the new page and reads its
     # title, the title panel's caption: at first Orca may still know only
     # the browser's empty tab, and reads that window's title ("New Tab -
