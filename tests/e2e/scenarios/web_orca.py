@@ -24,10 +24,12 @@ run does not check: the window's caption as a panel opens (Orca presents
 the focused control of the page, not the panel around it; its title key
 reads the page's title, which is the front panel's caption); the
 question's whole text (Orca reads the line of the question box that holds
-the caret, as it does in any multi-line box of a page); the option's place ("N of M") at Where Am I, which Orca leaves out
-in a page; the title window's first words as the page loads (Orca
-announces the load, and presents the focused button only where the focus
-came after it)."""
+the caret, as it does in any multi-line box of a page); the option's
+place ("N of M") at Where Am I, which Orca leaves out in a page; the title
+window's first words as the page loads (Orca presents the focused button
+only where the focus came after it has taken the load). Orca does not read
+a page whole as it loads (sayAllOnLoad off): Orca 48 went on reading the
+title panel after the game had taken it away, and lost its focus."""
 
 import os
 import re
