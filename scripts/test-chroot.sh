@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the CI build and its tests (`cmake --workflow --preset ci`) on the
-# other supported Debian release as well: in a chroot that this script makes
-# with mmdebstrap (`--variant=apt`), with the repository's own
-# scripts/install-deps.sh run inside it first. On Debian 12 the chroot is
-# Debian 13 (trixie), on Debian 13 it is Debian 12 (bookworm); SUITE chooses
-# another. Then the two releases' packages are checked as an upgrade from
+# Runs the browser build and its tests (`cmake --workflow --preset web`:
+# that release's Emscripten, its Chromium headless) and the CI build and its
+# tests (`cmake --workflow --preset ci`) on the other supported Debian
+# release as well: in a chroot that this script makes with mmdebstrap
+# (`--variant=apt`), with the repository's own scripts/install-deps.sh run
+# inside it first. Both builds run, and the script fails when either failed.
+# On Debian 12 the chroot is Debian 13 (trixie), on Debian 13 it is Debian 12
+# (bookworm); SUITE chooses another. Then the two releases' packages are checked as an upgrade from
 # the older release's to the newer's (tests/install/check-upgrade.sh), with
 # the host's package from build/ci (the test command builds it first).
 #
@@ -25,8 +27,8 @@
 # hold.
 #
 # VORBIX_CHROOT_STEP, when set, is a shell command run in the chroot in place
-# of install-deps.sh, the build, its tests and the package check (the test
-# scripts_chroot_signals uses it).
+# of install-deps.sh, the builds, their tests and the package check (the
+# test scripts_chroot_signals uses it).
 #
 # Arguments are handed to ctest inside the chroot, to run some tests only:
 # `bash scripts/test-chroot.sh -R '^e2e_orca'` builds everything and runs
@@ -91,16 +93,24 @@ if [ "${1:-}" = --in-namespace ]; then
         in_chroot "$VORBIX_CHROOT_STEP"
         exit
     fi
-    say "install-deps.sh and the ci preset's build and tests inside the chroot"
-    in_chroot 'cd /src && bash scripts/install-deps.sh && cmake --preset ci && cmake --build --preset ci &&
-        ctest --preset ci "$@"' "$@"
+    say "install-deps.sh inside the chroot"
+    in_chroot 'cd /src && bash scripts/install-deps.sh'
+    # The browser build first, and the ci preset's whatever the browser
+    # build's result: the package check below needs only the ci build.
+    # (scripts/test.sh tells the two apart in this output by these lines.)
+    say "the web preset's build and tests inside the chroot"
+    web=0
+    in_chroot 'cd /src && cmake --workflow --preset web' || web=$?
+    [ "$web" -eq 0 ] || say "the web preset's build or tests failed (status $web)" >&2
+    say "the ci preset's build and tests inside the chroot"
+    in_chroot 'cd /src && cmake --preset ci && cmake --build --preset ci && ctest --preset ci "$@"' "$@"
 
     # The upgrade from the older release's package to the newer's, checked on
     # the newer release.
     guest=$(. "$root/etc/os-release" && echo "${VERSION_ID:-}")
     if ! [[ $host =~ ^[0-9]+$ && $guest =~ ^[0-9]+$ ]] || [ "$host" = "$guest" ]; then
         say "no upgrade to check between Debian '$host' (host) and '$guest' (chroot)"
-        exit 0
+        exit "$web"
     fi
     if [ ! -f "$repo/build/ci/CPackConfig.cmake" ]; then
         say "the host's build/ci is missing: run the ci preset on the host first to check the upgrade" >&2
@@ -127,7 +137,7 @@ if [ "${1:-}" = --in-namespace ]; then
         say "upgrade from $guest_deb to $host_deb, on the host"
         bash "$repo/tests/install/check-upgrade.sh" "$pkgs/chroot/$guest_deb" "$pkgs/host/$host_deb"
     fi
-    exit
+    exit "$web"
 fi
 
 # --- Outside ----------------------------------------------------------------

@@ -8,14 +8,14 @@
 #   5. the Windows build, cross-built with MinGW-w64, its tests under Wine;
 #   6. the browser build, compiled with Emscripten, played in headless
 #      Chromium;
-#   7. the same CI build and its tests on the other Debian release, in a
-#      chroot that scripts/test-chroot.sh makes (Debian 13 on Debian 12, and
-#      the other way round).
+#   7. the same browser build and CI build, and their tests, on the other
+#      Debian release, in a chroot that scripts/test-chroot.sh makes
+#      (Debian 13 on Debian 12, and the other way round).
 # Every step runs, even when an earlier one failed. At the end the script
 # names the steps that failed, says why the tests of the Windows build
-# failed where any did, and repeats ctest's summaries of the two CI builds,
-# this system's last, which closes the output; it exits non-zero when any
-# step failed.
+# failed where any did, and repeats ctest's summaries of the browser builds
+# and of the two CI builds, this system's last, which closes the output; it
+# exits non-zero when any step failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,7 +36,9 @@ ci_log=$(mktemp)
 windows_log=$(mktemp)
 web_log=$(mktemp)
 chroot_log=$(mktemp)
-trap 'rm -f "$ci_log" "$windows_log" "$web_log" "$chroot_log"' EXIT
+chroot_web_log=$(mktemp)
+chroot_ci_log=$(mktemp)
+trap 'rm -f "$ci_log" "$windows_log" "$web_log" "$chroot_log" "$chroot_web_log" "$chroot_ci_log"' EXIT
 
 step "quiz core without Qt" cmake --workflow --preset quiz-only
 step "sanitizers (asan)" cmake --workflow --preset asan
@@ -45,7 +47,7 @@ step "CI build" bash -o pipefail -c 'cmake --workflow --preset ci 2>&1 | tee "$1
 step "Windows build under Wine" \
     bash -o pipefail -c 'cmake --workflow --preset windows 2>&1 | tee "$1"' _ "$windows_log"
 step "browser build in Chromium" bash -o pipefail -c 'cmake --workflow --preset web 2>&1 | tee "$1"' _ "$web_log"
-step "CI build on the other Debian release (chroot)" \
+step "browser and CI builds on the other Debian release (chroot)" \
     bash -o pipefail -c 'bash scripts/test-chroot.sh 2>&1 | tee "$1"' _ "$chroot_log"
 
 echo
@@ -66,7 +68,7 @@ reasons() {
     echo "why tests of $1 failed:"
     sed 's/^/  /' <<<"$found"
 }
-# summary TITLE LOG: the reasons, then ctest's summary at the end of a CI
+# summary TITLE LOG: the reasons, then ctest's summary at the end of a
 # build's output.
 summary() {
     reasons "$1" "$2"
@@ -75,12 +77,18 @@ summary() {
     if grep -q 'tests passed' "$2"; then
         sed -n '/tests passed/,$p' "$2"
     else
-        echo "  (the CI build did not get as far as running its tests)"
+        echo "  (the build did not get as far as running its tests)"
     fi
 }
+# The chroot's output in two: the web preset's run, then the ci preset's
+# from the line with which test-chroot.sh starts it (and the package check).
+ci_start="^chroot-[^:]*: the ci preset's build and tests inside the chroot\$"
+sed "/$ci_start/,\$d" "$chroot_log" >"$chroot_web_log"
+sed -n "/$ci_start/,\$p" "$chroot_log" >"$chroot_ci_log"
 reasons "the Windows build" "$windows_log"
-reasons "the browser build" "$web_log"
-summary "the CI build on the other Debian release (chroot)" "$chroot_log"
+summary "the browser build on the other Debian release (chroot)" "$chroot_web_log"
+summary "the browser build" "$web_log"
+summary "the CI build on the other Debian release (chroot)" "$chroot_ci_log"
 summary "the CI build" "$ci_log"
 
 [ ${#failed[@]} -eq 0 ]

@@ -105,6 +105,15 @@ const VorbixForms = (() => {
             p.el.style.zIndex = String(++top);
         for (const q of panels.values())
             q.el.classList.toggle("active", q === p);
+        showTitle();
+    }
+
+    // The page's title is the front panel's caption, as a window's title
+    // is its own: the browser's window and a screen reader's title key
+    // tell which window is in front.
+    function showTitle() {
+        const f = frontPanel();
+        document.title = f ? f.title.textContent : "Vorbix";
     }
 
     // Where a new panel goes: beside the panels on the desk when the
@@ -179,6 +188,9 @@ const VorbixForms = (() => {
             el.append(buildMenus(p, menus));
         const client = document.createElement("div");
         client.className = "client";
+        // The keys in a panel are the program's, as in a window: a screen
+        // reader stays in its focus mode there and leaves the arrows to it.
+        client.setAttribute("role", "application");
         client.style.width = px(clientW);
         client.style.height = px(clientH);
         el.append(client);
@@ -611,6 +623,7 @@ const VorbixForms = (() => {
         const p = panels.get(id);
         p.title.textContent = caption;
         p.el.setAttribute("aria-label", caption);
+        showTitle();
     }
 
     function show(id) {
@@ -643,6 +656,7 @@ const VorbixForms = (() => {
         const next = frontPanel();
         if (next && (had || !document.activeElement || document.activeElement === document.body))
             activatePanel(next);
+        showTitle();
     }
 
     function remove(id) {
@@ -652,6 +666,7 @@ const VorbixForms = (() => {
         p.el.remove();
         panels.delete(id);
         layout();
+        showTitle();
     }
 
     // The program has ended: every panel goes, and the page says so.

@@ -71,7 +71,8 @@ wine64, wineserver  the Windows build (wine.py): a Wine prefix of the run's
                     that reads its windows and types through the Win32 API
 chromium,           the browser build (web.py): Debian's Chromium, headless,
   chromedriver,       driven through WebDriver and the DevTools protocol
-  python3-selenium    (missing: the web scenarios skip)
+  python3-selenium    (missing: the web scenarios skip); headful on Xvfb
+                      for Orca in scenarios/web_orca.py
 cmake, cpack, dpkg  the installed program: an install into a scratch prefix,
                     the Debian package installed into a scratch root
 """

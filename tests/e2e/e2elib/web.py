@@ -333,8 +333,8 @@ CAP_RESULT = "Vorbix"
 
 def play_question(b, script, q, way, answer3, by):
     """Plays question Q in the front panel by keys or by clicks (BY);
-    returns (option count, text chosen). At each question: the caption
-    and the question box's name are 「質問Q」, the question and exactly its
+    returns (option count, text chosen). At each question: the caption,
+    the page's title and the question box's name are 「質問Q」, the question and exactly its
     options are shown, option 1 selected, the focus in the question box,
     each option tells its place among the shown ones, and the
     accessibility tree has the same (its focus on the question box, which
@@ -357,6 +357,9 @@ def play_question(b, script, q, way, answer3, by):
     name = p.js("return panel.querySelector('textarea').getAttribute('aria-label')")
     if name != caption:
         raise Failure(f"question {q}: the question box is named {name!r}")
+    # The page's title is the front panel's caption, as a window's is.
+    if b.driver.title != caption:
+        raise Failure(f"question {q}: the page's title is {b.driver.title!r}")
     places = p.js("""return [...panel.querySelectorAll('label.option')].filter(l => !l.hidden)
         .sort((a, b) => a.offsetTop - b.offsetTop)
         .map(l => l.querySelector('input').getAttribute('aria-posinset') + ' of ' +
