@@ -52,7 +52,7 @@ class _Session(Session):
     def start_helper(self, name, command, env=None, stdout=None):
         if name == "orca-script":
             with open(self.path(os.path.join("orca-prefs", "orca-customizations.py")), "a") as f:
-                f.write("orca.settings.sayAllOnLoad = False\n")
+                f.write("import orca.settings\norca.settings.sayAllOnLoad = False\n")
         return super().start_helper(name, command, env, stdout)
 
 
@@ -150,7 +150,7 @@ def play(w, processes):
     core.wait_until("Orca's title key to read 「タイトル画面」", title_read, interval=1)
     b.shoot("orca-title")
 
-    item, q3, v4, v5 = GAMES[0]
+    item, q3, v4, v5 = GAMES[0][:4]
     reader.press("alt+s")
     answers = []
     for n, variant in enumerate(["Q1", "Q2", "Q3", v4, v5], start=1):
