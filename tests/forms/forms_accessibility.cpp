@@ -10,8 +10,9 @@
 // new accessible object. What the forms layer answers on the accessibility
 // bus in front of Qt's bridge, and the name and description changes and
 // the focus that go there, are read back on a private bus.
-#include "forms/qt/AccessibilityEvents.h"
-#include "forms/qt/AccessibilityGroups.h"
+#include "forms/qt/accessibility/AccessibilityEvents.h"
+#include "forms/qt/accessibility/AtSpiBridgeShim.h"
+#include "forms/qt/accessibility/QtQuirks.h"
 #include "forms/Form.h"
 #include "forms/Runtime.h"
 #include "forms/qt/QtBackend.h"
@@ -44,6 +45,7 @@
 #include <vector>
 
 using namespace forms;
+using namespace forms::qt;
 
 namespace {
 
@@ -161,7 +163,7 @@ public:
                        QStringLiteral("--print-address")});
         if (daemon_.waitForStarted() && daemon_.waitForReadyRead())
             address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-        qt = connection(QString::fromLatin1(accessibility::BusConnectionName));
+        qt = connection(QString::fromLatin1(forms::qt::accessibility::BusConnectionName));
         other = connection(otherName);
     }
     ~PrivateBus()
@@ -338,7 +340,7 @@ void TstAccessibility::windowIsFrameNamedByCaption()
 {
     SpokenForm f(*runtime_);
     f.show();
-    QAccessibleInterface* window = accessibleOf(forms::widgetOf(f));
+    QAccessibleInterface* window = accessibleOf(forms::qt::widgetOf(f));
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("結果"));
     f.setCaption("質問2");
@@ -351,8 +353,8 @@ void TstAccessibility::firstFocusDescribesLabels()
 {
     SpokenForm f(*runtime_);
     f.show();
-    QWidget* first = forms::controlOf(f, Ax::Command1);
-    QCOMPARE(forms::widgetOf(f)->focusWidget(), first);
+    QWidget* first = forms::qt::controlOf(f, Ax::Command1);
+    QCOMPARE(forms::qt::widgetOf(f)->focusWidget(), first);
     QCOMPARE(accessibleOf(first)->text(QAccessible::Description),
              QStringLiteral("答えは、蚊でした！\u3000あなたの回答\u3000好き\u3000嫌い"));
 }
@@ -374,7 +376,7 @@ void TstAccessibility::paragraphIsOneLine()
     QFETCH(QString, line);
     SpokenForm f(*runtime_);
     f.show();
-    auto* edit = forms::controlOf<QPlainTextEdit>(f, Ax::Text1);
+    auto* edit = forms::qt::controlOf<QPlainTextEdit>(f, Ax::Text1);
     // On screen the first paragraph takes more than one line.
     QVERIFY(edit->document()->firstBlock().layout()->lineCount() > 1);
     QAccessibleTextInterface* text = accessibleOf(edit)->textInterface();
@@ -395,7 +397,7 @@ void TstAccessibility::longTextReadWhole()
     SpokenForm f(*runtime_);
     f.show();
     f.setText(Ax::Text1, text);
-    auto* edit = forms::controlOf<QPlainTextEdit>(f, Ax::Text1);
+    auto* edit = forms::qt::controlOf<QPlainTextEdit>(f, Ax::Text1);
     QAccessibleTextInterface* iface = accessibleOf(edit)->textInterface();
     QVERIFY(iface);
     const int count = 30000 * 8 + 4;
@@ -422,7 +424,7 @@ void TstAccessibility::treeIsInReadingOrder()
     QFETCH(QStringList, names);
     SpokenForm f(*runtime_);
     f.show();
-    QWidget* container = frame ? forms::controlOf(f, Ax::Frame1) : forms::controlOf(f, Ax::Label1)->parentWidget();
+    QWidget* container = frame ? forms::qt::controlOf(f, Ax::Frame1) : forms::qt::controlOf(f, Ax::Label1)->parentWidget();
     QAccessibleInterface* iface = accessibleOf(container);
     QStringList got;
     for (int i = 0; i < iface->childCount(); ++i) {
@@ -455,17 +457,17 @@ void TstAccessibility::optionGroupIsShownOptions()
     AskedForm f(*runtime_);
     f.show();
     QStringList got;
-    for (QWidget* w : accessibility::groupOf(forms::controlOf(f, Qx::Op, option)))
+    for (QWidget* w : forms::qt::accessibility::groupOf(forms::qt::controlOf(f, Qx::Op, option)))
         got << static_cast<QRadioButton*>(w)->text();
     QCOMPARE(got, group);
-    QVERIFY(accessibility::groupOf(forms::controlOf(f, Qx::Text1)).empty());
+    QVERIFY(forms::qt::accessibility::groupOf(forms::qt::controlOf(f, Qx::Text1)).empty());
 }
 
 void TstAccessibility::menuNamedAndItemsCheckable()
 {
     AskedForm f(*runtime_);
     f.show();
-    auto* menu = forms::widgetOf(f)->findChild<QMenu*>(QStringLiteral("MenuSize"));
+    auto* menu = forms::qt::widgetOf(f)->findChild<QMenu*>(QStringLiteral("MenuSize"));
     QVERIFY(menu);
     QAccessibleInterface* iface = accessibleOf(menu);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("表示サイズ(S)"));
@@ -484,7 +486,7 @@ void TstAccessibility::listLabelledAndEntrySelected()
 {
     AskedForm f(*runtime_);
     f.show();
-    auto* list = forms::controlOf<QComboBox>(f, Qx::Combo1);
+    auto* list = forms::qt::controlOf<QComboBox>(f, Qx::Combo1);
     const auto labels = accessibleOf(list)->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("項目"));
@@ -543,7 +545,7 @@ void TstAccessibility::bridgeAnswers()
     QFETCH(QVariantList, args);
     QFETCH(QString, answer);
     QFETCH(bool, filledIn);
-    if (filledIn && !accessibility::fillsInBridge())
+    if (filledIn && !forms::qt::accessibility::quirks::BridgeLacksSelectionAndCheckable)
         QSKIP("Qt's bridge gives this answer itself on this Qt version");
     PrivateBus bus(QStringLiteral("asking"));
     QVERIFY2(bus.started(), "dbus-daemon did not start (install dbus)");
@@ -551,12 +553,12 @@ void TstAccessibility::bridgeAnswers()
     StubBridge stub;
     QVERIFY(bus.qt.registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"), &stub,
                                        QDBusConnection::SubPath));
-    accessibility::installGroups(bus.qt);
+    forms::qt::accessibility::installBridgeShim(bus.qt);
 
     AskedForm f(*runtime_);
     f.show();
     f.setPosition(Qx::Combo1, 1);
-    auto* menu = forms::widgetOf(f)->findChild<QMenu*>(QStringLiteral("MenuSize"));
+    auto* menu = forms::qt::widgetOf(f)->findChild<QMenu*>(QStringLiteral("MenuSize"));
     QVERIFY(menu);
     QAccessibleInterface* menuIface = accessibleOf(menu);
     QAccessibleInterface* target = nullptr;
@@ -565,11 +567,11 @@ void TstAccessibility::bridgeAnswers()
     else if (object == QLatin1String("menu"))
         target = menuIface;
     else if (object == QLatin1String("list"))
-        target = accessibleOf(forms::controlOf<QComboBox>(f, Qx::Combo1)->view());
+        target = accessibleOf(forms::qt::controlOf<QComboBox>(f, Qx::Combo1)->view());
     else if (object == QLatin1String("button"))
-        target = accessibleOf(forms::controlOf(f, Qx::Command1));
+        target = accessibleOf(forms::qt::controlOf(f, Qx::Command1));
     else
-        target = accessibleOf(forms::controlOf(f, Qx::Op, object.back().digitValue()));
+        target = accessibleOf(forms::qt::controlOf(f, Qx::Op, object.back().digitValue()));
     QVERIFY(target);
 
     QDBusMessage call = QDBusMessage::createMethodCall(bus.qt.baseService(), pathOf(target),
@@ -585,7 +587,7 @@ void TstAccessibility::bridgeAnswers()
 // connection; nothing goes out before a window is first shown.
 void TstAccessibility::changesCarryTheirTexts()
 {
-    if (!accessibility::sendsNameChanges())
+    if (!forms::qt::accessibility::quirks::BridgeSendsObjectForName)
         QSKIP("Qt's bridge sends name changes with the name on this Qt version");
     PrivateBus bus(QStringLiteral("listening"));
     QVERIFY2(bus.started(), "dbus-daemon did not start (install dbus)");
@@ -597,17 +599,17 @@ void TstAccessibility::changesCarryTheirTexts()
 
     AskedForm f(*runtime_);
     f.onLoad = [&f] {
-        deliver(forms::widgetOf(f), QAccessible::NameChanged);
-        deliver(forms::controlOf(f, Qx::Text1), QAccessible::NameChanged);
-        deliver(forms::controlOf(f, Qx::Op, 1), QAccessible::NameChanged);
+        deliver(forms::qt::widgetOf(f), QAccessible::NameChanged);
+        deliver(forms::qt::controlOf(f, Qx::Text1), QAccessible::NameChanged);
+        deliver(forms::qt::controlOf(f, Qx::Op, 1), QAccessible::NameChanged);
     };
     f.show();
     f.setCaption("質問2");
-    deliver(forms::widgetOf(f), QAccessible::NameChanged);
+    deliver(forms::qt::widgetOf(f), QAccessible::NameChanged);
     f.setAccessibleName(Qx::Text1, "質問2");
-    deliver(forms::controlOf(f, Qx::Text1), QAccessible::NameChanged);
-    forms::controlOf(f, Qx::Command1)->setAccessibleDescription(QStringLiteral("次の質問へ"));
-    deliver(forms::controlOf(f, Qx::Command1), QAccessible::DescriptionChanged);
+    deliver(forms::qt::controlOf(f, Qx::Text1), QAccessible::NameChanged);
+    forms::qt::controlOf(f, Qx::Command1)->setAccessibleDescription(QStringLiteral("次の質問へ"));
+    deliver(forms::qt::controlOf(f, Qx::Command1), QAccessible::DescriptionChanged);
     QTRY_COMPARE(listener.seen.size(), std::size_t(3));
     // The bus has delivered all that was sent before this round trip.
     bus.qt.call(QDBusMessage::createMethodCall(
@@ -670,8 +672,8 @@ void TstAccessibility::newTextInFocusedBoxIsNewObject()
     QFETCH(bool, newObject);
     AskedForm f(*runtime_);
     f.show();
-    QVERIFY(QTest::qWaitForWindowActive(forms::widgetOf(f)));
-    QWidget* box = forms::controlOf(f, Qx::Text1);
+    QVERIFY(QTest::qWaitForWindowActive(forms::qt::widgetOf(f)));
+    QWidget* box = forms::qt::controlOf(f, Qx::Text1);
     if (boxFocused)
         f.setFocus(Qx::Text1);
     else
@@ -714,11 +716,11 @@ void TstAccessibility::focusLeavesOnlyWhatIsThere()
     closing->show();
     f.show();
     // What Qt sends itself as the windows become active is over.
-    QVERIFY(QTest::qWaitForWindowActive(forms::widgetOf(f)));
+    QVERIFY(QTest::qWaitForWindowActive(forms::qt::widgetOf(f)));
     settled();
-    QWidget* gone = forms::controlOf(*closing, Qx::Command1);
-    QWidget* option = forms::controlOf(f, Qx::Op, 1);
-    QWidget* box = forms::controlOf(f, Qx::Text1);
+    QWidget* gone = forms::qt::controlOf(*closing, Qx::Command1);
+    QWidget* option = forms::qt::controlOf(f, Qx::Op, 1);
+    QWidget* box = forms::qt::controlOf(f, Qx::Text1);
     const QString gonePath = busPath(gone), optionPath = busPath(option), oldBox = busPath(box);
     const qsizetype from = listener.seen.size();
     deliver(gone, QAccessible::Focus);

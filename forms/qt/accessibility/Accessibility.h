@@ -18,7 +18,7 @@ class QComboBox;
 class QString;
 class QWidget;
 
-namespace forms::accessibility {
+namespace forms::qt::accessibility {
 
 // Installs the interfaces and the event handling above, once per process.
 void install();
@@ -60,4 +60,4 @@ void replaceText(QWidget* box, const std::function<void()>& setText);
 // takes the focus when the window opens.
 void describeWindow(QWidget* control, const QString& labels);
 
-}  // namespace forms::accessibility
+}  // namespace forms::qt::accessibility
