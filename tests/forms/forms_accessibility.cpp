@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
@@ -318,6 +319,8 @@ private slots:
     void paragraphIsOneLine_data();
     void paragraphIsOneLine();
     void longTextReadWhole();
+    void textReadAfterChange_data();
+    void textReadAfterChange();
     void treeIsInReadingOrder_data();
     void treeIsInReadingOrder();
     void optionGroupIsShownOptions_data();
@@ -403,6 +406,52 @@ void TstAccessibility::longTextReadWhole()
     const int count = 30000 * 8 + 4;
     QCOMPARE(iface->characterCount(), count);
     QCOMPARE(iface->text(count - 4, count), QStringLiteral("最後の行"));
+}
+
+// What a screen reader reads is the text the box has now: a text read once
+// and then replaced is read anew, short or long (a long one the box takes a
+// part at a time while idle), on the same accessible object.
+void TstAccessibility::textReadAfterChange_data()
+{
+    QTest::addColumn<int>("firstLines");
+    QTest::addColumn<int>("secondLines");
+    QTest::addColumn<bool>("idleFirst");
+    QTest::newRow("short, then short") << 1 << 2 << false;
+    QTest::newRow("short, then long") << 1 << 30000 << false;
+    QTest::newRow("short, then long, appended while idle") << 1 << 30000 << true;
+    QTest::newRow("long, then short") << 30000 << 1 << false;
+}
+
+void TstAccessibility::textReadAfterChange()
+{
+    QFETCH(int, firstLines);
+    QFETCH(int, secondLines);
+    QFETCH(bool, idleFirst);
+    const auto lines = [](int n, const char* line) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += line;
+        return text + "終";
+    };
+    SpokenForm f(*runtime_);
+    f.show();
+    auto* edit = forms::qt::controlOf<QPlainTextEdit>(f, Ax::Text1);
+    f.setText(Ax::Text1, lines(firstLines, "前の行です。\r\n"));
+    QAccessibleInterface* iface = accessibleOf(edit);
+    QAccessibleTextInterface* text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), firstLines * 7 + 1);
+    QCOMPARE(text->text(0, 3), QStringLiteral("前の行"));
+
+    f.setText(Ax::Text1, lines(secondLines, "次の行です。\r\n"));
+    if (idleFirst)
+        QTRY_COMPARE(edit->document()->characterCount() - 1, secondLines * 7 + 1);
+    QCOMPARE(accessibleOf(edit), iface);
+    const int count = secondLines * 7 + 1;
+    QCOMPARE(text->characterCount(), count);
+    QCOMPARE(text->text(0, 3), QStringLiteral("次の行"));
+    QCOMPARE(text->text(count - 8, count), QStringLiteral("次の行です。\n終"));
+    QCOMPARE(iface->text(QAccessible::Value).size(), count);
 }
 
 // The tree lists a container's children top to bottom, a row from left to

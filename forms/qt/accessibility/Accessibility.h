@@ -7,7 +7,7 @@
 // (AccessibilityText.h). A window says nothing before it is first shown, and
 // name changes carry the new name (AccessibilityEvents.h); a text box given
 // a new text is read anew where it has or takes the focus. Option buttons
-// name their group of shown options (AccessibilityGroups.h). The control
+// name their group of shown options (AtSpiBridgeShim.h). The control
 // that takes the focus when a window opens describes what the window's
 // labels say.
 #pragma once
