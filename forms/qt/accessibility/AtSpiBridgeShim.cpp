@@ -157,13 +157,6 @@ QComboBox* dropDownOf(QAccessibleInterface* iface)
     return nullptr;
 }
 
-// A checkable item of a menu.
-bool checkableMenuItem(QAccessibleInterface* iface)
-{
-    return iface && iface->isValid() && iface->role() == QAccessible::MenuItem
-           && iface->state().checkable;
-}
-
 // A menu that drops down from a menu bar. Qt gives every menu the AT-SPI
 // role "popup menu", which is for menus that pop up on their own; one from a
 // menu bar has the role "menu", whose name Orca says when the focus enters
@@ -249,7 +242,7 @@ private:
             if (member == QLatin1String("GetAttributes") && isOption(iface))
                 return QVariant::fromValue(attributesOf(iface));
             if (quirks::BridgeLacksSelectionAndCheckable && member == QLatin1String("GetState")
-                && checkableMenuItem(iface))
+                && qt64::checkableMenuItem(iface))
                 return QVariant::fromValue(qt64::atspiStates(iface->state()));
             if (quirks::BridgeLacksSelectionAndCheckable && member == QLatin1String("GetInterfaces")
                 && dropDownOf(iface))

@@ -20,6 +20,12 @@ enum AtspiState : int {
 
 }  // namespace
 
+bool checkableMenuItem(QAccessibleInterface* iface)
+{
+    return iface && iface->isValid() && iface->role() == QAccessible::MenuItem
+           && iface->state().checkable;
+}
+
 // The AT-SPI state set of `state`, as two words (au).
 QList<uint> atspiStates(const QAccessible::State& state)
 {

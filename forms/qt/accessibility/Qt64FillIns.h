@@ -17,6 +17,8 @@ namespace forms::qt::accessibility::qt64 {
 
 // quirks::BridgeLacksSelectionAndCheckable:
 
+// A checkable item of a menu, whose state is answered by atspiStates().
+bool checkableMenuItem(QAccessibleInterface* iface);
 // The AT-SPI state set of `state`, as two words (au), with "checkable",
 // which the bridge leaves out.
 QList<uint> atspiStates(const QAccessible::State& state);
