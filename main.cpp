@@ -21,6 +21,6 @@ int main(int argc, char* argv[])
         std::fputs(line.err.c_str(), stderr);
         return *line.exitStatus;
     }
-    return forms::runOnQt(argc, argv, {"vorbix", VORBIX_VERSION, "org.vorbix.Vorbix"}, line.platform,
+    return forms::qt::runOnQt(argc, argv, {"vorbix", VORBIX_VERSION, "org.vorbix.Vorbix"}, line.platform,
                           programTexts(), [](forms::Backend& backend) { return runProgram(backend); });
 }

@@ -24,7 +24,7 @@ QApplication* BenchApplication::make(int& argc, char** argv)
 }
 
 BenchApplication::BenchApplication(int& argc, char** argv)
-    : app_(make(argc, argv)), backend_(new forms::QtBackend("vorbix", "org.vorbix.Vorbix"))
+    : app_(make(argc, argv)), backend_(new forms::qt::QtBackend("vorbix", "org.vorbix.Vorbix"))
 {
     paints_ = new fixtures::PaintCounter(app_);
     app_->installEventFilter(paints_);
@@ -47,14 +47,14 @@ bool answer(Program& program, unsigned seed)
         return false;
     int visible = 0;
     for (int i = 1; i <= 6; ++i)
-        if (auto* op = forms::controlOf<QRadioButton>(form, Form2Control::Op, i); op && op->isVisibleTo(forms::widgetOf(form)))
+        if (auto* op = forms::qt::controlOf<QRadioButton>(form, Form2Control::Op, i); op && op->isVisibleTo(forms::qt::widgetOf(form)))
             visible = i;
     if (visible == 0)
         return false;
     const int pick = static_cast<int>(seed % static_cast<unsigned>(visible)) + 1;
     if (pick != 1)
-        forms::controlOf<QRadioButton>(form, Form2Control::Op, pick)->click();
-    auto* next = forms::controlOf<QPushButton>(form, Form2Control::Command1);
+        forms::qt::controlOf<QRadioButton>(form, Form2Control::Op, pick)->click();
+    auto* next = forms::qt::controlOf<QPushButton>(form, Form2Control::Command1);
     if (!next)
         return false;
     next->click();

@@ -24,14 +24,14 @@ public:
     BenchApplication(int& argc, char** argv);
     QApplication& app() { return *app_; }
     // The backend of the benchmark's programs.
-    forms::QtBackend& backend() { return *backend_; }
+    forms::qt::QtBackend& backend() { return *backend_; }
     // Paint events seen since the start.
     long paints() const;
 
 private:
     static QApplication* make(int& argc, char** argv);
     QApplication* app_;
-    forms::QtBackend* backend_;
+    forms::qt::QtBackend* backend_;
     fixtures::PaintCounter* paints_;
 };
 

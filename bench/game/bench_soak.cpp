@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
     Program program(bench.backend());
     program.start();
     bench::settle();
-    forms::controlOf<QPushButton>(program.form1, Form1Control::Command1)->click();  // Start
+    forms::qt::controlOf<QPushButton>(program.form1, Form1Control::Command1)->click();  // Start
     bench::settle();
 
     std::printf("bench_soak: %d games, offscreen\n", games);
@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
             last = s;
         }
         if (g < games) {
-            forms::controlOf<QPushButton>(program.form3, Form3Control::Command1)->click();  // Play again
+            forms::qt::controlOf<QPushButton>(program.form3, Form3Control::Command1)->click();  // Play again
             bench::settle();
         }
     }

@@ -108,7 +108,7 @@ int main(int argc, char* argv[])
             program.form2.show();
             settle();
             for (int q = 0; q < 5; ++q)
-                timedNext(forms::controlOf<QPushButton>(program.form2, Form2Control::Command1),
+                timedNext(forms::qt::controlOf<QPushButton>(program.form2, Form2Control::Command1),
                           q < 4 && g >= skip, times);
         }
     } else {

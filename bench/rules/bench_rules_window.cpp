@@ -60,15 +60,15 @@ struct Case {
 // time in ms, or -1 when the window did not open.
 double openRulesWindow(Program& program)
 {
-    auto* rulesButton = forms::controlOf<QPushButton>(program.form1, Form1Control::Command3);
+    auto* rulesButton = forms::qt::controlOf<QPushButton>(program.form1, Form1Control::Command3);
     const auto t0 = Clock::now();
     rulesButton->click();
     bench::settle();
     if (!program.thelp.isVisible())
         return -1;
-    forms::widgetOf(program.thelp)->grab();
+    forms::qt::widgetOf(program.thelp)->grab();
     const auto t1 = Clock::now();
-    forms::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
+    forms::qt::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
     bench::rest();
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
@@ -77,12 +77,12 @@ double openRulesWindow(Program& program)
 // player does and paints the window; gives the time in ms.
 double switchSection(Program& program, int index)
 {
-    auto* list = forms::controlOf<QComboBox>(program.thelp, THELPControl::Combo1);
+    auto* list = forms::qt::controlOf<QComboBox>(program.thelp, THELPControl::Combo1);
     const auto t0 = Clock::now();
     list->setCurrentIndex(index);
     Q_EMIT list->activated(index);
     bench::settle();
-    forms::widgetOf(program.thelp)->grab();
+    forms::qt::widgetOf(program.thelp)->grab();
     const auto t1 = Clock::now();
     bench::rest();
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -120,14 +120,14 @@ int measureMemory(bench::BenchApplication& bench, const Case& c)
         m.heap[at] = static_cast<long>(bench::heapInUse() / 1024);
     };
     sample(0);
-    forms::controlOf<QPushButton>(program.form1, Form1Control::Command3)->click();
+    forms::qt::controlOf<QPushButton>(program.form1, Form1Control::Command3)->click();
     bench::settle();
     if (!program.thelp.isVisible())
         return 2;
-    forms::widgetOf(program.thelp)->grab();
+    forms::qt::widgetOf(program.thelp)->grab();
     bench::rest();
     sample(1);
-    forms::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
+    forms::qt::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
     bench::settle();
     bench::settle();
     sample(2);
@@ -253,7 +253,7 @@ int main(int argc, char* argv[])
     if (argc <= 2 || QStringLiteral("switching into 1 MiB").contains(QString::fromLocal8Bit(argv[2]))) {
         if (!hostile::place({QString(), hostile::Kind::File, fromStd(switchFile)}, here))
             return 2;
-        forms::controlOf<QPushButton>(program.form1, Form1Control::Command3)->click();
+        forms::qt::controlOf<QPushButton>(program.form1, Form1Control::Command3)->click();
         bench::rest();
         for (int r = -1; r < rounds; ++r) {
             const double ms = switchSection(program, 1);
@@ -261,7 +261,7 @@ int main(int argc, char* argv[])
             if (r >= 0)
                 switches.push_back(ms);
         }
-        forms::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
+        forms::qt::controlOf<QPushButton>(program.thelp, THELPControl::ButtonClose)->click();
         bench::rest();
     }
 

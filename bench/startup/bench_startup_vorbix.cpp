@@ -10,7 +10,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    forms::QtBackend backend("vorbix", "org.vorbix.Vorbix");
+    forms::qt::QtBackend backend("vorbix", "org.vorbix.Vorbix");
     backend.warmUpAfterFirstPaint(programTexts());
     bench::exitAtFirstPaint(app);
     const int status = runProgram(backend);

@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(dir);
-    const QIcon icon = forms::qtIcon(vorbixIcon);
+    const QIcon icon = forms::qt::qtIcon(vorbixIcon);
     for (int size : {16, 32, 48}) {
         const QImage image =
             icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -3,7 +3,7 @@
 
 #include "forms/Rules.h"
 
-#include "forms/qt/Accessibility.h"
+#include "forms/qt/accessibility/Accessibility.h"
 #include "forms/qt/Controls.h"
 #include "forms/qt/Fonts.h"
 #include "forms/qt/FormWindow.h"
@@ -23,7 +23,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace forms {
+namespace forms::qt {
 
 namespace {
 
@@ -245,4 +245,4 @@ FormWindow* buildWindow(const FormData& data, WindowEvents* events)
     return w;
 }
 
-}  // namespace forms
+}  // namespace forms::qt

@@ -5,7 +5,7 @@
 
 #include "forms/Backend.h"
 
-namespace forms {
+namespace forms::qt {
 
 class FormWindow;
 
@@ -14,4 +14,4 @@ class FormWindow;
 // or menu, or a control twice, is a programming error (std::logic_error).
 FormWindow* buildWindow(const FormData& data, WindowEvents* events);
 
-}  // namespace forms
+}  // namespace forms::qt

@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace forms {
+namespace forms::qt {
 
 namespace {
 
@@ -467,4 +467,4 @@ QString textOf(const QWidget* w)
     return {};
 }
 
-}  // namespace forms
+}  // namespace forms::qt

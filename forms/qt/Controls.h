@@ -11,7 +11,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace forms {
+namespace forms::qt {
 
 // A command button that Enter presses while it has the focus, and only
 // then. It is never a default button, so Enter elsewhere and Escape press
@@ -103,4 +103,4 @@ void setTextOf(QWidget* w, const QString& text);
 // time while the program is idle; this appends what is left of it now.
 void finishText(const QPlainTextEdit* edit);
 
-}  // namespace forms
+}  // namespace forms::qt

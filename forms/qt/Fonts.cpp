@@ -7,7 +7,7 @@
 #include <QString>
 
 
-namespace forms {
+namespace forms::qt {
 
 namespace {
 
@@ -65,4 +65,4 @@ void installDefaultFont()
     QApplication::setFont(defaultFont());
 }
 
-}  // namespace forms
+}  // namespace forms::qt

@@ -7,7 +7,7 @@
 #include <QFont>
 #include <QStringList>
 
-namespace forms {
+namespace forms::qt {
 
 // The installed families that stand in for a stored face name, best first:
 // IPA fonts, then Noto CJK JP. Proportional faces ("Ｐ") map to proportional
@@ -32,4 +32,4 @@ QFont defaultFont();
 // their own show Japanese text with Japanese glyph forms.
 void installDefaultFont();
 
-}  // namespace forms
+}  // namespace forms::qt

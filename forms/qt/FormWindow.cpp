@@ -2,7 +2,7 @@
 #include "forms/qt/FormWindow.h"
 
 #include "forms/ReadingOrder.h"
-#include "forms/qt/Accessibility.h"
+#include "forms/qt/accessibility/Accessibility.h"
 #include "forms/qt/Controls.h"
 
 #include <QAbstractButton>
@@ -25,7 +25,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace forms {
+namespace forms::qt {
 
 namespace {
 
@@ -403,4 +403,4 @@ void QtWindow::setChecked(ControlKey menu, bool on)
         item->setChecked(on);
 }
 
-}  // namespace forms
+}  // namespace forms::qt

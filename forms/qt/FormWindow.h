@@ -16,7 +16,7 @@
 class QAction;
 class QMenuBar;
 
-namespace forms {
+namespace forms::qt {
 
 // The widgets of one opening of a window.
 struct Parts {
@@ -124,4 +124,4 @@ private:
 QString toQString(std::string_view utf8);
 std::string toUtf8(const QString& text);
 
-}  // namespace forms
+}  // namespace forms::qt

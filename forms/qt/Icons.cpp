@@ -8,7 +8,7 @@
 
 #include <map>
 
-namespace forms {
+namespace forms::qt {
 
 QIcon qtIcon(const Icon& icon)
 {
@@ -29,4 +29,4 @@ QIcon qtIcon(const Icon& icon)
     return built.emplace(&icon, made).first->second;
 }
 
-}  // namespace forms
+}  // namespace forms::qt

@@ -6,10 +6,10 @@
 
 #include <QIcon>
 
-namespace forms {
+namespace forms::qt {
 
 // The icon of `icon`'s images. The first call for an icon builds it, which
 // needs a QGuiApplication; later ones share it. GUI thread only.
 QIcon qtIcon(const Icon& icon);
 
-}  // namespace forms
+}  // namespace forms::qt

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <utility>
 
-namespace forms {
+namespace forms::qt {
 
 void drawGlyphs(const QFont& font, const QString& chars)
 {
@@ -126,4 +126,4 @@ void IdleWork::runPiece()
         timer_.stop();
 }
 
-}  // namespace forms
+}  // namespace forms::qt

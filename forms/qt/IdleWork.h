@@ -15,7 +15,7 @@
 
 class QWidget;
 
-namespace forms {
+namespace forms::qt {
 
 // Draws chars in font into an image that is never shown, so that their
 // glyphs are made and cached.
@@ -74,4 +74,4 @@ private:
     bool started_ = false;
 };
 
-}  // namespace forms
+}  // namespace forms::qt

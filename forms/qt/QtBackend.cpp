@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms/qt/QtBackend.h"
 
-#include "forms/qt/Accessibility.h"
+#include "forms/qt/accessibility/Accessibility.h"
 
 #include "forms/Form.h"
 #include "forms/qt/Builder.h"
@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace forms {
+namespace forms::qt {
 
 namespace {
 
@@ -123,4 +123,4 @@ void wrongWidgetClass(const Form& form, ControlId id, int index, const char* wan
     throw std::logic_error(std::string(form.data().name) + "." + name + " is not " + wanted);
 }
 
-}  // namespace forms
+}  // namespace forms::qt

@@ -13,8 +13,11 @@ class QAction;
 class QWidget;
 
 namespace forms {
-
 class Form;
+}
+
+namespace forms::qt {
+
 class Warmup;
 
 class QtBackend final : public Backend {
@@ -69,4 +72,4 @@ T* controlOf(const Form& form, ControlId id, int index)
     return static_cast<T*>(w);
 }
 
-}  // namespace forms
+}  // namespace forms::qt

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace forms {
+namespace forms::qt {
 namespace {
 
 const char* programName = "";
@@ -125,4 +125,4 @@ int runOnQt(int& argc, char** argv, const QtProgram& about, const std::optional<
     return status;
 }
 
-}  // namespace forms
+}  // namespace forms::qt

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace forms {
+namespace forms::qt {
 
 struct QtProgram {
     const char* name;             // as messages name it: "vorbix"
@@ -27,4 +27,4 @@ struct QtProgram {
 int runOnQt(int& argc, char** argv, const QtProgram& about, const std::optional<std::string>& platform,
             ShownTexts warmup, const std::function<int(Backend&)>& program);
 
-}  // namespace forms
+}  // namespace forms::qt

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace forms {
+namespace forms::qt {
 
 namespace {
 
@@ -179,4 +179,4 @@ void Warmup::addTo(IdleWork& work)
     });
 }
 
-}  // namespace forms
+}  // namespace forms::qt

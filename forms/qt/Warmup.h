@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace forms {
+namespace forms::qt {
 
 class Warmup {
 public:
@@ -46,4 +46,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace forms
+}  // namespace forms::qt

@@ -10,8 +10,9 @@
 // new accessible object. What the forms layer answers on the accessibility
 // bus in front of Qt's bridge, and the name and description changes and
 // the focus that go there, are read back on a private bus.
-#include "forms/qt/AccessibilityEvents.h"
-#include "forms/qt/AccessibilityGroups.h"
+#include "forms/qt/accessibility/AccessibilityEvents.h"
+#include "forms/qt/accessibility/AtSpiBridgeShim.h"
+#include "forms/qt/accessibility/QtQuirks.h"
 #include "forms/Form.h"
 #include "forms/Runtime.h"
 #include "forms/qt/QtBackend.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
@@ -44,6 +46,7 @@
 #include <vector>
 
 using namespace forms;
+using namespace forms::qt;
 
 namespace {
 
@@ -161,7 +164,7 @@ public:
                        QStringLiteral("--print-address")});
         if (daemon_.waitForStarted() && daemon_.waitForReadyRead())
             address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-        qt = connection(QString::fromLatin1(accessibility::BusConnectionName));
+        qt = connection(QString::fromLatin1(forms::qt::accessibility::BusConnectionName));
         other = connection(otherName);
     }
     ~PrivateBus()
@@ -316,6 +319,8 @@ private slots:
     void paragraphIsOneLine_data();
     void paragraphIsOneLine();
     void longTextReadWhole();
+    void textReadAfterChange_data();
+    void textReadAfterChange();
     void treeIsInReadingOrder_data();
     void treeIsInReadingOrder();
     void optionGroupIsShownOptions_data();
@@ -338,7 +343,7 @@ void TstAccessibility::windowIsFrameNamedByCaption()
 {
     SpokenForm f(*runtime_);
     f.show();
-    QAccessibleInterface* window = accessibleOf(forms::widgetOf(f));
+    QAccessibleInterface* window = accessibleOf(forms::qt::widgetOf(f));
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("結果"));
     f.setCaption("質問2");
@@ -351,8 +356,8 @@ void TstAccessibility::firstFocusDescribesLabels()
 {
     SpokenForm f(*runtime_);
     f.show();
-    QWidget* first = forms::controlOf(f, Ax::Command1);
-    QCOMPARE(forms::widgetOf(f)->focusWidget(), first);
+    QWidget* first = forms::qt::controlOf(f, Ax::Command1);
+    QCOMPARE(forms::qt::widgetOf(f)->focusWidget(), first);
     QCOMPARE(accessibleOf(first)->text(QAccessible::Description),
              QStringLiteral("答えは、蚊でした！\u3000あなたの回答\u3000好き\u3000嫌い"));
 }
@@ -374,7 +379,7 @@ void TstAccessibility::paragraphIsOneLine()
     QFETCH(QString, line);
     SpokenForm f(*runtime_);
     f.show();
-    auto* edit = forms::controlOf<QPlainTextEdit>(f, Ax::Text1);
+    auto* edit = forms::qt::controlOf<QPlainTextEdit>(f, Ax::Text1);
     // On screen the first paragraph takes more than one line.
     QVERIFY(edit->document()->firstBlock().layout()->lineCount() > 1);
     QAccessibleTextInterface* text = accessibleOf(edit)->textInterface();
@@ -395,12 +400,58 @@ void TstAccessibility::longTextReadWhole()
     SpokenForm f(*runtime_);
     f.show();
     f.setText(Ax::Text1, text);
-    auto* edit = forms::controlOf<QPlainTextEdit>(f, Ax::Text1);
+    auto* edit = forms::qt::controlOf<QPlainTextEdit>(f, Ax::Text1);
     QAccessibleTextInterface* iface = accessibleOf(edit)->textInterface();
     QVERIFY(iface);
     const int count = 30000 * 8 + 4;
     QCOMPARE(iface->characterCount(), count);
     QCOMPARE(iface->text(count - 4, count), QStringLiteral("最後の行"));
+}
+
+// What a screen reader reads is the text the box has now: a text read once
+// and then replaced is read anew, short or long (a long one the box takes a
+// part at a time while idle), on the same accessible object.
+void TstAccessibility::textReadAfterChange_data()
+{
+    QTest::addColumn<int>("firstLines");
+    QTest::addColumn<int>("secondLines");
+    QTest::addColumn<bool>("idleFirst");
+    QTest::newRow("short, then short") << 1 << 2 << false;
+    QTest::newRow("short, then long") << 1 << 30000 << false;
+    QTest::newRow("short, then long, appended while idle") << 1 << 30000 << true;
+    QTest::newRow("long, then short") << 30000 << 1 << false;
+}
+
+void TstAccessibility::textReadAfterChange()
+{
+    QFETCH(int, firstLines);
+    QFETCH(int, secondLines);
+    QFETCH(bool, idleFirst);
+    const auto lines = [](int n, const char* line) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += line;
+        return text + "終";
+    };
+    SpokenForm f(*runtime_);
+    f.show();
+    auto* edit = forms::qt::controlOf<QPlainTextEdit>(f, Ax::Text1);
+    f.setText(Ax::Text1, lines(firstLines, "前の行です。\r\n"));
+    QAccessibleInterface* iface = accessibleOf(edit);
+    QAccessibleTextInterface* text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), firstLines * 7 + 1);
+    QCOMPARE(text->text(0, 3), QStringLiteral("前の行"));
+
+    f.setText(Ax::Text1, lines(secondLines, "次の行です。\r\n"));
+    if (idleFirst)
+        QTRY_COMPARE(edit->document()->characterCount() - 1, secondLines * 7 + 1);
+    QCOMPARE(accessibleOf(edit), iface);
+    const int count = secondLines * 7 + 1;
+    QCOMPARE(text->characterCount(), count);
+    QCOMPARE(text->text(0, 3), QStringLiteral("次の行"));
+    QCOMPARE(text->text(count - 8, count), QStringLiteral("次の行です。\n終"));
+    QCOMPARE(iface->text(QAccessible::Value).size(), count);
 }
 
 // The tree lists a container's children top to bottom, a row from left to
@@ -422,7 +473,7 @@ void TstAccessibility::treeIsInReadingOrder()
     QFETCH(QStringList, names);
     SpokenForm f(*runtime_);
     f.show();
-    QWidget* container = frame ? forms::controlOf(f, Ax::Frame1) : forms::controlOf(f, Ax::Label1)->parentWidget();
+    QWidget* container = frame ? forms::qt::controlOf(f, Ax::Frame1) : forms::qt::controlOf(f, Ax::Label1)->parentWidget();
     QAccessibleInterface* iface = accessibleOf(container);
     QStringList got;
     for (int i = 0; i < iface->childCount(); ++i) {
@@ -455,17 +506,17 @@ void TstAccessibility::optionGroupIsShownOptions()
     AskedForm f(*runtime_);
     f.show();
     QStringList got;
-    for (QWidget* w : accessibility::groupOf(forms::controlOf(f, Qx::Op, option)))
+    for (QWidget* w : forms::qt::accessibility::groupOf(forms::qt::controlOf(f, Qx::Op, option)))
         got << static_cast<QRadioButton*>(w)->text();
     QCOMPARE(got, group);
-    QVERIFY(accessibility::groupOf(forms::controlOf(f, Qx::Text1)).empty());
+    QVERIFY(forms::qt::accessibility::groupOf(forms::qt::controlOf(f, Qx::Text1)).empty());
 }
 
 void TstAccessibility::menuNamedAndItemsCheckable()
 {
     AskedForm f(*runtime_);
     f.show();
-    auto* menu = forms::widgetOf(f)->findChild<QMenu*>(QStringLiteral("MenuSize"));
+    auto* menu = forms::qt::widgetOf(f)->findChild<QMenu*>(QStringLiteral("MenuSize"));
     QVERIFY(menu);
     QAccessibleInterface* iface = accessibleOf(menu);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("表示サイズ(S)"));
@@ -484,7 +535,7 @@ void TstAccessibility::listLabelledAndEntrySelected()
 {
     AskedForm f(*runtime_);
     f.show();
-    auto* list = forms::controlOf<QComboBox>(f, Qx::Combo1);
+    auto* list = forms::qt::controlOf<QComboBox>(f, Qx::Combo1);
     const auto labels = accessibleOf(list)->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("項目"));
@@ -543,7 +594,7 @@ void TstAccessibility::bridgeAnswers()
     QFETCH(QVariantList, args);
     QFETCH(QString, answer);
     QFETCH(bool, filledIn);
-    if (filledIn && !accessibility::fillsInBridge())
+    if (filledIn && !forms::qt::accessibility::quirks::BridgeLacksSelectionAndCheckable)
         QSKIP("Qt's bridge gives this answer itself on this Qt version");
     PrivateBus bus(QStringLiteral("asking"));
     QVERIFY2(bus.started(), "dbus-daemon did not start (install dbus)");
@@ -551,12 +602,12 @@ void TstAccessibility::bridgeAnswers()
     StubBridge stub;
     QVERIFY(bus.qt.registerVirtualObject(QStringLiteral("/org/a11y/atspi/accessible"), &stub,
                                        QDBusConnection::SubPath));
-    accessibility::installGroups(bus.qt);
+    forms::qt::accessibility::installBridgeShim(bus.qt);
 
     AskedForm f(*runtime_);
     f.show();
     f.setPosition(Qx::Combo1, 1);
-    auto* menu = forms::widgetOf(f)->findChild<QMenu*>(QStringLiteral("MenuSize"));
+    auto* menu = forms::qt::widgetOf(f)->findChild<QMenu*>(QStringLiteral("MenuSize"));
     QVERIFY(menu);
     QAccessibleInterface* menuIface = accessibleOf(menu);
     QAccessibleInterface* target = nullptr;
@@ -565,11 +616,11 @@ void TstAccessibility::bridgeAnswers()
     else if (object == QLatin1String("menu"))
         target = menuIface;
     else if (object == QLatin1String("list"))
-        target = accessibleOf(forms::controlOf<QComboBox>(f, Qx::Combo1)->view());
+        target = accessibleOf(forms::qt::controlOf<QComboBox>(f, Qx::Combo1)->view());
     else if (object == QLatin1String("button"))
-        target = accessibleOf(forms::controlOf(f, Qx::Command1));
+        target = accessibleOf(forms::qt::controlOf(f, Qx::Command1));
     else
-        target = accessibleOf(forms::controlOf(f, Qx::Op, object.back().digitValue()));
+        target = accessibleOf(forms::qt::controlOf(f, Qx::Op, object.back().digitValue()));
     QVERIFY(target);
 
     QDBusMessage call = QDBusMessage::createMethodCall(bus.qt.baseService(), pathOf(target),
@@ -585,7 +636,7 @@ void TstAccessibility::bridgeAnswers()
 // connection; nothing goes out before a window is first shown.
 void TstAccessibility::changesCarryTheirTexts()
 {
-    if (!accessibility::sendsNameChanges())
+    if (!forms::qt::accessibility::quirks::BridgeSendsObjectForName)
         QSKIP("Qt's bridge sends name changes with the name on this Qt version");
     PrivateBus bus(QStringLiteral("listening"));
     QVERIFY2(bus.started(), "dbus-daemon did not start (install dbus)");
@@ -597,17 +648,17 @@ void TstAccessibility::changesCarryTheirTexts()
 
     AskedForm f(*runtime_);
     f.onLoad = [&f] {
-        deliver(forms::widgetOf(f), QAccessible::NameChanged);
-        deliver(forms::controlOf(f, Qx::Text1), QAccessible::NameChanged);
-        deliver(forms::controlOf(f, Qx::Op, 1), QAccessible::NameChanged);
+        deliver(forms::qt::widgetOf(f), QAccessible::NameChanged);
+        deliver(forms::qt::controlOf(f, Qx::Text1), QAccessible::NameChanged);
+        deliver(forms::qt::controlOf(f, Qx::Op, 1), QAccessible::NameChanged);
     };
     f.show();
     f.setCaption("質問2");
-    deliver(forms::widgetOf(f), QAccessible::NameChanged);
+    deliver(forms::qt::widgetOf(f), QAccessible::NameChanged);
     f.setAccessibleName(Qx::Text1, "質問2");
-    deliver(forms::controlOf(f, Qx::Text1), QAccessible::NameChanged);
-    forms::controlOf(f, Qx::Command1)->setAccessibleDescription(QStringLiteral("次の質問へ"));
-    deliver(forms::controlOf(f, Qx::Command1), QAccessible::DescriptionChanged);
+    deliver(forms::qt::controlOf(f, Qx::Text1), QAccessible::NameChanged);
+    forms::qt::controlOf(f, Qx::Command1)->setAccessibleDescription(QStringLiteral("次の質問へ"));
+    deliver(forms::qt::controlOf(f, Qx::Command1), QAccessible::DescriptionChanged);
     QTRY_COMPARE(listener.seen.size(), std::size_t(3));
     // The bus has delivered all that was sent before this round trip.
     bus.qt.call(QDBusMessage::createMethodCall(
@@ -670,8 +721,8 @@ void TstAccessibility::newTextInFocusedBoxIsNewObject()
     QFETCH(bool, newObject);
     AskedForm f(*runtime_);
     f.show();
-    QVERIFY(QTest::qWaitForWindowActive(forms::widgetOf(f)));
-    QWidget* box = forms::controlOf(f, Qx::Text1);
+    QVERIFY(QTest::qWaitForWindowActive(forms::qt::widgetOf(f)));
+    QWidget* box = forms::qt::controlOf(f, Qx::Text1);
     if (boxFocused)
         f.setFocus(Qx::Text1);
     else
@@ -714,11 +765,11 @@ void TstAccessibility::focusLeavesOnlyWhatIsThere()
     closing->show();
     f.show();
     // What Qt sends itself as the windows become active is over.
-    QVERIFY(QTest::qWaitForWindowActive(forms::widgetOf(f)));
+    QVERIFY(QTest::qWaitForWindowActive(forms::qt::widgetOf(f)));
     settled();
-    QWidget* gone = forms::controlOf(*closing, Qx::Command1);
-    QWidget* option = forms::controlOf(f, Qx::Op, 1);
-    QWidget* box = forms::controlOf(f, Qx::Text1);
+    QWidget* gone = forms::qt::controlOf(*closing, Qx::Command1);
+    QWidget* option = forms::qt::controlOf(f, Qx::Op, 1);
+    QWidget* box = forms::qt::controlOf(f, Qx::Text1);
     const QString gonePath = busPath(gone), optionPath = busPath(option), oldBox = busPath(box);
     const qsizetype from = listener.seen.size();
     deliver(gone, QAccessible::Focus);

@@ -29,13 +29,13 @@ public:
     {
         QWidget* at = QApplication::focusWidget();
         if (at == nullptr)
-            at = forms::widgetOf(form);
+            at = forms::qt::widgetOf(form);
         QTest::keyClick(at, qtKey(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
     }
     std::optional<ControlKey> focused(forms::Form& form) override { return keyOf(form, QApplication::focusWidget()); }
     std::optional<ControlKey> controlAt(forms::Form& form, int x, int y) override
     {
-        auto* window = static_cast<forms::FormWindow*>(forms::widgetOf(form));
+        auto* window = static_cast<forms::qt::FormWindow*>(forms::qt::widgetOf(form));
         return keyOf(form, window->client()->childAt(forms::toPixels(x), forms::toPixels(y)));
     }
     void chooseMenu(forms::Form& form, ControlKey item) override { actionOf(form, item)->trigger(); }
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    forms::QtBackend backend_;
+    forms::qt::QtBackend backend_;
 
     static Qt::Key qtKey(forms::Key key)
     {
@@ -76,7 +76,7 @@ private:
     {
         for (; widget != nullptr; widget = widget->parentWidget())
             for (const forms::Control& c : form.data().controls)
-                if (forms::controlOf(form, c.id, c.index) == widget)
+                if (forms::qt::controlOf(form, c.id, c.index) == widget)
                     return forms::keyOf(c);
         return std::nullopt;
     }
@@ -84,7 +84,7 @@ private:
     {
         for (const forms::Menu& m : form.data().menus)
             if (m.id.value == key.first && m.index == key.second)
-                return forms::actionOf(form, m.id, m.index);
+                return forms::qt::actionOf(form, m.id, m.index);
         return nullptr;
     }
 };

@@ -39,6 +39,7 @@
 #include <stdexcept>
 
 using namespace forms;
+using namespace forms::qt;
 
 namespace {
 
@@ -172,7 +173,7 @@ protected:
     {
         ++loads;
         visibleDuringLoad = window() && window()->isVisible();
-        controlsDuringLoad = forms::controlOf(*this, Fx::Command1) != nullptr;
+        controlsDuringLoad = forms::qt::controlOf(*this, Fx::Command1) != nullptr;
         if (onLoad)
             onLoad();
     }
@@ -385,23 +386,23 @@ void TstForms::geometry()
     QCOMPARE(support::keyOf(f, w), control);
     QCOMPARE(w->geometry(), pixels);
     QCOMPARE(w->parentWidget()->objectName(), parent);
-    QCOMPARE(w->window(), forms::widgetOf(f));
+    QCOMPARE(w->window(), forms::qt::widgetOf(f));
 }
 
 void TstForms::clientArea()
 {
     TestForm f(rt());
     f.show();
-    QVERIFY(forms::widgetOf(f)->isWindow());
-    QCOMPARE(forms::widgetOf(f)->objectName(), QStringLiteral("Fixture"));
+    QVERIFY(forms::qt::widgetOf(f)->isWindow());
+    QCOMPARE(forms::qt::widgetOf(f)->objectName(), QStringLiteral("Fixture"));
     QCOMPARE(QString::fromStdString(f.caption()), QStringLiteral("フィクスチャ"));
-    auto* client = forms::widgetOf(f)->findChild<QWidget*>(QStringLiteral("client"));
+    auto* client = forms::qt::widgetOf(f)->findChild<QWidget*>(QStringLiteral("client"));
     QVERIFY(client);
     QCOMPARE(client->size(), QSize(320, 240));
-    auto* bar = forms::widgetOf(f)->findChild<QMenuBar*>();
+    auto* bar = forms::qt::widgetOf(f)->findChild<QMenuBar*>();
     QVERIFY(bar);
     QCOMPARE(client->y(), bar->height());
-    QCOMPARE(forms::widgetOf(f)->height(), 240 + bar->height());
+    QCOMPARE(forms::qt::widgetOf(f)->height(), 240 + bar->height());
 }
 
 // What a control's row of the table gives it to read: the text that the form
@@ -507,7 +508,7 @@ void TstForms::tabOrder()
     TestForm f(rt());
     f.show();
     QStringList chain;
-    for (QWidget* w = forms::widgetOf(f)->nextInFocusChain(); w != forms::widgetOf(f); w = w->nextInFocusChain())
+    for (QWidget* w = forms::qt::widgetOf(f)->nextInFocusChain(); w != forms::qt::widgetOf(f); w = w->nextInFocusChain())
         if (!w->objectName().isEmpty() && w->focusPolicy() != Qt::NoFocus
             && named(f, support::keyOf(f, w)) == w)
             chain << support::keyOf(f, w);
@@ -535,8 +536,8 @@ void TstForms::focusOnOpen()
             f.setVisible(handleOf(h).first, false);
     };
     f.show();
-    QVERIFY(forms::widgetOf(f)->focusWidget());
-    QCOMPARE(support::keyOf(f, forms::widgetOf(f)->focusWidget()), focus);
+    QVERIFY(forms::qt::widgetOf(f)->focusWidget());
+    QCOMPARE(support::keyOf(f, forms::qt::widgetOf(f)->focusWidget()), focus);
 }
 
 // ---------------------------------------------------------------------------
@@ -560,11 +561,11 @@ void TstForms::showOpenOnlyRaises()
 {
     TestForm f(rt());
     f.show();
-    QWidget* first = forms::widgetOf(f);
+    QWidget* first = forms::qt::widgetOf(f);
     f.show();
     f.show();
     QCOMPARE(f.loads, 1);
-    QCOMPARE(forms::widgetOf(f), first);
+    QCOMPARE(forms::qt::widgetOf(f), first);
     QCOMPARE(rt().openForms(), 1);
 }
 
@@ -572,8 +573,8 @@ void TstForms::reopenBuildsFresh()
 {
     TestForm f(rt());
     f.show();
-    QPointer<QWidget> oldWindow = forms::widgetOf(f);
-    QPointer<QWidget> oldLabel = forms::controlOf(f, Fx::Label1);
+    QPointer<QWidget> oldWindow = forms::qt::widgetOf(f);
+    QPointer<QWidget> oldLabel = forms::qt::controlOf(f, Fx::Label1);
     f.setCaption("変えた");
     f.setText(Fx::Label1, "変わった");
     f.setSelected({Fx::Op, 2}, true);
@@ -583,19 +584,19 @@ void TstForms::reopenBuildsFresh()
     f.close();
     QVERIFY(!f.isOpen());
     QVERIFY(!f.isVisible());
-    QVERIFY(!forms::controlOf(f, Fx::Label1));
+    QVERIFY(!forms::qt::controlOf(f, Fx::Label1));
 
     f.show();
     QCOMPARE(f.loads, 2);
-    QVERIFY(forms::widgetOf(f) != oldWindow.data());
-    QVERIFY(forms::controlOf(f, Fx::Label1) != oldLabel.data());
+    QVERIFY(forms::qt::widgetOf(f) != oldWindow.data());
+    QVERIFY(forms::qt::controlOf(f, Fx::Label1) != oldLabel.data());
     QCOMPARE(QString::fromStdString(f.caption()), QStringLiteral("フィクスチャ"));
     QCOMPARE(QString::fromStdString(f.text(Fx::Label1)), QStringLiteral("ラベル"));
     QVERIFY(f.selected({Fx::Op, 1}));
     QVERIFY(!f.selected({Fx::Op, 2}));
     QVERIFY(f.checked({Fx::Size, 12}));
     QVERIFY(!f.checked({Fx::Size, 9}));
-    QVERIFY(forms::controlOf(f, Fx::Command1)->isVisible());
+    QVERIFY(forms::qt::controlOf(f, Fx::Command1)->isVisible());
     flushDeletes();
     QVERIFY(oldWindow.isNull());
     QVERIFY(oldLabel.isNull());
@@ -620,7 +621,7 @@ void TstForms::titleBarClose()
 {
     TestForm f(rt());
     f.show();
-    QPointer<QWidget> w = forms::widgetOf(f);
+    QPointer<QWidget> w = forms::qt::widgetOf(f);
     QVERIFY(w->close());
     QVERIFY(!f.isOpen());
     QVERIFY(!f.isVisible());
@@ -654,12 +655,12 @@ void TstForms::iconSizes()
     data.icon = icon();
     TestForm f(rt(), data);
     bool paintedAlready = true;
-    f.onLoad = [&] { paintedAlready = forms::widgetOf(f)->windowHandle() && forms::widgetOf(f)->windowHandle()->isExposed(); };
+    f.onLoad = [&] { paintedAlready = forms::qt::widgetOf(f)->windowHandle() && forms::qt::widgetOf(f)->windowHandle()->isExposed(); };
     f.show();
     QVERIFY(!paintedAlready);
-    QCOMPARE(forms::widgetOf(f)->windowIcon().availableSizes(), atOnce);
-    QVERIFY(support::waitExposed(forms::widgetOf(f)));
-    QVERIFY(support::waitFor([&] { return forms::widgetOf(f)->windowIcon().availableSizes() == painted; }));
+    QCOMPARE(forms::qt::widgetOf(f)->windowIcon().availableSizes(), atOnce);
+    QVERIFY(support::waitExposed(forms::qt::widgetOf(f)));
+    QVERIFY(support::waitFor([&] { return forms::qt::widgetOf(f)->windowIcon().availableSizes() == painted; }));
 }
 
 void TstForms::resizeEvents()
@@ -668,17 +669,17 @@ void TstForms::resizeEvents()
     int resizesInLoad = -1;
     f.onLoad = [&] { resizesInLoad = f.resizes; };
     f.show();
-    QVERIFY(support::waitExposed(forms::widgetOf(f)));
+    QVERIFY(support::waitExposed(forms::qt::widgetOf(f)));
     QCOMPARE(resizesInLoad, 0);
     QCOMPARE(f.resizes, 1);
 
-    const QSize size = forms::widgetOf(f)->size();
-    forms::widgetOf(f)->resize(size + QSize(30, 20));
+    const QSize size = forms::qt::widgetOf(f)->size();
+    forms::qt::widgetOf(f)->resize(size + QSize(30, 20));
     QVERIFY(support::waitFor([&] { return f.resizes == 2; }));
-    forms::widgetOf(f)->resize(size + QSize(30, 20));
+    forms::qt::widgetOf(f)->resize(size + QSize(30, 20));
     QTest::qWait(20);
     QCOMPARE(f.resizes, 2);
-    forms::widgetOf(f)->resize(size);
+    forms::qt::widgetOf(f)->resize(size);
     QVERIFY(support::waitFor([&] { return f.resizes == 3; }));
 
     f.close();
@@ -707,7 +708,7 @@ void TstForms::closeInsideHandler()
     f.onClick = [&](Fx name, int) {
         if (name != Fx::Command1)
             return;
-        auto* label = forms::controlOf<QLabel>(f, Fx::Label1);
+        auto* label = forms::qt::controlOf<QLabel>(f, Fx::Label1);
         if (throughOtherLoad)
             other.show();
         else
@@ -717,11 +718,11 @@ void TstForms::closeInsideHandler()
         labelAfter = QString::fromStdString(f.text(Fx::Label1));
         f.setText(Fx::Label1, "後");
         selectedAfter = f.selected({Fx::Op, 1});
-        captionAfter = forms::controlOf<QPushButton>(f, Fx::Command1)->text();
+        captionAfter = forms::qt::controlOf<QPushButton>(f, Fx::Command1)->text();
     };
     f.show();
-    QPointer<QWidget> oldWindow = forms::widgetOf(f);
-    forms::controlOf<QPushButton>(f, Fx::Command1)->click();
+    QPointer<QWidget> oldWindow = forms::qt::widgetOf(f);
+    forms::qt::controlOf<QPushButton>(f, Fx::Command1)->click();
     QVERIFY(!f.isOpen());
     QCOMPARE(labelAfter, QStringLiteral("ラベル!"));
     QVERIFY(selectedAfter);
@@ -730,7 +731,7 @@ void TstForms::closeInsideHandler()
     QCOMPARE(other.isOpen(), throughOtherLoad);
     flushDeletes();
     QVERIFY(oldWindow.isNull());
-    QVERIFY(!forms::controlOf(f, Fx::Label1));
+    QVERIFY(!forms::qt::controlOf(f, Fx::Label1));
 
     f.show();
     QCOMPARE(QString::fromStdString(f.text(Fx::Label1)), QStringLiteral("ラベル"));
@@ -764,11 +765,11 @@ void TstForms::programEndsWhenNothingOpen()
     bool bOpenLater = false;
     int finishedLater = -1;
     a.show();
-    QTimer::singleShot(0, [&] { forms::controlOf<QPushButton>(a, Fx::Command1)->click(); });
+    QTimer::singleShot(0, [&] { forms::qt::controlOf<QPushButton>(a, Fx::Command1)->click(); });
     QTimer::singleShot(100, [&] {
         bOpenLater = b.isVisible() && !a.isOpen() && rt.openForms() == 1;
         finishedLater = int(rt.finished());
-        forms::widgetOf(b)->close();
+        forms::qt::widgetOf(b)->close();
     });
     QCOMPARE(support::runEventLoop(), 0);
     QCOMPARE(finishedInHandler, 0);
@@ -786,7 +787,7 @@ void TstForms::programEndsWhenNothingOpen()
         finishedInHandler = int(second.finished());
     };
     c.show();
-    QTimer::singleShot(0, [&] { forms::controlOf<QPushButton>(c, Fx::Command2)->click(); });
+    QTimer::singleShot(0, [&] { forms::qt::controlOf<QPushButton>(c, Fx::Command2)->click(); });
     QCOMPARE(support::runEventLoop(), 0);
     QCOMPARE(finishedInHandler, 0);
     QVERIFY(second.finished());
@@ -801,8 +802,8 @@ void TstForms::endStopsAtOnce()
     TestForm b(rt, kOtherData);
     a.show();
     b.show();
-    QPointer<QWidget> aWindow = forms::widgetOf(a), bWindow = forms::widgetOf(b);
-    QPointer<QPushButton> bButton = forms::controlOf<QPushButton>(b, Fx::Command1);
+    QPointer<QWidget> aWindow = forms::qt::widgetOf(a), bWindow = forms::qt::widgetOf(b);
+    QPointer<QPushButton> bButton = forms::qt::controlOf<QPushButton>(b, Fx::Command1);
     int finishedInHandler = -1;
     bool goneInHandler = false;
     a.onClick = [&](Fx name, int) {
@@ -827,7 +828,7 @@ void TstForms::endStopsAtOnce()
         a.show();  // after end(): no Load
         a.setPosition(Fx::Combo1, 0);
     };
-    QTimer::singleShot(0, [&] { forms::controlOf<QPushButton>(a, Fx::Command2)->click(); });
+    QTimer::singleShot(0, [&] { forms::qt::controlOf<QPushButton>(a, Fx::Command2)->click(); });
     QCOMPARE(support::runEventLoop(), 0);
     QCOMPARE(finishedInHandler, 1);
     QVERIFY(goneInHandler);
@@ -860,16 +861,16 @@ void TstForms::accessKeys()
     TestForm f(rt());
     f.show();
     QVERIFY(support::activate(f));
-    auto* text = forms::controlOf(f, Fx::Text2);
+    auto* text = forms::qt::controlOf(f, Fx::Text2);
     text->setFocus(Qt::TabFocusReason);
     // The button is clicked within the key press, and only once; the focus
     // stays where it was.
-    QTest::keyClick(forms::widgetOf(f), Qt::Key(key), Qt::AltModifier);
+    QTest::keyClick(forms::qt::widgetOf(f), Qt::Key(key), Qt::AltModifier);
     QCOMPARE(f.clicks, QStringList{clicked});
     QTest::qWait(150);
     QCOMPARE(f.clicks, QStringList{clicked});
     QCOMPARE(QApplication::focusWidget(), text);
-    for (QPushButton* b : forms::widgetOf(f)->findChildren<QPushButton*>())
+    for (QPushButton* b : forms::qt::widgetOf(f)->findChildren<QPushButton*>())
         QVERIFY(!b->isDown());
 }
 
@@ -881,14 +882,14 @@ void TstForms::sharedAccessKey()
     f.show();
     QVERIFY(support::activate(f));
     for (int press = 1; press <= 3; ++press) {
-        forms::controlOf(f, Fx::Text1)->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(forms::widgetOf(f), Qt::Key_C, Qt::AltModifier);
+        forms::qt::controlOf(f, Fx::Text1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(forms::qt::widgetOf(f), Qt::Key_C, Qt::AltModifier);
         QCOMPARE(f.clicks.size(), press);
         QTest::qWait(150);
         QCOMPARE(f.clicks.size(), press);
         QCOMPARE(f.clicks.last(), QStringLiteral("Command1"));
         // A key shared with the menu bar moves the focus to the button.
-        QCOMPARE(QApplication::focusWidget(), forms::controlOf(f, Fx::Command1));
+        QCOMPARE(QApplication::focusWidget(), forms::qt::controlOf(f, Fx::Command1));
     }
 }
 
@@ -949,7 +950,7 @@ void TstForms::buttonKeys()
     target->setFocus(Qt::TabFocusReason);
     QVERIFY(target->hasFocus());
     // No button is, or becomes, a default button.
-    for (QPushButton* b : forms::widgetOf(f)->findChildren<QPushButton*>()) {
+    for (QPushButton* b : forms::qt::widgetOf(f)->findChildren<QPushButton*>()) {
         QVERIFY(!b->isDefault());
         QVERIFY(!b->autoDefault());
     }
@@ -959,7 +960,7 @@ void TstForms::buttonKeys()
         if (c.startsWith(QLatin1String("Command")))
             commands << c;
     QCOMPARE(commands, pressed.isEmpty() ? QStringList{} : QStringList{pressed});
-    for (QPushButton* b : forms::widgetOf(f)->findChildren<QPushButton*>())
+    for (QPushButton* b : forms::qt::widgetOf(f)->findChildren<QPushButton*>())
         QVERIFY(!b->isDefault());
 }
 
@@ -970,8 +971,8 @@ void TstForms::optionClicks()
 {
     TestForm f(rt());
     f.show();
-    auto* op1 = forms::controlOf<QRadioButton>(f, Fx::Op, 1);
-    auto* op2 = forms::controlOf<QRadioButton>(f, Fx::Op, 2);
+    auto* op1 = forms::qt::controlOf<QRadioButton>(f, Fx::Op, 1);
+    auto* op2 = forms::qt::controlOf<QRadioButton>(f, Fx::Op, 2);
     QTest::mouseClick(op1, Qt::LeftButton);
     QVERIFY(f.selected({Fx::Op, 1}));
     QTest::mouseClick(op2, Qt::LeftButton);
@@ -982,7 +983,7 @@ void TstForms::optionClicks()
     QVERIFY(f.clicks.contains(QStringLiteral("Op(2)")));
     // Another container is another group.
     QVERIFY(f.selected({Fx::Other, 1}));
-    QTest::mouseClick(forms::controlOf<QRadioButton>(f, Fx::Other, 2), Qt::LeftButton);
+    QTest::mouseClick(forms::qt::controlOf<QRadioButton>(f, Fx::Other, 2), Qt::LeftButton);
     QVERIFY(f.selected({Fx::Other, 2}) && !f.selected({Fx::Other, 1}));
     QVERIFY(f.selected({Fx::Op, 2}));
 }
@@ -996,7 +997,7 @@ void TstForms::optionsByCode()
     f.setSelected({Fx::Op, 5}, false);
     QVERIFY(!f.selected({Fx::Op, 1}) && !f.selected({Fx::Op, 2}) && !f.selected({Fx::Op, 5}));
     QVERIFY(f.selected({Fx::Other, 1}));
-    QTest::mouseClick(forms::controlOf<QRadioButton>(f, Fx::Op, 2), Qt::LeftButton);
+    QTest::mouseClick(forms::qt::controlOf<QRadioButton>(f, Fx::Op, 2), Qt::LeftButton);
     QVERIFY(f.selected({Fx::Op, 2}) && !f.selected({Fx::Op, 5}));
     f.setSelected({Fx::Op, 1}, true);
     QVERIFY(f.selected({Fx::Op, 1}) && !f.selected({Fx::Op, 2}));
@@ -1035,7 +1036,7 @@ void TstForms::repaintsOnlyWhatChanged()
     QFETCH(QStringList, painted);
     TestForm f(rt(), kOverlapData);
     f.show();
-    QWidget* window = forms::widgetOf(f);
+    QWidget* window = forms::qt::widgetOf(f);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCoreApplication::processEvents();
     Paints paints;
@@ -1091,7 +1092,7 @@ void TstForms::optionsClippedUnderShownButtons()
     TestForm f(rt(), kOverlapData);
     f.show();
     change(f);
-    auto* op = forms::controlOf<QRadioButton>(f, Fx::Op, 1);
+    auto* op = forms::qt::controlOf<QRadioButton>(f, Fx::Op, 1);
     QCOMPARE(op->mask().isEmpty() ? QRegion(op->rect()) : op->mask(), drawn);
 }
 
@@ -1101,8 +1102,8 @@ void TstForms::hiddenOptionCannotBePicked()
     f.show();
     QVERIFY(support::activate(f));
     f.setVisible({Fx::Op, 2}, false);
-    auto* op1 = forms::controlOf<QRadioButton>(f, Fx::Op, 1);
-    auto* op2 = forms::controlOf<QRadioButton>(f, Fx::Op, 2);
+    auto* op1 = forms::qt::controlOf<QRadioButton>(f, Fx::Op, 1);
+    auto* op2 = forms::qt::controlOf<QRadioButton>(f, Fx::Op, 2);
 
     QTest::mouseClick(op2, Qt::LeftButton);
     QVERIFY(!f.selected({Fx::Op, 2}));
@@ -1113,8 +1114,8 @@ void TstForms::hiddenOptionCannotBePicked()
     QVERIFY(!f.selected({Fx::Op, 2}));
     QVERIFY(!op2->hasFocus());
     QVERIFY(f.selected({Fx::Op, 5}));
-    QVERIFY(forms::controlOf(f, Fx::Op, 5)->hasFocus());
-    QTest::keyClick(forms::controlOf(f, Fx::Op, 5), Qt::Key_Up);
+    QVERIFY(forms::qt::controlOf(f, Fx::Op, 5)->hasFocus());
+    QTest::keyClick(forms::qt::controlOf(f, Fx::Op, 5), Qt::Key_Up);
     QVERIFY(f.selected({Fx::Op, 1}) && !f.selected({Fx::Op, 2}));
 
     op1->setFocus(Qt::TabFocusReason);
@@ -1192,7 +1193,7 @@ void TstForms::optionGroupKeys()
         if (verb == QLatin1String("key")) {
             QVERIFY2(keys.count(what), qPrintable(what));
             const auto [key, modifiers] = keys.at(what);
-            QTest::keyClick(forms::widgetOf(f)->focusWidget(), key, modifiers);
+            QTest::keyClick(forms::qt::widgetOf(f)->focusWidget(), key, modifiers);
         } else if (verb == QLatin1String("deactivate")) {
             // Another window of the program takes the activation, as when
             // the player clicks into it.
@@ -1200,7 +1201,7 @@ void TstForms::optionGroupKeys()
             other->show();
             other->activateWindow();
             QVERIFY(support::waitActive(other.get()));
-            QVERIFY(!forms::widgetOf(f)->isActiveWindow());
+            QVERIFY(!forms::qt::widgetOf(f)->isActiveWindow());
         } else {
             const auto [id, index] = handleOf(what);
             if (verb == QLatin1String("select"))
@@ -1213,7 +1214,7 @@ void TstForms::optionGroupKeys()
                 QFAIL(qPrintable(QStringLiteral("no step ") + step));
         }
     }
-    QWidget* focused = forms::widgetOf(f)->focusWidget();
+    QWidget* focused = forms::qt::widgetOf(f)->focusWidget();
     QCOMPARE(focused ? support::keyOf(f, focused) : QStringLiteral("(none)"), focus);
     QStringList on;
     for (int i : {1, 2, 5})
@@ -1290,7 +1291,7 @@ void TstForms::textBoxLines()
     f.show();
     for (Fx box : {Fx::Text1, Fx::Text3}) {
         f.setText(box, text.toStdString());
-        auto* e = forms::controlOf<QPlainTextEdit>(f, box);
+        auto* e = forms::qt::controlOf<QPlainTextEdit>(f, box);
         QVERIFY(e);
         QCOMPARE(e->document()->blockCount(), lines.size());
         for (int i = 0; i < lines.size(); ++i)
@@ -1310,7 +1311,7 @@ void TstForms::longTextIsWhole()
     text += QStringLiteral("最後");
     TestForm f(rt());
     f.show();
-    auto* e = forms::controlOf<QPlainTextEdit>(f, Fx::Text1);
+    auto* e = forms::qt::controlOf<QPlainTextEdit>(f, Fx::Text1);
     QVERIFY(support::activate(f));
 
     // Read back at once: whole.
@@ -1365,7 +1366,7 @@ void TstForms::lockedTextBox()
     TestForm f(rt());
     f.show();
     QVERIFY(support::activate(f));
-    auto* e = forms::controlOf<QPlainTextEdit>(f, Fx::Text1);
+    auto* e = forms::qt::controlOf<QPlainTextEdit>(f, Fx::Text1);
     e->setFocus(Qt::TabFocusReason);
     QVERIFY(e->hasFocus());
     const QString before = QString::fromStdString(f.text(Fx::Text1));
@@ -1376,7 +1377,7 @@ void TstForms::lockedTextBox()
     QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(QString::fromStdString(f.text(Fx::Text1)), before);
 
-    auto* editable = forms::controlOf<QPlainTextEdit>(f, Fx::Text3);
+    auto* editable = forms::qt::controlOf<QPlainTextEdit>(f, Fx::Text3);
     editable->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(editable, QStringLiteral("ab"));
     QCOMPARE(QString::fromStdString(f.text(Fx::Text3)), QStringLiteral("ab"));
@@ -1386,12 +1387,12 @@ void TstForms::scrollBars()
 {
     TestForm f(rt());
     f.show();
-    QCOMPARE(forms::controlOf<QPlainTextEdit>(f, Fx::Text1)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(forms::controlOf<QPlainTextEdit>(f, Fx::Text3)->verticalScrollBarPolicy(),
+    QCOMPARE(forms::qt::controlOf<QPlainTextEdit>(f, Fx::Text1)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(forms::qt::controlOf<QPlainTextEdit>(f, Fx::Text3)->verticalScrollBarPolicy(),
              Qt::ScrollBarAlwaysOff);
     f.setText(Fx::Text3, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8");
-    QVERIFY(!forms::controlOf<QPlainTextEdit>(f, Fx::Text3)->verticalScrollBar()->isVisible());
-    QVERIFY(forms::controlOf<QPlainTextEdit>(f, Fx::Text1)->verticalScrollBar()->isVisible());
+    QVERIFY(!forms::qt::controlOf<QPlainTextEdit>(f, Fx::Text3)->verticalScrollBar()->isVisible());
+    QVERIFY(forms::qt::controlOf<QPlainTextEdit>(f, Fx::Text1)->verticalScrollBar()->isVisible());
 }
 
 // ---------------------------------------------------------------------------
@@ -1422,7 +1423,7 @@ void TstForms::listPositionRaisesClick()
     QList<int> seen;
     recordListClicks(f, seen);
     f.show();
-    auto* cb = forms::controlOf<QComboBox>(f, Fx::Combo1);
+    auto* cb = forms::qt::controlOf<QComboBox>(f, Fx::Combo1);
     QVERIFY(!cb->isEditable());
     QCOMPARE(f.position(Fx::Combo1), -1);
     fillList(f);
@@ -1447,7 +1448,7 @@ void TstForms::listUserPick()
     recordListClicks(f, seen);
     f.show();
     QVERIFY(support::activate(f));
-    auto* cb = forms::controlOf<QComboBox>(f, Fx::Combo1);
+    auto* cb = forms::qt::controlOf<QComboBox>(f, Fx::Combo1);
     fillList(f);
     f.setPosition(Fx::Combo1, 0);
     seen.clear();
@@ -1466,20 +1467,20 @@ void TstForms::menuBarCommand()
 {
     TestForm f(rt());
     f.show();
-    auto* bar = forms::widgetOf(f)->findChild<QMenuBar*>();
-    QAction* close = forms::actionOf(f, Fx::MenuClose);
+    auto* bar = forms::qt::widgetOf(f)->findChild<QMenuBar*>();
+    QAction* close = forms::qt::actionOf(f, Fx::MenuClose);
     QVERIFY(close);
     QVERIFY(bar->actions().contains(close));
     QVERIFY(!close->menu());
     close->trigger();
     QCOMPARE(f.clicks, QStringList{"MenuClose"});
 
-    QAction* size = forms::actionOf(f, Fx::MenuSize);
+    QAction* size = forms::qt::actionOf(f, Fx::MenuSize);
     QVERIFY(bar->actions().contains(size));
     QVERIFY(size->menu());
     QCOMPARE(size->menu()->actions().size(), 3);
-    QCOMPARE(size->menu()->actions().at(1), forms::actionOf(f, Fx::Size, 12));
-    forms::actionOf(f, Fx::Size, 16)->trigger();
+    QCOMPARE(size->menu()->actions().at(1), forms::qt::actionOf(f, Fx::Size, 12));
+    forms::qt::actionOf(f, Fx::Size, 16)->trigger();
     QCOMPARE(f.clicks, (QStringList{"MenuClose", "Size(16)"}));
 }
 
@@ -1510,13 +1511,13 @@ void TstForms::menuChecksOnlyByHandler()
                 f.setChecked({Fx::Size, i}, i == index);
     };
     f.show();
-    forms::actionOf(f, Fx::Size, chosen)->trigger();
+    forms::qt::actionOf(f, Fx::Size, chosen)->trigger();
     QCOMPARE(f.clicks, QStringList{QStringLiteral("Size(%1)").arg(chosen)});
     QCOMPARE(checkedInHandler, chosen == 12);
     const int indexes[] = {9, 12, 16};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(f.checked({Fx::Size, indexes[i]}), checks[i]);
-        QCOMPARE(forms::actionOf(f, Fx::Size, indexes[i])->isChecked(), checks[i]);
+        QCOMPARE(forms::qt::actionOf(f, Fx::Size, indexes[i])->isChecked(), checks[i]);
     }
 }
 
@@ -1553,15 +1554,15 @@ void TstForms::accessorsFailOneWay()
     const std::function<void()> misuses[] = {
         [&] { (void)QString::fromStdString(f.text({Fx::Op, 3})); },
         // (Through the form's own accessors it does not compile.)
-        [&] { (void)forms::controlOf(f, Elsewhere::Label1); },
+        [&] { (void)forms::qt::controlOf(f, Elsewhere::Label1); },
         [&] { (void)f.selected(Fx::Label1); },
         [&] { (void)f.position(Fx::Text1); },
         [&] { f.setLineX2(Fx::Command1, 100); },
-        [&] { (void)forms::controlOf<QComboBox>(f, Fx::Label1); },
+        [&] { (void)forms::qt::controlOf<QComboBox>(f, Fx::Label1); },
         [&] { (void)QString::fromStdString(f.text(Fx::Label1)); },
         [&] { f.setChecked({Fx::Size, 9}, true); },
         [&] { (void)f.checked({Fx::Size, 10}); },
-        [&] { (void)forms::actionOf(f, Fx::Label1); },
+        [&] { (void)forms::qt::actionOf(f, Fx::Label1); },
     };
     QString thrown;
     try {

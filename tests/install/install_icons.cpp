@@ -53,8 +53,8 @@ void iconRows()
     QTest::addColumn<int>("size");
     for (int size : windowSizes) {
         const QByteArray n = QByteArray::number(size);
-        QTest::newRow("game " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix.svg") << forms::qtIcon(vorbixIcon) << size;
-        QTest::newRow("rules " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix-rules.svg") << forms::qtIcon(rulesIcon) << size;
+        QTest::newRow("game " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix.svg") << forms::qt::qtIcon(vorbixIcon) << size;
+        QTest::newRow("rules " + n) << QStringLiteral(VORBIX_ICONS_DIR "/vorbix-rules.svg") << forms::qt::qtIcon(rulesIcon) << size;
     }
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString png = QStringLiteral(VORBIX_ICONS_DIR "/png/%1.png").arg(size);
@@ -77,7 +77,7 @@ private slots:
         QList<QSize> sizes;
         for (int size : windowSizes)
             sizes.append(QSize(size, size));
-        for (const QIcon& icon : {forms::qtIcon(vorbixIcon), forms::qtIcon(rulesIcon)}) {
+        for (const QIcon& icon : {forms::qt::qtIcon(vorbixIcon), forms::qt::qtIcon(rulesIcon)}) {
             // Pixmaps of their own at each size: nothing to render when the
             // window system asks for one.
             QList<QSize> available = icon.availableSizes();
@@ -95,9 +95,9 @@ private slots:
     // Every window build asks for its icon: it is made once and shared.
     void madeOnce()
     {
-        QCOMPARE(forms::qtIcon(vorbixIcon).cacheKey(), forms::qtIcon(vorbixIcon).cacheKey());
-        QCOMPARE(forms::qtIcon(rulesIcon).cacheKey(), forms::qtIcon(rulesIcon).cacheKey());
-        QVERIFY(forms::qtIcon(vorbixIcon).cacheKey() != forms::qtIcon(rulesIcon).cacheKey());
+        QCOMPARE(forms::qt::qtIcon(vorbixIcon).cacheKey(), forms::qt::qtIcon(vorbixIcon).cacheKey());
+        QCOMPARE(forms::qt::qtIcon(rulesIcon).cacheKey(), forms::qt::qtIcon(rulesIcon).cacheKey());
+        QVERIFY(forms::qt::qtIcon(vorbixIcon).cacheKey() != forms::qt::qtIcon(rulesIcon).cacheKey());
     }
 
     void drawsAPicture_data() { iconRows(); }
@@ -183,8 +183,8 @@ private slots:
     // The rules window's icon must tell itself apart from the game windows'.
     void rulesIconDiffersFromGameIcon()
     {
-        const QImage game = render(forms::qtIcon(vorbixIcon), 32);
-        const QImage rules = render(forms::qtIcon(rulesIcon), 32);
+        const QImage game = render(forms::qt::qtIcon(vorbixIcon), 32);
+        const QImage rules = render(forms::qt::qtIcon(rulesIcon), 32);
         int differing = 0;
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {

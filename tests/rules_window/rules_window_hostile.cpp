@@ -227,8 +227,8 @@ void TestHostileRules::hostileRules()
     // The press opens the rules window, painted.
     QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));
     QVERIFY(support::waitFor([&] { return p.thelp.isVisible(); }));
-    QVERIFY(support::waitExposed(forms::widgetOf(p.thelp)));
-    QVERIFY(!forms::widgetOf(p.thelp)->grab().isNull());
+    QVERIFY(support::waitExposed(forms::qt::widgetOf(p.thelp)));
+    QVERIFY(!forms::qt::widgetOf(p.thelp)->grab().isNull());
     QVERIFY(p.form1.isVisible());
     QCOMPARE(QString::fromStdString(p.thelp.caption()), QStringLiteral("ルールの説明"));
 
@@ -237,7 +237,7 @@ void TestHostileRules::hostileRules()
     QVERIFY2(table.SectionCount >= 1 && table.SectionCount <= 10,
              qPrintable(QString::number(table.SectionCount)));
     QCOMPARE(int(table.SectionCount), count);
-    const auto* list = forms::controlOf<QComboBox>(p.thelp, THELPControl::Combo1);
+    const auto* list = forms::qt::controlOf<QComboBox>(p.thelp, THELPControl::Combo1);
     QVERIFY(list);
     QCOMPARE(list->count(), int(table.SectionCount));
     QCOMPARE(list->currentIndex(), 0);
@@ -266,7 +266,7 @@ void TestHostileRules::hostileRules()
 
     // The player picks the last entry: nothing of the file is lost there.
     if (!lastText.isNull()) {
-        QTest::keyClick(forms::controlOf(p.thelp, THELPControl::Combo1), Qt::Key_End);
+        QTest::keyClick(forms::qt::controlOf(p.thelp, THELPControl::Combo1), Qt::Key_End);
         QCOMPARE(p.thelp.position(THELPControl::Combo1), list->count() - 1);
         QCOMPARE(QString::fromStdString(p.thelp.text(THELPControl::Text1)), lastText);
     }

@@ -106,12 +106,12 @@ bool writeRules(const QByteArray& content)
 
 QComboBox* list(const THELP& form)
 {
-    return forms::controlOf<QComboBox>(form, THELPControl::Combo1);
+    return forms::qt::controlOf<QComboBox>(form, THELPControl::Combo1);
 }
 
 QPlainTextEdit* textBox(const THELP& form)
 {
-    return forms::controlOf<QPlainTextEdit>(form, THELPControl::Text1);
+    return forms::qt::controlOf<QPlainTextEdit>(form, THELPControl::Text1);
 }
 
 QStringList items(const QComboBox* combo)
@@ -128,7 +128,7 @@ QList<int> checkedSizes(const THELP& form)
 {
     QList<int> out;
     for (int size : {9, 12, 16}) {
-        const QAction* action = forms::actionOf(form, THELPControl::Size, size);
+        const QAction* action = forms::qt::actionOf(form, THELPControl::Size, size);
         if (!action || action->isChecked() != form.checked({THELPControl::Size, size}))
             return {-1};
         if (action->isChecked())
@@ -142,7 +142,7 @@ QList<int> checkedSizes(const THELP& form)
 // its windows, so the outer size is not the widget's size.)
 bool resizeOuter(THELP& form, int w, int h)
 {
-    QWidget* window = forms::widgetOf(form);
+    QWidget* window = forms::qt::widgetOf(form);
     const QSize frame = window->frameGeometry().size() - window->size();
     window->resize(toPixels(w) - frame.width(), toPixels(h) - frame.height());
     return support::waitFor([&] { return form.outerWidth() == w && form.outerHeight() == h; });
@@ -203,8 +203,8 @@ qreal middleOf(const QPlainTextEdit* box, const QString& text)
 // The client area: the window below its menu bar.
 QSize clientSize(const THELP& form)
 {
-    const auto* bar = forms::widgetOf(form)->findChild<QMenuBar*>();
-    return {forms::widgetOf(form)->width(), forms::widgetOf(form)->height() - (bar ? bar->height() : 0)};
+    const auto* bar = forms::qt::widgetOf(form)->findChild<QMenuBar*>();
+    return {forms::qt::widgetOf(form)->width(), forms::qt::widgetOf(form)->height() - (bar ? bar->height() : 0)};
 }
 
 const forms::FormData kOtherData{
@@ -267,7 +267,7 @@ private:
 
 void TestRulesWindow::initTestCase()
 {
-    forms::installDefaultFont();
+    forms::qt::installDefaultFont();
 }
 
 void TestRulesWindow::init()
@@ -288,20 +288,20 @@ void TestRulesWindow::design()
     QVERIFY(writeRules(kThree));
     THELP form(*runtime_);
     form.show();
-    QWidget* window = forms::widgetOf(form);
+    QWidget* window = forms::qt::widgetOf(form);
     QVERIFY(window && window->isVisible());
 
     QCOMPARE(window->windowTitle(), str(u"ルールの説明"));
     const QImage icon = window->windowIcon().pixmap(32, 32).toImage();
     QVERIFY(!icon.isNull());
-    QVERIFY(icon != forms::qtIcon(vorbixIcon).pixmap(32, 32).toImage());
+    QVERIFY(icon != forms::qt::qtIcon(vorbixIcon).pixmap(32, 32).toImage());
 
     QCOMPARE(clientSize(form), QSize(toPixels(5370), toPixels(4650)));
 
     QComboBox* combo = list(form);
     QVERIFY(combo);
     QVERIFY(!combo->isEditable());
-    QCOMPARE(combo->font().families(), forms::familiesFor("ＭＳ Ｐゴシック"));
+    QCOMPARE(combo->font().families(), forms::qt::familiesFor("ＭＳ Ｐゴシック"));
     QCOMPARE(combo->font().pointSizeF(), 12.0);
 
     QPlainTextEdit* text = textBox(form);
@@ -310,19 +310,19 @@ void TestRulesWindow::design()
     QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(text->font().families(), forms::familiesFor("ＭＳ ゴシック"));
+    QCOMPARE(text->font().families(), forms::qt::familiesFor("ＭＳ ゴシック"));
     QCOMPARE(text->font().pointSizeF(), 12.0);
     QCOMPARE(text->document()->defaultFont().pointSizeF(), 12.0);
 
-    auto* button = forms::controlOf<QPushButton>(form, THELPControl::ButtonClose);
+    auto* button = forms::qt::controlOf<QPushButton>(form, THELPControl::ButtonClose);
     QVERIFY(button);
     QCOMPARE(button->text(), str(u"閉じる(&C)"));
-    QCOMPARE(button->font().pointSizeF(), forms::defaultFont().pointSizeF());
+    QCOMPARE(button->font().pointSizeF(), forms::qt::defaultFont().pointSizeF());
     QVERIFY(!button->isDefault() && !button->autoDefault());
 
     // Line1 lies along the top of the client area, right under the menu bar,
     // and takes no focus.
-    QWidget* line = forms::controlOf(form, THELPControl::Line1);
+    QWidget* line = forms::qt::controlOf(form, THELPControl::Line1);
     QVERIFY(line);
     const auto* bar = window->findChild<QMenuBar*>();
     QVERIFY(bar);
@@ -372,7 +372,7 @@ void TestRulesWindow::menus()
     QVERIFY(writeRules(kThree));
     THELP form(*runtime_);
     form.show();
-    const auto* bar = forms::widgetOf(form)->findChild<QMenuBar*>();
+    const auto* bar = forms::qt::widgetOf(form)->findChild<QMenuBar*>();
     QVERIFY(bar);
     const QList<QAction*> top = bar->actions();
     QCOMPARE(top.size(), 2);
@@ -380,7 +380,7 @@ void TestRulesWindow::menus()
     // Close is a command on the bar itself.
     QCOMPARE(top[0]->text(), str(u"閉じる(&C)"));
     QVERIFY(!top[0]->menu());
-    QCOMPARE(top[0], forms::actionOf(form, THELPControl::MenuClose));
+    QCOMPARE(top[0], forms::qt::actionOf(form, THELPControl::MenuClose));
 
     QCOMPARE(top[1]->text(), str(u"表示サイズ(&S)"));
     const QMenu* sizes = top[1]->menu();
@@ -393,7 +393,7 @@ void TestRulesWindow::menus()
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(sizeItems[i]->text(), captions[i]);
         QVERIFY(sizeItems[i]->isCheckable());
-        QCOMPARE(sizeItems[i], forms::actionOf(form, THELPControl::Size, indexes[i]));
+        QCOMPARE(sizeItems[i], forms::qt::actionOf(form, THELPControl::Size, indexes[i]));
     }
     QCOMPARE(checkedSizes(form), QList<int>{12});
 }
@@ -408,7 +408,7 @@ void TestRulesWindow::layoutOnFirstDisplay()
     QVERIFY(w > 0 && h >= 4650);
     // The design gives Line1 an end at 5400 and Text1 5055 × 3855; Resize on
     // first display replaces both from the outer size.
-    QCOMPARE(forms::controlOf(form, THELPControl::Line1)->geometry().right(), toPixels(w));
+    QCOMPARE(forms::qt::controlOf(form, THELPControl::Line1)->geometry().right(), toPixels(w));
     QCOMPARE(textBox(form)->size(), QSize(toPixels(w - 500), toPixels(h - 1500)));
 }
 
@@ -454,7 +454,7 @@ void TestRulesWindow::load()
     QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)), firstText);
     // Each line of the section on a line of its own.
     if (screenLines >= 0) {
-        forms::widgetOf(form)->grab();
+        forms::qt::widgetOf(form)->grab();
         QCOMPARE(::screenLines(textBox(form)), screenLines);
     }
 }
@@ -547,7 +547,7 @@ void TestRulesWindow::sizeMenu()
     const QStringList families = textBox(form)->font().families();
     const QFont listFont = list(form)->font();
     for (int choice : choices)
-        forms::actionOf(form, THELPControl::Size, choice)->trigger();
+        forms::qt::actionOf(form, THELPControl::Size, choice)->trigger();
 
     QCOMPARE(checkedSizes(form), QList<int>{size});
     QPlainTextEdit* text = textBox(form);
@@ -587,25 +587,25 @@ void TestRulesWindow::resize()
     THELP form(*runtime_);
     form.show();
     const QRect comboBefore = list(form)->geometry();
-    const QRect buttonBefore = forms::controlOf(form, THELPControl::ButtonClose)->geometry();
+    const QRect buttonBefore = forms::qt::controlOf(form, THELPControl::ButtonClose)->geometry();
     const QPoint textPlace = textBox(form)->pos();
 
     QVERIFY(resizeOuter(form, w, h));
     QCOMPARE(textBox(form)->size(), QSize(toPixels(w - 500), toPixels(textHeight)));
     QCOMPARE(textBox(form)->pos(), textPlace);
-    const QRect line = forms::controlOf(form, THELPControl::Line1)->geometry();
+    const QRect line = forms::qt::controlOf(form, THELPControl::Line1)->geometry();
     QCOMPARE(line.left(), 0);
     QCOMPARE(line.top(), 0);
     QCOMPARE(line.right(), toPixels(w));
     QCOMPARE(line.height(), 1);
     QCOMPARE(list(form)->geometry(), comboBefore);
-    QCOMPARE(forms::controlOf(form, THELPControl::ButtonClose)->geometry(), buttonBefore);
+    QCOMPARE(forms::qt::controlOf(form, THELPControl::ButtonClose)->geometry(), buttonBefore);
 
     // Back to the design size: the rule follows every change.
     const int w0 = 5370, h0 = 6000;
     QVERIFY(resizeOuter(form, w0, h0));
     QCOMPARE(textBox(form)->size(), QSize(toPixels(w0 - 500), toPixels(h0 - 1500)));
-    QCOMPARE(forms::controlOf(form, THELPControl::Line1)->geometry().right(), toPixels(w0));
+    QCOMPARE(forms::qt::controlOf(form, THELPControl::Line1)->geometry().right(), toPixels(w0));
 }
 
 void TestRulesWindow::close_data()
@@ -627,25 +627,25 @@ void TestRulesWindow::close()
     THELP form(*runtime_);
     form.show();
     form.setPosition(THELPControl::Combo1, 2);
-    forms::actionOf(form, THELPControl::Size, 16)->trigger();
+    forms::qt::actionOf(form, THELPControl::Size, 16)->trigger();
     QVERIFY(resizeOuter(form, 9000, 7995));
     QCOMPARE(checkedSizes(form), QList<int>{16});
 
     if (how == "button") {
-        QTest::mouseClick(forms::controlOf(form, THELPControl::ButtonClose), Qt::LeftButton);
+        QTest::mouseClick(forms::qt::controlOf(form, THELPControl::ButtonClose), Qt::LeftButton);
     } else if (how == "alt") {
-        QVERIFY(support::waitActive(forms::widgetOf(form)));
+        QVERIFY(support::waitActive(forms::qt::widgetOf(form)));
         // The button and the menu command share the key; either closes.
-        QTest::keyClick(forms::widgetOf(form), Qt::Key_C, Qt::AltModifier);
+        QTest::keyClick(forms::qt::widgetOf(form), Qt::Key_C, Qt::AltModifier);
         QVERIFY(support::waitFor([&] { return !form.isOpen(); }));
     } else if (how == "menu") {
-        forms::actionOf(form, THELPControl::MenuClose)->trigger();
+        forms::qt::actionOf(form, THELPControl::MenuClose)->trigger();
     } else {
-        forms::widgetOf(form)->windowHandle()->close();
+        forms::qt::widgetOf(form)->windowHandle()->close();
     }
     QVERIFY(!form.isOpen());
     QVERIFY(!form.isVisible());
-    QVERIFY(!forms::widgetOf(form));
+    QVERIFY(!forms::qt::widgetOf(form));
     QVERIFY(other.isVisible());
     QCOMPARE((*runtime_).openForms(), 1);
     QVERIFY(!(*runtime_).ended());
@@ -661,7 +661,7 @@ void TestRulesWindow::close()
     QCOMPARE(checkedSizes(form), QList<int>{12});
     QCOMPARE(textBox(form)->font().pointSizeF(), 12.0);
     QCOMPARE(clientSize(form), QSize(toPixels(5370), toPixels(4650)));
-    QCOMPARE(forms::widgetOf(form)->focusWidget(), list(form));
+    QCOMPARE(forms::qt::widgetOf(form)->focusWidget(), list(form));
 }
 
 void TestRulesWindow::showWhileOpen()
@@ -669,14 +669,14 @@ void TestRulesWindow::showWhileOpen()
     QVERIFY(writeRules(kThree));
     THELP form(*runtime_);
     form.show();
-    QWidget* window = forms::widgetOf(form);
+    QWidget* window = forms::qt::widgetOf(form);
     form.setPosition(THELPControl::Combo1, 1);
-    forms::actionOf(form, THELPControl::Size, 9)->trigger();
+    forms::qt::actionOf(form, THELPControl::Size, 9)->trigger();
     QVERIFY(resizeOuter(form, 7500, 6000));
 
     QVERIFY(writeRules(tenSections()));
     form.show();
-    QCOMPARE(forms::widgetOf(form), window);
+    QCOMPARE(forms::qt::widgetOf(form), window);
     QVERIFY(form.isVisible());
     QCOMPARE(items(list(form)), kThreeTitles);
     QCOMPARE(list(form)->currentIndex(), 1);
@@ -702,7 +702,7 @@ void TestRulesWindow::controlCharacters()
     form.show();
     QCOMPARE(items(list(form)), QStringList{str(u" A␀B␛")});
     QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)), str(u" A␀B␛\r\nx␀y\r\n␁␂␟|␡|\uFFFD|\tz\r\n␀␀␀end"));
-    forms::widgetOf(form)->grab();
+    forms::qt::widgetOf(form)->grab();
     QCOMPARE(screenLines(textBox(form)), 4);
 
     // And each is drawn as what it is: some installed font has its picture
@@ -763,7 +763,7 @@ void TestRulesWindow::paragraphBreaks()
                                                .replace(QChar::LineSeparator, QLatin1Char('\n')));
     QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)),
              QString(shown).replace(QChar::LineSeparator, QStringLiteral("\r\n")));
-    forms::widgetOf(form)->grab();
+    forms::qt::widgetOf(form)->grab();
     QCOMPARE(::screenLines(textBox(form)), screenLines);
     QCOMPARE(textBox(form)->document()->blockCount(), 1);
 }
@@ -840,7 +840,7 @@ void TestRulesWindow::bidiControls()
     THELP form(*runtime_);
     form.show();
     QCOMPARE(QString::fromStdString(form.text(THELPControl::Text1)), shown);
-    forms::widgetOf(form)->grab();
+    forms::qt::widgetOf(form)->grab();
     QVERIFY(readsLeftToRight(textBox(form), after));
 }
 
@@ -858,7 +858,7 @@ void TestRulesWindow::bidiControlsInPath()
     const QString text = QString::fromStdString(form.text(THELPControl::Text1));
     QVERIFY2(text.contains(str(u"/bidi-<U+202E>TXT.exe/Vorbix12-HLP.TXT")), qPrintable(text));
     QVERIFY(!text.contains(QChar(0x202E)));
-    forms::widgetOf(form)->grab();
+    forms::qt::widgetOf(form)->grab();
     QVERIFY(readsLeftToRight(textBox(form), str(u"bidi-<U+202E>TXT.exe")));
     QVERIFY(readsLeftToRight(textBox(form), str(u"ゲームはこのまま遊べます。")));
 }
@@ -876,7 +876,7 @@ void TestRulesWindow::rightToLeftFoldersInPath()
     form.setDataFolder({});
     form.show();
     QVERIFY(resizeOuter(form, 15000, 6000));
-    forms::widgetOf(form)->grab();
+    forms::qt::widgetOf(form)->grab();
     const QPlainTextEdit* box = textBox(form);
     const qreal folders[] = {middleOf(box, QStringLiteral("hebrew")), middleOf(box, first), middleOf(box, second),
                              middleOf(box, QStringLiteral("/Vorbix12-HLP.TXT"))};
@@ -954,9 +954,9 @@ void TestRulesWindow::largeFile()
     // sanitizers on two slow cores, so the guard is ten minutes.
     const support::Watchdog watchdog{std::chrono::minutes(10)};
     form.show();
-    QVERIFY(support::waitExposed(forms::widgetOf(form)));
+    QVERIFY(support::waitExposed(forms::qt::widgetOf(form)));
     // Painting lays out what is on screen, the list's current title included.
-    const QPixmap shot = forms::widgetOf(form)->grab();
+    const QPixmap shot = forms::qt::widgetOf(form)->grab();
     QVERIFY(!shot.isNull());
 
     // Nothing of a section is lost: the text box holds every character of
@@ -985,12 +985,12 @@ void TestRulesWindow::largeFile()
     QVERIFY2(blocks <= shownChars / 512 + 2, qPrintable(QStringLiteral("%1 blocks").arg(blocks)));
 
     form.setPosition(THELPControl::Combo1, table.SectionCount - 1);
-    forms::widgetOf(form)->grab();
-    forms::actionOf(form, THELPControl::Size, 16)->trigger();
-    forms::widgetOf(form)->grab();
+    forms::qt::widgetOf(form)->grab();
+    forms::qt::actionOf(form, THELPControl::Size, 16)->trigger();
+    forms::qt::widgetOf(form)->grab();
     QScrollBar* bar = textBox(form)->verticalScrollBar();
     bar->setValue(bar->maximum());
-    forms::widgetOf(form)->grab();
+    forms::qt::widgetOf(form)->grab();
     QVERIFY(check(table.SectionCount));
 }
 
@@ -1004,14 +1004,14 @@ void TestRulesWindow::warmup()
     {
         THELP form(*runtime_);
         form.show();
-        QVERIFY(support::waitExposed(forms::widgetOf(form)));
-        before = forms::widgetOf(form)->grab().toImage();
+        QVERIFY(support::waitExposed(forms::qt::widgetOf(form)));
+        before = forms::qt::widgetOf(form)->grab().toImage();
     }
     support::flushDeletes();
     const qsizetype widgets = QApplication::allWidgets().size();
 
-    forms::IdleWork warm;
-    forms::Warmup(forms::ShownTexts{{&THELP::Data}, THELP::shownTexts()}).addTo(warm);
+    forms::qt::IdleWork warm;
+    forms::qt::Warmup(forms::ShownTexts{{&THELP::Data}, THELP::shownTexts()}).addTo(warm);
     QVERIFY(!warm.finished());
     warm.startAfterFirstPaint(nullptr);
     while (!warm.finished())
@@ -1020,8 +1020,8 @@ void TestRulesWindow::warmup()
 
     THELP form(*runtime_);
     form.show();
-    QVERIFY(support::waitExposed(forms::widgetOf(form)));
-    QCOMPARE(forms::widgetOf(form)->grab().toImage(), before);
+    QVERIFY(support::waitExposed(forms::qt::widgetOf(form)));
+    QCOMPARE(forms::qt::widgetOf(form)->grab().toImage(), before);
     QCOMPARE(items(list(form)), kThreeTitles);
 }
 

@@ -16,7 +16,7 @@ namespace support {
 QString shownText(const QWidget* w)
 {
     // As the form reads it, with the line breaks the player sees.
-    QString text = forms::textOf(w);
+    QString text = forms::qt::textOf(w);
     if (text.isNull())
         return text;  // a control without text
     return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -37,9 +37,9 @@ QStringList shownWindows()
     return names;
 }
 
-forms::QtBackend& backend()
+forms::qt::QtBackend& backend()
 {
-    static forms::QtBackend qt;
+    static forms::qt::QtBackend qt;
     return qt;
 }
 
@@ -56,7 +56,7 @@ QString keyOfRow(const forms::Control& c)
 QString keyOf(const forms::Form& form, const QWidget* control)
 {
     for (const forms::Control& c : form.data().controls)
-        if (control && forms::controlOf(form, c.id, c.index) == control)
+        if (control && forms::qt::controlOf(form, c.id, c.index) == control)
             return keyOfRow(c);
     return {};
 }
@@ -65,7 +65,7 @@ QWidget* findControl(const forms::Form& form, const QString& key)
 {
     for (const forms::Control& c : form.data().controls)
         if (keyOfRow(c) == key)
-            return forms::controlOf(form, c.id, c.index);
+            return forms::qt::controlOf(form, c.id, c.index);
     return nullptr;
 }
 

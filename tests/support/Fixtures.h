@@ -28,7 +28,7 @@ void flushDeletes();
 QStringList shownWindows();
 
 // The Qt backend of the tests' programs and runtimes, made once.
-forms::QtBackend& backend();
+forms::qt::QtBackend& backend();
 
 // A control's key as the form's table gives it: its name, and the array
 // index in brackets, such as "Op(2)" or "Text1"; empty for a widget that is

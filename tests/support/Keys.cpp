@@ -21,7 +21,7 @@ namespace support {
 
 bool click(forms::Form& form, forms::ControlId button, int index)
 {
-    auto* b = forms::controlOf<QAbstractButton>(form, button, index);
+    auto* b = forms::qt::controlOf<QAbstractButton>(form, button, index);
     if (!b || !b->isVisible()) {
         qWarning("no visible button %s on %s", b ? qPrintable(b->objectName()) : "", form.data().name);
         return false;
@@ -32,8 +32,8 @@ bool click(forms::Form& form, forms::ControlId button, int index)
 
 bool clickOption(Form2& form, int index)
 {
-    auto* r = forms::controlOf<QRadioButton>(form, Form2Control::Op, index);
-    if (!r || !r->isVisibleTo(forms::widgetOf(form))) {
+    auto* r = forms::qt::controlOf<QRadioButton>(form, Form2Control::Op, index);
+    if (!r || !r->isVisibleTo(forms::qt::widgetOf(form))) {
         qWarning("option %d is not on screen", index);
         return false;
     }
@@ -43,7 +43,7 @@ bool clickOption(Form2& form, int index)
 
 bool activate(forms::Form& form)
 {
-    QWidget* w = forms::widgetOf(form);
+    QWidget* w = forms::qt::widgetOf(form);
     if (!w)
         return false;
     w->activateWindow();
@@ -56,7 +56,7 @@ bool pressAlt(forms::Form& form, Qt::Key key)
         qWarning("%s could not be activated", form.data().name);
         return false;
     }
-    QWidget* w = forms::widgetOf(form);
+    QWidget* w = forms::qt::widgetOf(form);
     std::vector<QPointer<QAbstractButton>> buttons;
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
         buttons.emplace_back(b);
@@ -127,7 +127,7 @@ void postTitleBarClose(QWidget* window)
 bool postScript(forms::Form& form, const QString& script, How how,
                 const std::map<char, forms::ControlId>& buttons)
 {
-    QWidget* window = forms::widgetOf(form);
+    QWidget* window = forms::qt::widgetOf(form);
     if (!window || !window->isVisible()) {
         qWarning("%s is not on screen", form.data().name);
         return false;
@@ -138,7 +138,7 @@ bool postScript(forms::Form& form, const QString& script, How how,
             continue;
         }
         const auto it = buttons.find(letter);
-        auto* button = it == buttons.end() ? nullptr : forms::controlOf<QAbstractButton>(form, it->second);
+        auto* button = it == buttons.end() ? nullptr : forms::qt::controlOf<QAbstractButton>(form, it->second);
         if (!button) {
             qWarning("no button for '%c' on %s", letter, form.data().name);
             return false;

@@ -163,7 +163,7 @@ private slots:
         QFETCH(How, how);
         Program& p = *fx.program;
         p.start();
-        auto* button = forms::controlOf<QAbstractButton>(p.form1, Form1Control::Command3);
+        auto* button = forms::qt::controlOf<QAbstractButton>(p.form1, Form1Control::Command3);
         QVERIFY(button);
         support::FirstSight watch;
         QObject context;
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(p.thelp.sections().SectionCount, 2);
         QCOMPARE(p.thelp.position(THELPControl::Combo1), 1);
         QVERIFY(QString::fromStdString(p.thelp.text(THELPControl::Text1)).contains(QLatin1String("second rules")));
-        auto* list = forms::controlOf<QComboBox>(p.thelp, THELPControl::Combo1);
+        auto* list = forms::qt::controlOf<QComboBox>(p.thelp, THELPControl::Combo1);
         QVERIFY(list);
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->itemText(0), QStringLiteral(" One"));
@@ -345,7 +345,7 @@ private slots:
         if (!rulesWindow) {
             p.random.seed(support::seedDrawing(kItem));
             QVERIFY(support::click(p.form1, Form1Control::Command1));
-            auto* next = forms::controlOf<QAbstractButton>(p.form2, Form2Control::Command1);
+            auto* next = forms::qt::controlOf<QAbstractButton>(p.form2, Form2Control::Command1);
             QVERIFY(next);
             support::FirstSight watch;
             for (int i = 0; i < 5; ++i)
@@ -369,10 +369,10 @@ private slots:
             QCOMPARE(support::record(p.Module1), QStringList{support::qs(quiz::itemName(kItem))} + kFirstOptions);
         } else {
             QVERIFY(support::click(p.form1, Form1Control::Command3));
-            QWidget* oldWindow = forms::widgetOf(p.thelp);
-            auto* closeButton = forms::controlOf<QAbstractButton>(p.thelp, THELPControl::ButtonClose);
-            QAction* closeMenu = forms::actionOf(p.thelp, THELPControl::MenuClose);
-            auto* rulesButton = forms::controlOf<QAbstractButton>(p.form1, Form1Control::Command3);
+            QWidget* oldWindow = forms::qt::widgetOf(p.thelp);
+            auto* closeButton = forms::qt::controlOf<QAbstractButton>(p.thelp, THELPControl::ButtonClose);
+            QAction* closeMenu = forms::qt::actionOf(p.thelp, THELPControl::MenuClose);
+            auto* rulesButton = forms::qt::controlOf<QAbstractButton>(p.form1, Form1Control::Command3);
             QVERIFY(closeButton && closeMenu && rulesButton);
             auto* bar = oldWindow->findChild<QMenuBar*>();
             QVERIFY(bar);
@@ -391,7 +391,7 @@ private slots:
             QCOMPARE(support::shownWindows(), (QStringList{"Form1", "THELP"}));
             QCOMPARE(watch.sights["THELP"].size(), std::size_t(1));
             QVERIFY(p.thelp.isVisible());
-            QVERIFY(forms::widgetOf(p.thelp) != oldWindow);
+            QVERIFY(forms::qt::widgetOf(p.thelp) != oldWindow);
         }
         QVERIFY(!fx.program->runtime.finished());
     }

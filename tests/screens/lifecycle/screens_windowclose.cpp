@@ -95,16 +95,16 @@ private slots:
         if (window == 2)
             QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問%1").arg(question));
         const QStringList before = support::record(p.Module1);
-        QPointer<QWidget> closed = forms::widgetOf(form);
+        QPointer<QWidget> closed = forms::qt::widgetOf(form);
         support::FirstSight watch;
 
         bool ranOn = false;
-        std::vector<std::function<void()>> steps{[&] { forms::widgetOf(form)->close(); }};
+        std::vector<std::function<void()>> steps{[&] { forms::qt::widgetOf(form)->close(); }};
         if (withRules) {
             steps.push_back([&] {
                 ranOn = !fx.program->runtime.finished() && !form.isOpen() && fx.program->runtime.openForms() == 1
                         && support::shownWindows() == QStringList{"THELP"};
-                forms::widgetOf(p.thelp)->close();
+                forms::qt::widgetOf(p.thelp)->close();
             });
         }
         const int rc = support::runUntilEnd(fx.program->runtime, steps);
@@ -151,13 +151,13 @@ private slots:
         // The presses come in a burst, so some are still queued when the
         // program ends.
         if (titleBar) {
-            support::postTitleBarClose(forms::widgetOf(form));
+            support::postTitleBarClose(forms::qt::widgetOf(form));
             if (withRules)
-                support::postTitleBarClose(forms::widgetOf(fx.program->thelp));
+                support::postTitleBarClose(forms::qt::widgetOf(fx.program->thelp));
         } else {
-            support::postPress(forms::controlOf<QAbstractButton>(form, closeButton(window)), How::Mouse);
+            support::postPress(forms::qt::controlOf<QAbstractButton>(form, closeButton(window)), How::Mouse);
         }
-        for (QAbstractButton* b : forms::widgetOf(form)->findChildren<QAbstractButton*>())
+        for (QAbstractButton* b : forms::qt::widgetOf(form)->findChildren<QAbstractButton*>())
             support::postPress(b, How::ClickSlot);
         QCOMPARE(support::deliverQueued(fx.program->runtime), 0);
         QVERIFY(fx.program->runtime.finished());

@@ -91,7 +91,7 @@ private slots:
         QFETCH(QString, caption);
         QVERIFY(open(*fx.program, window));
         forms::Form& form = formOf(*fx.program, window);
-        QWidget* w = forms::widgetOf(form);
+        QWidget* w = forms::qt::widgetOf(form);
         const QSize client(forms::toPixels(form.data().clientWidth), forms::toPixels(form.data().clientHeight));
         QCOMPARE(w->size(), client);
         QCOMPARE(w->findChild<QWidget*>(QStringLiteral("client"))->size(), client);
@@ -231,21 +231,21 @@ private slots:
             QString n = QString::fromUtf8(c.name);
             if (c.index)
                 n += QStringLiteral("(%1)").arg(c.index);
-            names[forms::controlOf(form, c.id, c.index)] = n;
+            names[forms::qt::controlOf(form, c.id, c.index)] = n;
         }
-        const QString focused = names.count(forms::widgetOf(form)->focusWidget())
-                                    ? names[forms::widgetOf(form)->focusWidget()] : QStringLiteral("(none)");
+        const QString focused = names.count(forms::qt::widgetOf(form)->focusWidget())
+                                    ? names[forms::qt::widgetOf(form)->focusWidget()] : QStringLiteral("(none)");
         QCOMPARE(focused, order.first());
 
         // Walk the focus chain once round and keep the controls that Tab
         // stops at, starting from the first of the expected order.
         QStringList chain;
-        QWidget* w = forms::widgetOf(form);
+        QWidget* w = forms::qt::widgetOf(form);
         do {
             w = w->nextInFocusChain();
             if (names.count(w) && w->focusPolicy() != Qt::NoFocus)
                 chain << names[w];
-        } while (w != forms::widgetOf(form));
+        } while (w != forms::qt::widgetOf(form));
         const qsizetype start = chain.indexOf(order.first());
         QVERIFY(start >= 0);
         QStringList rotated = chain.mid(start) + chain.mid(0, start);
@@ -253,7 +253,7 @@ private slots:
 
         for (const forms::Control& c : form.data().controls)
             if (c.kind == forms::Kind::Label)
-                QCOMPARE(forms::controlOf(form, c.id, c.index)->focusPolicy(), Qt::NoFocus);
+                QCOMPARE(forms::qt::controlOf(form, c.id, c.index)->focusPolicy(), Qt::NoFocus);
     }
 
     // What each window shows the moment it appears: its own texts, never a
@@ -288,7 +288,7 @@ private slots:
         support::FirstSight watch;
         QVERIFY(open(*fx.program, window));
         forms::Form& form = formOf(*fx.program, window);
-        const auto& sights = watch.sights[forms::widgetOf(form)->objectName()];
+        const auto& sights = watch.sights[forms::qt::widgetOf(form)->objectName()];
         QVERIFY(!sights.empty());
         const support::Sight& first = sights.front();
         QCOMPARE(first.title, caption);
@@ -300,7 +300,7 @@ private slots:
             // Exactly the two options of question 1, the first one selected.
             QStringList options;
             for (int i = 1; i <= 6; ++i)
-                if (forms::controlOf(form, Form2Control::Op, i)->isVisibleTo(forms::widgetOf(form)))
+                if (forms::qt::controlOf(form, Form2Control::Op, i)->isVisibleTo(forms::qt::widgetOf(form)))
                     options << QString::fromStdString(fx.program->form2.text({Form2Control::Op, i}));
             QCOMPARE(options, (QStringList{"好き", "嫌い"}));
             QVERIFY(fx.program->form2.selected({Form2Control::Op, 1}));
@@ -330,9 +330,9 @@ private slots:
         forms::Form& form = formOf(p, window);
         const auto shot = [&] {
             form.show();
-            if (!support::waitExposed(forms::widgetOf(form)))
+            if (!support::waitExposed(forms::qt::widgetOf(form)))
                 return QImage();
-            const QImage image = forms::widgetOf(form)->grab().toImage();
+            const QImage image = forms::qt::widgetOf(form)->grab().toImage();
             form.close();
             support::flushDeletes();
             return image;
@@ -341,8 +341,8 @@ private slots:
         QVERIFY(!before.isNull());
         const qsizetype widgets = QApplication::allWidgets().size();
 
-        forms::IdleWork work;
-        forms::Warmup warm(programTexts());
+        forms::qt::IdleWork work;
+        forms::qt::Warmup warm(programTexts());
         warm.addTo(work);
         work.startAfterFirstPaint(nullptr);
         QVERIFY(support::waitFor([&] { return work.finished(); }));
@@ -356,8 +356,8 @@ private slots:
     void warmupCoversEveryText()
     {
         const forms::ShownTexts shown = programTexts();
-        forms::IdleWork work;
-        forms::Warmup warm(shown);
+        forms::qt::IdleWork work;
+        forms::qt::Warmup warm(shown);
         warm.addTo(work);
         work.startAfterFirstPaint(nullptr);
         QVERIFY(support::waitFor([&] { return work.finished(); }));
@@ -366,7 +366,7 @@ private slots:
         // A few of them, written out: a question, an item name, the rules
         // text, a menu.
         const auto drawn = [&](const forms::FormData& form, forms::ControlId control, char16_t c) {
-            return warm.drawn(forms::Warmup::fontOf(form, control), c);
+            return warm.drawn(forms::qt::Warmup::fontOf(form, control), c);
         };
         QVERIFY(drawn(Form2::Data, Form2Control::Text1, u'好'));
         QVERIFY(drawn(Form2::Data, Form2Control::Op, u'嫌'));

@@ -100,7 +100,7 @@ private slots:
         QVERIFY(sights.front().texts.contains(name));
         QVERIFY(sights.front().texts.contains(answers.last()));
         QCOMPARE(support::shownWindows(), QStringList{"Form3"});
-        QCOMPARE(forms::widgetOf(p.form3)->focusWidget(), forms::controlOf(p.form3, Form3Control::Command1));
+        QCOMPARE(forms::qt::widgetOf(p.form3)->focusWidget(), forms::qt::controlOf(p.form3, Form3Control::Command1));
     }
 
     // The title window seeds once per run; every later game, Play again
@@ -217,7 +217,7 @@ private slots:
         bool pressed = false;
         const int rc = support::runUntilEnd(p.runtime, {[&] {
             if (how == QLatin1String("title bar"))
-                pressed = forms::widgetOf(form)->close();
+                pressed = forms::qt::widgetOf(form)->close();
             else
                 pressed = support::press(form, button, how == QLatin1String("key"), key);
         }});
@@ -241,7 +241,7 @@ private slots:
         bool stillRunning = false;
         const int rc = support::runUntilEnd(p.runtime, {
             [&] { QVERIFY(support::click(p.form1, Form1Control::Command3)); },
-            [&] { forms::widgetOf(p.form1)->close(); },
+            [&] { forms::qt::widgetOf(p.form1)->close(); },
             [&] {
                 stillRunning = !p.runtime.finished() && !p.runtime.ended() && !p.form1.isOpen()
                                && p.thelp.isVisible() && p.runtime.openForms() == 1;
@@ -309,13 +309,13 @@ private slots:
         QVERIFY(QString::fromStdString(p.thelp.text(THELPControl::Text1)).contains(QLatin1String("second rules")));
 
         rules->write(support::kChangedRules);
-        QPointer<QWidget> firstWindow = forms::widgetOf(p.thelp);
+        QPointer<QWidget> firstWindow = forms::qt::widgetOf(p.thelp);
         QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));
         QCOMPARE(rulesWindows(), 1);
-        QCOMPARE(forms::widgetOf(p.thelp), firstWindow.data());
+        QCOMPARE(forms::qt::widgetOf(p.thelp), firstWindow.data());
         QCOMPARE(p.thelp.position(THELPControl::Combo1), 1);
         QVERIFY(QString::fromStdString(p.thelp.text(THELPControl::Text1)).contains(QLatin1String("second rules")));
-        QVERIFY(support::waitFor([&] { return QApplication::activeWindow() == forms::widgetOf(p.thelp); }));
+        QVERIFY(support::waitFor([&] { return QApplication::activeWindow() == forms::qt::widgetOf(p.thelp); }));
 
         p.thelp.close();
         QVERIFY(support::press(p.form1, Form1Control::Command3, byKey, Qt::Key_H));

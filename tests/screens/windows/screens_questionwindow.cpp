@@ -35,8 +35,8 @@ Shown shownOptions(Form2& form)
 {
     Shown s;
     for (int i = 1; i <= 6; ++i) {
-        QWidget* op = forms::controlOf(form, Form2Control::Op, i);
-        if (op->isVisibleTo(forms::widgetOf(form))) {
+        QWidget* op = forms::qt::controlOf(form, Form2Control::Op, i);
+        if (op->isVisibleTo(forms::qt::widgetOf(form))) {
             s.captions << QString::fromStdString(form.text({Form2Control::Op, i}));
             s.selected << form.selected({Form2Control::Op, i});
             s.tops << op->y();
@@ -145,7 +145,7 @@ private slots:
         Program& p = *fx.program;
         QVERIFY(support::click(p.form2, Form2Control::Command1));  // question 2: three options
         QWidget* b = support::findControl(p.form2, button);
-        QWidget* op = forms::controlOf(p.form2, Form2Control::Op, option);
+        QWidget* op = forms::qt::controlOf(p.form2, Form2Control::Op, option);
         QVERIFY(op->isVisible());
         const QRect both = b->geometry() & op->geometry();
         QVERIFY(!both.isEmpty());
@@ -154,9 +154,9 @@ private slots:
 
         // A click at that point, delivered through the window as the
         // windowing system delivers it.
-        QWindow* handle = forms::widgetOf(p.form2)->windowHandle();
+        QWindow* handle = forms::qt::widgetOf(p.form2)->windowHandle();
         QVERIFY(handle);
-        QTest::mouseClick(handle, Qt::LeftButton, {}, client->mapTo(forms::widgetOf(p.form2), both.center()));
+        QTest::mouseClick(handle, Qt::LeftButton, {}, client->mapTo(forms::qt::widgetOf(p.form2), both.center()));
         if (button == QLatin1String("Command1")) {
             QCOMPARE(QString::fromStdString(p.form2.caption()), QStringLiteral("質問3"));
             QCOMPARE(support::qs(p.Module1.AnswerTexts[2]), QStringLiteral("実際に見たことがある"));  // option 1 kept

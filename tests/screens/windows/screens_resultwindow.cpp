@@ -47,8 +47,8 @@ private slots:
         p.form3.show();
         QVERIFY(p.form3.isVisible());
         Form3& f = p.form3;
-        auto* label2 = forms::controlOf<QLabel>(f, Form3Control::Label2);
-        auto* label3 = forms::controlOf<QLabel>(f, Form3Control::Label3);
+        auto* label2 = forms::qt::controlOf<QLabel>(f, Form3Control::Label2);
+        auto* label3 = forms::qt::controlOf<QLabel>(f, Form3Control::Label3);
 
         QCOMPARE(label2->text(), name);
         QCOMPARE(f.left(Form3Control::Label2), 960);
@@ -72,8 +72,8 @@ private slots:
         QCOMPARE(QString::fromStdString(f.text(Form3Control::Label1)), QStringLiteral("答えは、"));
 
         // The window keeps its size.
-        QCOMPARE(forms::widgetOf(f)->size(), QSize(317, 320));
-        QVERIFY(forms::widgetOf(f)->minimumWidth() <= 317);
+        QCOMPARE(forms::qt::widgetOf(f)->size(), QSize(317, 320));
+        QVERIFY(forms::qt::widgetOf(f)->minimumWidth() <= 317);
 
         // The answers, question 1 at the top.
         for (int j = 1; j <= 5; ++j) {

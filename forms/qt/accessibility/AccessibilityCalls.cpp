@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/qt/AccessibilityCalls.h"
+#include "forms/qt/accessibility/AccessibilityCalls.h"
 
 #include <QAccessible>
 #include <QDBusConnection>
@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace forms::accessibility {
+namespace forms::qt::accessibility {
 
 namespace {
 
@@ -348,4 +348,4 @@ QDBusMessage allProperties(const QDBusMessage& call, const QDBusConnection& conn
     return call.createReply(QVariant::fromValue(values));
 }
 
-}  // namespace forms::accessibility
+}  // namespace forms::qt::accessibility

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/qt/AccessibilityReading.h"
+#include "forms/qt/accessibility/AccessibilityReading.h"
 
 #include "forms/ReadingOrder.h"
 
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace forms::accessibility {
+namespace forms::qt::accessibility {
 
 namespace {
 
@@ -86,4 +86,4 @@ QAccessibleInterface* readingOrderInterface(QWidget* container)
         container, qobject_cast<QGroupBox*>(container) ? QAccessible::Grouping : QAccessible::Client);
 }
 
-}  // namespace forms::accessibility
+}  // namespace forms::qt::accessibility

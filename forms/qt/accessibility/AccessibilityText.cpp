@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "forms/qt/AccessibilityText.h"
+#include "forms/qt/accessibility/AccessibilityText.h"
 
 #include "forms/qt/Controls.h"
 
@@ -7,10 +7,11 @@
 #include <QAccessibleWidget>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 
-namespace forms::accessibility {
+namespace forms::qt::accessibility {
 
 namespace {
 
@@ -19,9 +20,16 @@ namespace {
 class ReadWholeTextInterface final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ReadWholeTextInterface(QPlainTextEdit* e)
-        : QAccessibleWidget(e, QAccessible::EditableText)
+        : QAccessibleWidget(e, QAccessible::EditableText),
+          // Every change of the document, a part appended included, empties
+          // the copy of its text.
+          changed_(QObject::connect(e->document(), &QTextDocument::contentsChanged,
+                                    [this] { textValid_ = false; }))
     {
     }
+    ~ReadWholeTextInterface() override { QObject::disconnect(changed_); }
+    ReadWholeTextInterface(const ReadWholeTextInterface&) = delete;
+    ReadWholeTextInterface& operator=(const ReadWholeTextInterface&) = delete;
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -43,7 +51,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return edit()->toPlainText();
+            return wholeText();
         return QAccessibleWidget::text(t);
     }
 
@@ -89,12 +97,12 @@ public:
     // "\n" only.
     QString text(int startOffset, int endOffset) const override
     {
-        const QString all = edit()->toPlainText();
+        const QString& all = wholeText();
         startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
         endOffset = std::clamp(endOffset, startOffset, static_cast<int>(all.size()));
         return all.mid(startOffset, endOffset - startOffset);
     }
-    int characterCount() const override { return static_cast<int>(edit()->toPlainText().size()); }
+    int characterCount() const override { return static_cast<int>(wholeText().size()); }
 
     QRect characterRect(int offset) const override
     {
@@ -143,6 +151,23 @@ private:
         return e;
     }
     int clamp(int position) const { return std::clamp(position, 0, characterCount()); }
+
+    // The whole text, copied from the document once for every change of it:
+    // a screen reader asks for a character or a line at a time, and a copy
+    // at each query cost the length of the text.
+    const QString& wholeText() const
+    {
+        const QPlainTextEdit* e = edit();
+        if (!textValid_) {
+            text_ = e->toPlainText();
+            textValid_ = true;
+        }
+        return text_;
+    }
+
+    QMetaObject::Connection changed_;
+    mutable QString text_;
+    mutable bool textValid_ = false;
 };
 
 }  // namespace
@@ -152,4 +177,4 @@ QAccessibleInterface* readWholeInterface(QPlainTextEdit* edit)
     return new ReadWholeTextInterface(edit);
 }
 
-}  // namespace forms::accessibility
+}  // namespace forms::qt::accessibility

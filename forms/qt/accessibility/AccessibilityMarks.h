@@ -4,7 +4,7 @@
 // interfaces are made and its events handled.
 #pragma once
 
-namespace forms::accessibility {
+namespace forms::qt::accessibility {
 
 // A form's top-level window.
 inline constexpr const char* WindowMark = "vorbixFormWindow";
@@ -13,4 +13,4 @@ inline constexpr const char* ClosedMark = "vorbixClosedWindow";
 // A multi-line text box whose paragraphs a screen reader reads whole.
 inline constexpr const char* ReadWholeMark = "vorbixReadWhole";
 
-}  // namespace forms::accessibility
+}  // namespace forms::qt::accessibility

@@ -7,7 +7,7 @@
 // (AccessibilityText.h). A window says nothing before it is first shown, and
 // name changes carry the new name (AccessibilityEvents.h); a text box given
 // a new text is read anew where it has or takes the focus. Option buttons
-// name their group of shown options (AccessibilityGroups.h). The control
+// name their group of shown options (AtSpiBridgeShim.h). The control
 // that takes the focus when a window opens describes what the window's
 // labels say.
 #pragma once
@@ -18,7 +18,7 @@ class QComboBox;
 class QString;
 class QWidget;
 
-namespace forms::accessibility {
+namespace forms::qt::accessibility {
 
 // Installs the interfaces and the event handling above, once per process.
 void install();
@@ -60,4 +60,4 @@ void replaceText(QWidget* box, const std::function<void()>& setText);
 // takes the focus when the window opens.
 void describeWindow(QWidget* control, const QString& labels);
 
-}  // namespace forms::accessibility
+}  // namespace forms::qt::accessibility

@@ -7,9 +7,9 @@
 class QAccessibleInterface;
 class QPlainTextEdit;
 
-namespace forms::accessibility {
+namespace forms::qt::accessibility {
 
 // The accessible interface of a text box marked to be read whole.
 QAccessibleInterface* readWholeInterface(QPlainTextEdit* edit);
 
-}  // namespace forms::accessibility
+}  // namespace forms::qt::accessibility

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "forms/qt/Accessibility.h"
+#include "forms/qt/accessibility/Accessibility.h"
 
-#include "forms/qt/AccessibilityEvents.h"
-#include "forms/qt/AccessibilityMarks.h"
-#include "forms/qt/AccessibilityReading.h"
-#include "forms/qt/AccessibilityText.h"
+#include "forms/qt/accessibility/AccessibilityEvents.h"
+#include "forms/qt/accessibility/AccessibilityMarks.h"
+#include "forms/qt/accessibility/AccessibilityReading.h"
+#include "forms/qt/accessibility/AccessibilityText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -17,7 +17,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace forms::accessibility {
+namespace forms::qt::accessibility {
 
 namespace {
 
@@ -112,4 +112,4 @@ void describeWindow(QWidget* control, const QString& labels)
         control->setAccessibleDescription(labels);
 }
 
-}  // namespace forms::accessibility
+}  // namespace forms::qt::accessibility

@@ -12,7 +12,7 @@
 class QAccessibleInterface;
 class QWidget;
 
-namespace forms::accessibility {
+namespace forms::qt::accessibility {
 
 // `widgets` in reading order, by their places in their parent.
 std::vector<QWidget*> inReadingOrder(const std::vector<QWidget*>& widgets);
@@ -21,4 +21,4 @@ std::vector<QWidget*> inReadingOrder(const std::vector<QWidget*>& widgets);
 // come in reading order.
 QAccessibleInterface* readingOrderInterface(QWidget* container);
 
-}  // namespace forms::accessibility
+}  // namespace forms::qt::accessibility

@@ -14,19 +14,16 @@
 // it is there; a text box given a new text by the program sends no text or
 // caret event for it (Accessibility.h, replaceText).
 //
-// Before Qt 6.8 the AT-SPI bridge sends the changed object instead of the new
-// text with a name or description change, so the forms layer sends those
-// events itself, with the text, on Qt's connection to the accessibility bus
-// when there is one.
+// Where the AT-SPI bridge sends the changed object instead of the new text
+// with a name or description change (QtQuirks.h: before Qt 6.8), the forms
+// layer sends those events itself, with the text, on Qt's connection to the
+// accessibility bus when there is one.
 #pragma once
 
 class QAccessibleEvent;
 class QObject;
 
-namespace forms::accessibility {
-
-// True where the forms layer sends name and description changes itself.
-bool sendsNameChanges();
+namespace forms::qt::accessibility {
 
 // Installs the event handling, once per process.
 void installEvents();
@@ -35,4 +32,4 @@ void installEvents();
 // connection of this name to a private bus to see what is sent on it.
 inline constexpr const char* BusConnectionName = "a11y";
 
-}  // namespace forms::accessibility
+}  // namespace forms::qt::accessibility

@@ -25,7 +25,7 @@ class QAccessibleInterface;
 class QDBusConnection;
 class QDBusMessage;
 
-namespace forms::accessibility {
+namespace forms::qt::accessibility {
 
 // A D-Bus error: its name (org.freedesktop.DBus.Error.InvalidArgs...) and
 // its message.
@@ -45,4 +45,4 @@ std::optional<Refusal> refusalOf(const QDBusMessage& call, QAccessibleInterface*
 // such interface.
 QDBusMessage allProperties(const QDBusMessage& call, const QDBusConnection& connection);
 
-}  // namespace forms::accessibility
+}  // namespace forms::qt::accessibility

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "forms/qt/AccessibilityEvents.h"
+#include "forms/qt/accessibility/AccessibilityEvents.h"
 
-#include "forms/qt/Accessibility.h"
-#include "forms/qt/AccessibilityGroups.h"
-#include "forms/qt/AccessibilityMarks.h"
+#include "forms/qt/accessibility/Accessibility.h"
+#include "forms/qt/accessibility/AccessibilityMarks.h"
+#include "forms/qt/accessibility/AtSpi.h"
+#include "forms/qt/accessibility/AtSpiBridgeShim.h"
+#include "forms/qt/accessibility/Qt64FillIns.h"
+#include "forms/qt/accessibility/QtQuirks.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -19,32 +22,19 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <optional>
+
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
-// Qt 6.4's bridge sends the object in name and description changes; Qt 6.8's
-// sends the new text itself.
-#define VORBIX_SEND_NAME_CHANGES (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
-
-namespace forms::accessibility {
+namespace forms::qt::accessibility {
 
 namespace {
-
-const QString kObjectEvents = QStringLiteral("org.a11y.atspi.Event.Object");
-const QString kPathPrefix = QStringLiteral("/org/a11y/atspi/accessible/");
-const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 
 QDBusConnection bus()
 {
     return QDBusConnection(QString::fromLatin1(BusConnectionName));
-}
-
-QString pathOf(QAccessibleInterface* iface)
-{
-    if (iface->role() == QAccessible::Application)
-        return kRootPath;
-    return kPathPrefix + QString::number(QAccessible::uniqueId(iface));
 }
 
 // An object reference, (so): the client's bus name and an object path.
@@ -69,14 +59,14 @@ bool sendEvent(const QString& source, const QString& interface, const QString& m
         return false;
     QDBusMessage signal = QDBusMessage::createSignal(source, interface, member);
     signal << kind << detail1 << 0 << QVariant::fromValue(QDBusVariant(data))
-           << QVariant::fromValue(reference(connection, kRootPath));
+           << QVariant::fromValue(reference(connection, QString(atspi::RootPath)));
     return connection.send(signal);
 }
 
 bool sendObjectEvent(QAccessibleInterface* source, const QString& member, const QString& kind,
                      int detail1, const QVariant& data)
 {
-    return sendEvent(pathOf(source), kObjectEvents, member, kind, detail1, data);
+    return sendEvent(atspi::pathOf(source), QString(atspi::ObjectEvents), member, kind, detail1, data);
 }
 
 // The object whose focus event has just been sent, until control is back
@@ -103,7 +93,7 @@ void sendCurrentEntry(QAccessibleInterface* combo)
     if (!entry)
         return;
     sendObjectEvent(combo, QStringLiteral("ActiveDescendantChanged"), QString(),
-                    cb->currentIndex(), QVariant::fromValue(reference(bus(), pathOf(entry))));
+                    cb->currentIndex(), QVariant::fromValue(reference(bus(), atspi::pathOf(entry))));
 }
 
 // The widget an event's object belongs to: itself, or its nearest widget
@@ -192,7 +182,7 @@ bool stillThere(const SentFocus& focus)
     if (focus.path.isEmpty() || (focus.hadObject && !focus.object))
         return false;
     QAccessibleInterface* iface = QAccessible::accessibleInterface(focus.id);
-    if (!iface || !iface->isValid() || pathOf(iface) != focus.path)
+    if (!iface || !iface->isValid() || atspi::pathOf(iface) != focus.path)
         return false;
     QWidget* window = formWindowOf(iface->object());
     return !window || !window->property(ClosedMark).toBool();
@@ -206,12 +196,12 @@ bool sendFocus(QAccessibleInterface* iface)
     const QString focused = QStringLiteral("focused");
     SentFocus& last = lastFocus();
     if (stillThere(last))
-        sendEvent(last.path, kObjectEvents, state, focused, 0,
+        sendEvent(last.path, QString(atspi::ObjectEvents), state, focused, 0,
                   QVariant::fromValue(reference(bus(), last.path)));
-    const QString path = pathOf(iface);
+    const QString path = atspi::pathOf(iface);
     const QVariant self = QVariant::fromValue(reference(bus(), path));
-    sendEvent(path, kObjectEvents, state, focused, 1, self);
-    sendEvent(path, QStringLiteral("org.a11y.atspi.Event.Focus"), QStringLiteral("Focus"), QString(),
+    sendEvent(path, QString(atspi::ObjectEvents), state, focused, 1, self);
+    sendEvent(path, QString(atspi::FocusEvents), QStringLiteral("Focus"), QString(),
               0, self);
     last = {QAccessible::uniqueId(iface), path, iface->object(), iface->object() != nullptr};
     if (!justFocused() && qApp)
@@ -284,18 +274,12 @@ void forwardToQt(QAccessibleEvent* event)
 
 bool sendTextChange(QAccessibleEvent* event)
 {
-    if (!VORBIX_SEND_NAME_CHANGES)
+    if (!quirks::BridgeSendsObjectForName)
         return false;
-    QAccessibleInterface* iface = event->accessibleInterface();
-    if (!iface || !iface->isValid())
-        return false;
-    if (event->type() == QAccessible::NameChanged)
-        return sendObjectEvent(iface, QStringLiteral("PropertyChange"),
-                               QStringLiteral("accessible-name"), 0,
-                               QVariant(iface->text(QAccessible::Name)));
-    return sendObjectEvent(iface, QStringLiteral("PropertyChange"),
-                           QStringLiteral("accessible-description"), 0,
-                           QVariant(iface->text(QAccessible::Description)));
+    const std::optional<qt64::PropertyChange> change = qt64::propertyChangeOf(event);
+    return change
+           && sendObjectEvent(event->accessibleInterface(), QStringLiteral("PropertyChange"),
+                              change->property, 0, QVariant(change->text));
 }
 
 // Qt calls it only while a screen reader listens.
@@ -307,7 +291,7 @@ void handleUpdate(QAccessibleEvent* event)
         return;
     // Qt's bridge may have set up its objects on the bus, or put its event
     // filter in front, since the last event.
-    installGroups(bus());
+    installBridgeShim(bus());
     putDeactivationFilterInFront();
     switch (event->type()) {
     case QAccessible::NameChanged:
@@ -372,11 +356,6 @@ void replaceText(QWidget* box, const std::function<void()>& setText)
     QAccessible::updateAccessibility(&focus);
 }
 
-bool sendsNameChanges()
-{
-    return VORBIX_SEND_NAME_CHANGES;
-}
-
 void installEvents()
 {
     static const bool installed = [] {
@@ -386,4 +365,4 @@ void installEvents()
     (void)installed;
 }
 
-}  // namespace forms::accessibility
+}  // namespace forms::qt::accessibility
