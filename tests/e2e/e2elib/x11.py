@@ -14,7 +14,7 @@ from .core import HANG, Failure, output, tool, wait_until
 from .session import Program, threads_of
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TOOLS = ["xdotool", "xprop", "xwininfo", "xdpyinfo", "import", "convert", "compare", "identify", "dbus-daemon", "openbox"]
+TOOLS = ["xdotool", "xprop", "xwininfo", "import", "convert", "compare", "identify", "dbus-daemon", "openbox"]
 
 
 def start_xvfb(processes, work, env, scenario_log):
