@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "data/Icons.h"
 
-#include <cstdint>
-
 namespace {
 
 using forms::IconImage;

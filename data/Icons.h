@@ -4,8 +4,8 @@
 
 #include "forms/FormData.h"
 
-// Both icons are pixels compiled into the program, at 16, 24, 32, 48, 64,
-// 128 and 256 px (HiDPI task bars ask for the large ones), rendered
+// Both icons are PNG images compiled into the program, at 16, 24, 32, 48,
+// 64, 128 and 256 px (HiDPI task bars ask for the large ones), rendered
 // beforehand from the SVG files in data/icons, so that no SVG code is
 // loaded.
 

@@ -105,11 +105,12 @@ struct Menu {
     bool checked = false;
 };
 
-// A window icon: the same picture at several sizes, each size x size
-// premultiplied ARGB32 pixels (0xAARRGGBB), row by row from the top left.
+// A window icon: the same picture at several sizes, each size x size px,
+// given as the bytes of a PNG file (which the backend decodes: every
+// toolkit, and Windows itself, reads PNG).
 struct IconImage {
     int size;
-    const std::uint32_t* pixels;
+    std::span<const unsigned char> png;
 };
 struct Icon {
     std::span<const IconImage> images;  // smallest first

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Renders the window icons' SVG files at 16 to 256 px and writes their
-// pixels, premultiplied ARGB32, as a C++ include file for data/Icons.cpp, so
-// that the program builds its window icons from compiled-in pixels and never
-// loads SVG code; or renders one SVG file as the PNG files of the desktop
+// Renders the window icons' SVG files at 16 to 256 px and writes them as PNG
+// files' bytes in a C++ include file for data/Icons.cpp, so that the program
+// builds its window icons from compiled-in PNG images and never loads SVG
+// code; or renders one SVG file as the PNG files of the desktop
 // icon theme. Run it after changing an SVG file (the build target
 // vorbix_update_icons does) and commit the files it writes.
 //
@@ -10,6 +10,7 @@
 //        vorbix_render_icons --png <folder> <file.svg>
 // Each <name> gives the table <name>Images in the output. With --png, the
 // folder gets <size>.png for each size of the hicolor theme.
+#include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -31,7 +32,7 @@ constexpr int sizes[] = {16, 24, 32, 48, 64, 128, 256};
 // takes for a small and a large icon at 125 % (the Windows program's icon,
 // data/windows/vorbix.ico, is made of all of them).
 constexpr int pngSizes[] = {16, 20, 22, 24, 32, 40, 48, 64, 128, 256};
-constexpr int valuesPerLine = 8;
+constexpr int valuesPerLine = 16;
 
 bool isIdentifier(const QString& name)
 {
@@ -64,7 +65,18 @@ QImage render(const QString& svg, int size)
     return image;
 }
 
-// One icon's tables: an array of pixels per size, then the list of sizes.
+// The image as a PNG file's bytes: straight alpha, as PNG stores it, at the
+// best compression; empty on a failure.
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG", 0))
+        return {};
+    return bytes;
+}
+
+// One icon's tables: a PNG file's bytes per size, then the list of sizes.
 bool appendIcon(QByteArray& out, const QString& name, const QString& svg)
 {
     const QByteArray id = name.toLatin1();
@@ -74,26 +86,27 @@ bool appendIcon(QByteArray& out, const QString& name, const QString& svg)
         const QImage image = render(svg, size);
         if (image.isNull())
             return false;
+        const QByteArray png = pngOf(image);
+        if (png.isEmpty()) {
+            std::fprintf(stderr, "%s: cannot encode it as PNG at %d px\n", qPrintable(svg), size);
+            return false;
+        }
         const QByteArray array = id + QByteArray::number(size);
-        out += "// " + source + ", " + QByteArray::number(size) + " x " + QByteArray::number(size) + " px\n";
-        out += "constexpr std::uint32_t " + array + "[] = {\n";
+        out += "// " + source + ", " + QByteArray::number(size) + " x " + QByteArray::number(size) + " px, "
+               + QByteArray::number(png.size()) + " bytes\n";
+        out += "constexpr unsigned char " + array + "[] = {\n";
         int column = 0;
-        for (int y = 0; y < size; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < size; ++x) {
-                out += column == 0 ? "    " : " ";
-                out += "0x" + QByteArray::number(line[x], 16).rightJustified(8, '0') + ',';
-                if (++column == valuesPerLine) {
-                    out += '\n';
-                    column = 0;
-                }
+        for (char byte : png) {
+            out += column == 0 ? "    " : " ";
+            out += "0x" + QByteArray::number(static_cast<unsigned char>(byte), 16).rightJustified(2, '0') + ',';
+            if (++column == valuesPerLine) {
+                out += '\n';
+                column = 0;
             }
         }
         if (column != 0)
             out += '\n';
-        out += "};\n";
-        out += "static_assert(std::size(" + array + ") == " + QByteArray::number(size) + " * "
-               + QByteArray::number(size) + ");\n\n";
+        out += "};\n\n";
         list += "    {" + QByteArray::number(size) + ", " + array + "},\n";
     }
     out += "constexpr IconImage " + id + "Images[] = {\n" + list + "};\n\n";
@@ -139,10 +152,10 @@ int main(int argc, char* argv[])
 
     QByteArray out =
         "// SPDX-License-Identifier: MIT\n"
-        "// The window icons' pixels: premultiplied ARGB32 (0xAARRGGBB), row by row\n"
-        "// from the top left. Written by data/tools/render_icons.cpp from the SVG\n"
-        "// files in data/icons; do not edit, regenerate with the build target\n"
-        "// vorbix_update_icons. Included by data/Icons.cpp, which defines IconImage.\n\n";
+        "// The window icons as PNG files' bytes, one per size. Written by\n"
+        "// data/tools/render_icons.cpp from the SVG files in data/icons; do not\n"
+        "// edit, regenerate with the build target vorbix_update_icons. Included by\n"
+        "// data/Icons.cpp, which defines IconImage.\n\n";
     for (qsizetype i = 2; i < args.size(); ++i) {
         const qsizetype eq = args[i].indexOf(u'=');
         const QString name = eq < 0 ? QString() : args[i].left(eq);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Window icons from their pixels in the form data.
+// Window icons from their PNG images in the form data.
 #pragma once
 
 #include "forms/FormData.h"

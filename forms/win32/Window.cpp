@@ -220,8 +220,8 @@ void setAccessibleNameOf(HWND control, const std::wstring& name)
 }
 
 // The table's icon at size px: its smallest image at least that large (else
-// its largest), scaled by Windows. The images are premultiplied; an icon's
-// bitmap takes plain alpha.
+// its largest), decoded and scaled by Windows, which takes a PNG file's bytes
+// as an icon resource.
 HICON iconOf(const Icon& icon, int size)
 {
     if (icon.images.empty())
@@ -232,44 +232,10 @@ HICON iconOf(const Icon& icon, int size)
             chosen = &image;
             break;
         }
-    BITMAPV5HEADER header {};
-    header.bV5Size = sizeof(header);
-    header.bV5Width = chosen->size;
-    header.bV5Height = -chosen->size; // top row first
-    header.bV5Planes = 1;
-    header.bV5BitCount = 32;
-    header.bV5Compression = BI_BITFIELDS;
-    header.bV5RedMask = 0x00FF0000;
-    header.bV5GreenMask = 0x0000FF00;
-    header.bV5BlueMask = 0x000000FF;
-    header.bV5AlphaMask = 0xFF000000;
-    void* bits = nullptr;
-    HDC dc = ::GetDC(nullptr);
-    HBITMAP colour = ::CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
-    ::ReleaseDC(nullptr, dc);
-    if (colour == nullptr)
-        return nullptr;
-    auto* out = static_cast<std::uint32_t*>(bits);
-    const int count = chosen->size * chosen->size;
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t p = chosen->pixels[i];
-        const std::uint32_t a = p >> 24;
-        if (a == 0) {
-            out[i] = 0;
-            continue;
-        }
-        const auto plain = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-        out[i] = (a << 24) | (plain((p >> 16) & 0xFF) << 16) | (plain((p >> 8) & 0xFF) << 8) | plain(p & 0xFF);
-    }
-    HBITMAP mask = ::CreateBitmap(chosen->size, chosen->size, 1, 1, nullptr);
-    ICONINFO info {};
-    info.fIcon = TRUE;
-    info.hbmColor = colour;
-    info.hbmMask = mask;
-    HICON made = ::CreateIconIndirect(&info);
-    ::DeleteObject(colour);
-    ::DeleteObject(mask);
-    return made;
+    // The bytes are only read.
+    auto* bytes = const_cast<BYTE*>(chosen->png.data());
+    return ::CreateIconFromResourceEx(bytes, static_cast<DWORD>(chosen->png.size()), TRUE, 0x00030000, size, size,
+                                      LR_DEFAULTCOLOR);
 }
 
 } // namespace

@@ -58,13 +58,16 @@ def skip_or_missing(display):
             raise core.Failure(f"{t} is missing (scripts/install-deps.sh installs it)")
 
 
+# The run's scratch folder, given to this process when it starts itself again.
+WORK = "VORBIX_E2E_WORK"
+
 def base_environment(work):
     """What every process of the run gets: the C.UTF-8 locale, folders of
     the run's own for settings and caches, and no scaling of the windows."""
     env = dict(os.environ)
     for k in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
               "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_STYLE_OVERRIDE",
-              "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+              "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", WORK):
         env.pop(k, None)
     env["LC_ALL"] = "C.UTF-8"
     for var, sub in (("XDG_RUNTIME_DIR", "runtime"), ("XDG_CONFIG_HOME", "config"),
@@ -135,9 +138,18 @@ def main():
     def stop(signum, frame):
         raise SystemExit(1)
 
+    work = os.environ.get(WORK)
+    if work is None:
+        # The run's scratch folder is made first, and this process started
+        # again with the address that the run's session bus will take
+        # (core.start_session_bus): AT-SPI's client library (pyatspi, in
+        # this process) finds the accessibility bus only through the
+        # session bus address in its own environment.
+        work = tempfile.mkdtemp(prefix="vorbix-e2e.", dir=os.environ.get("TMPDIR") or "/tmp")
+        os.execve(sys.executable, [sys.executable, *sys.argv],
+                  {**os.environ, WORK: work, "DBUS_SESSION_BUS_ADDRESS": core.session_bus_address(work)})
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, stop)
-    work = tempfile.mkdtemp(prefix="vorbix-e2e.", dir=os.environ.get("TMPDIR") or "/tmp")
     processes = core.Processes(work)
     rc = 1
     try:

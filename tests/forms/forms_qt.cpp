@@ -14,11 +14,13 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -130,16 +132,24 @@ const FormData kSharedKeyData{
 const Icon* iconOfSizes(std::initializer_list<int> sizes)
 {
     struct Plain {
-        std::vector<std::vector<std::uint32_t>> pixels;
+        std::vector<QByteArray> pngs;
         std::vector<IconImage> images;
         Icon icon;
     };
     auto* plain = new Plain;
-    for (int size : sizes)
-        plain->pixels.emplace_back(static_cast<std::size_t>(size * size), 0xff008b8bu);  // dark cyan
+    for (int size : sizes) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(QColor(0x00, 0x8b, 0x8b));  // dark cyan
+        QBuffer buffer(&plain->pngs.emplace_back());
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
     std::size_t i = 0;
-    for (int size : sizes)
-        plain->images.push_back({size, plain->pixels[i++].data()});
+    for (int size : sizes) {
+        const QByteArray& png = plain->pngs[i++];
+        plain->images.push_back({size, {reinterpret_cast<const unsigned char*>(png.constData()),
+                                        static_cast<std::size_t>(png.size())}});
+    }
     plain->icon.images = plain->images;
     return &plain->icon;
 }

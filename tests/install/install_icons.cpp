@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The window icons are built into the program from compiled-in pixels, draw a
+// The window icons are built into the program from compiled-in PNG images, draw a
 // real picture at the sizes a title bar and a task bar use, and show what
 // their SVG files show.
 #include "data/Icons.h"
@@ -133,7 +133,7 @@ private slots:
         QVERIFY2(colours.size() >= 3, qPrintable(QStringLiteral("only %1 opaque colours").arg(colours.size())));
     }
 
-    // The compiled-in pixels are what the SVG file draws at each size, so
+    // The compiled-in images are what the SVG file draws at each size, so
     // that the two cannot drift apart. A channel may be off by a little:
     // the raster engine's rounding may differ between processors.
     void pixelsMatchTheSvg_data() { iconRows(); }

@@ -30,12 +30,17 @@ wayland.py, wine.py (the Windows build under Wine: the scripts of
 tests/win32/ and bench/win32/run.py use it), and web.py (the browser build
 in headless Chromium: run_web.py runs the scenarios scenarios/web_*.py, each
 registered by vorbix_add_web_e2e(<name>) as e2e_web_<name>, and
-bench/web/run.py uses it). The question script comes only from tests/data/questions.txt.
+bench/web/run.py uses it). The question script comes only from
+tests/data/questions.txt, and only questions.py reads it.
 
 Rules: every wait goes through wait_until, which gives up after HANG (60 s;
 only a hang fails a run on time) and fails at once when the program waited
-on has ended. State lives in the objects the steps pass and return, not in
-the modules. Every process the run starts carries the run's mark in its
+on has ended; an error of the probe's own (anything but a Failure or the
+"not yet" errors it was told to tolerate) fails the run at once with its
+traceback. State lives in the objects the steps pass and return, not in
+the modules, nor in os.environ: a process gets its environment as a dict
+(run_e2e.py starts itself again once with the run's session bus address,
+the one place pyatspi looks). Every process the run starts carries the run's mark in its
 environment; the run's end ends each of them (core.Processes).
 
 The outside tools and what each is for
@@ -45,8 +50,7 @@ openbox             a window manager: frames, title bars, focus on
                     activation, Alt+F4 (openbox-rc.xml)
 dbus-daemon         the run's own session bus
 xdotool             key presses (XTEST), finding and activating windows
-xprop, xwininfo,    window captions, title bars, classes, icons, sizes;
-  xdpyinfo          whether the X server is up
+xprop, xwininfo     window captions, title bars, classes, icons, sizes;
 ImageMagick         import (screenshots), convert (decodes them for
                     pixels.py), compare (pictures of a difference),
                     identify

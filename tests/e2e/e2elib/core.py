@@ -34,8 +34,12 @@ def wait_until(what, probe, *, program=None, limit=HANG, interval=0.1, tolerate=
     words after it), or at once when `program` (a Program) has ended before
     the probe came true. Exceptions of the types in `tolerate` count as "not
     yet" (an accessibility object that went away meanwhile); a Failure raised
-    by the probe always ends the wait. With give_up, the limit returns None
-    instead of failing."""
+    by the probe always ends the wait, and so does any other exception, which
+    goes up as it is, traceback and all (a bug of the probe fails the run at
+    once rather than as a wait of a minute). With give_up, the limit returns
+    None instead of failing."""
+    if Failure in tolerate or Exception in tolerate or BaseException in tolerate:
+        raise TypeError("wait_until: tolerate names the errors that mean \"not yet\", never every error")
     end = time.monotonic() + limit
     last_error = None
     while True:
@@ -103,13 +107,14 @@ class Processes:
     def environment(self, env):
         return {**env, RUN_MARK: self.mark}
 
-    def start(self, command, *, env, log_path, cwd=None, stdout=None):
+    def start(self, command, *, env, log_path, cwd=None, stdout=None, pass_fds=()):
         """Starts COMMAND in the background; its output (standard error, and
-        standard output unless given) goes to log_path."""
+        standard output unless given) goes to log_path. The descriptors in
+        pass_fds stay open in it."""
         err = open(log_path, "ab")
         try:
             p = subprocess.Popen(command, cwd=cwd, env=self.environment(env), stdin=subprocess.DEVNULL,
-                                 stdout=err if stdout is None else stdout, stderr=err)
+                                 stdout=err if stdout is None else stdout, stderr=err, pass_fds=pass_fds)
         finally:
             err.close()
         self.started.append(p)
@@ -165,13 +170,18 @@ class Processes:
         return left
 
 
+def session_bus_address(work):
+    """The address that the run's session bus listens on."""
+    return f"unix:path={os.path.join(work, 'session-bus')}"
+
+
 def start_session_bus(processes, work, env):
     """A D-Bus session bus of the run's own; returns its address, which
     dbus-daemon prints once it takes connections."""
     printed = os.path.join(work, "session-bus.address")
     with open(printed, "wb") as out:
         bus = processes.start(["dbus-daemon", "--session", "--nofork", "--print-address",
-                               f"--address=unix:path={os.path.join(work, 'session-bus')}"],
+                               f"--address={session_bus_address(work)}"],
                               env=env, log_path=os.path.join(work, "dbus.log"), stdout=out)
 
     def address():

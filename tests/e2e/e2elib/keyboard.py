@@ -21,30 +21,23 @@ item drawn and list exactly the options chosen, in question order."""
 
 import os
 
-from .core import Failure, output
+from .core import Failure, output, session_bus_address
+from .questions import read_script  # noqa: F401 - the runs call keyboard.read_script()
 from .session import CAP_RESULT, CAP_TITLE
 from .x11 import Window
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-QUESTIONS = os.path.join(HERE, "..", "data", "questions.txt")
 
-# AT-SPI answers about objects that go away meanwhile with errors of its
-# own kinds: a wait takes any of them as "not yet".
-ACCESSIBILITY_ERRORS = (Exception,)
-
-
-def read_script():
-    """The question script: question text -> its options, top to bottom, and
-    question number -> the texts it may ask."""
-    script, asked = {}, {}
-    with open(QUESTIONS, encoding="utf-8") as f:
-        for line in f.read().splitlines():
-            if not line or line.startswith("#"):
-                continue
-            _, number, text, *options = line.split("|")
-            script[text] = options
-            asked.setdefault(int(number), []).append(text)
-    return script, asked
+# AT-SPI answers about an object that went away meanwhile with a GLib error
+# (its D-Bus call failed), and pyatspi about an interface that an object does
+# not have (any more) with NotImplementedError: a wait takes these as "not
+# yet". Anything else that a probe raises is a bug of the probe, and fails
+# the run at once with its traceback.
+try:
+    from gi.repository import GLib
+    ACCESSIBILITY_ERRORS = (GLib.Error, NotImplementedError)
+except ImportError:         # the runs that need no AT-SPI (Accessible says what is missing)
+    ACCESSIBILITY_ERRORS = (NotImplementedError,)
 
 
 def start_accessibility_bus(session):
@@ -62,8 +55,12 @@ class Accessible:
             import pyatspi
         except ImportError:
             raise Failure("python3-pyatspi is missing (scripts/install-deps.sh installs it)") from None
-        # pyatspi finds the accessibility bus through the session bus.
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = program.session.env["DBUS_SESSION_BUS_ADDRESS"]
+        # pyatspi finds the accessibility bus through the session bus of
+        # this process's environment, which run_e2e.py starts with the
+        # run's own.
+        ours = os.environ.get("DBUS_SESSION_BUS_ADDRESS", "")
+        if ours != session_bus_address(program.session.work):
+            raise Failure(f"this process's session bus is {ours!r}, not the run's: start runs with run_e2e.py")
         self.atspi = pyatspi
         self.program = program
 

@@ -68,6 +68,7 @@ import time
 
 from . import clock
 from .core import HANG, Failure, have, output, tool, wait_until
+from .questions import read_questions  # noqa: F401 - the runs call orca.read_questions()
 from .screens import section_titles
 
 ORCA_TURNS = 10      # starts of Orca at most, while other runs have one
@@ -107,8 +108,6 @@ WAYS = {
     "caret": (True, True, ("alt+n",)),           # Alt+N on an option after Right in the box
 }
 
-QUESTIONS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "..", "data", "questions.txt")
-Question = collections.namedtuple("Question", "number text options")
 
 TOOLS = ["speech-dispatcher", "pulseaudio", "script", "dbus-send", "/usr/libexec/at-spi-bus-launcher",
          "/usr/libexec/at-spi2-registryd", "/usr/lib/speech-dispatcher-modules/sd_dummy"]
@@ -131,17 +130,6 @@ _SAME_FOCUS = re.compile(r" - (ORCA: Setting locusOfFocus to existing locusOfFoc
                          r"FOCUS MANAGER: Setting locus of focus to existing locus of focus)")
 # Where Orca starts to handle an object event or a key (Orca 43, Orca 48).
 _HANDLING = re.compile(r"^(vvvvv .*(OBJECT EVENT|KEY_PRESSED_EVENT|KEY_RELEASED_EVENT)|KEYBOARD_EVENT:)")
-
-
-def read_questions():
-    """Every question the game can ask, by variant (tests/data/questions.txt)."""
-    questions = {}
-    with open(QUESTIONS, encoding="utf-8") as f:
-        for line in f.read().splitlines():
-            if line and not line.startswith("#"):
-                variant, number, text, *options = line.split("|")
-                questions[variant] = Question(int(number), text, options)
-    return questions
 
 
 def heard(line):

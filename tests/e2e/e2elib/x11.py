@@ -5,8 +5,8 @@ xwininfo see them. Keys are real key events (XTEST, through xdotool) into
 the active window; screenshots are ImageMagick's import of a window."""
 
 import os
-import random
 import re
+import select
 import shutil
 import time
 
@@ -14,29 +14,41 @@ from .core import HANG, Failure, output, tool, wait_until
 from .session import Program, threads_of
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TOOLS = ["xdotool", "xprop", "xwininfo", "xdpyinfo", "import", "convert", "compare", "identify", "dbus-daemon", "openbox"]
+TOOLS = ["xdotool", "xprop", "xwininfo", "import", "convert", "compare", "identify", "dbus-daemon", "openbox"]
 
 
 def start_xvfb(processes, work, env, scenario_log):
-    """Xvfb on a display that no other run holds; returns the display name."""
-    for attempt in range(40):
-        n = 100 + random.randrange(800)
-        if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            continue
-        xvfb = processes.start(["Xvfb", f":{n}", "-screen", "0", "1280x800x24", "-noreset", "-nolisten", "tcp"],
-                               env=env, log_path=os.path.join(work, "xvfb.log"))
-
-        def answer():
-            if xvfb.poll() is not None:
-                return "lost"       # another run took the display: try another
-            return "up" if tool("xdpyinfo", "-display", f":{n}").returncode == 0 else None
-
-        if wait_until(f"Xvfb on :{n}", answer) == "up":
-            scenario_log(f"Xvfb on :{n}")
-            return f":{n}"
+    """Xvfb on a display that no other server holds; returns the display
+    name. Xvfb picks the number itself (-displayfd): it takes the first one
+    whose sockets it can make, and writes it once it takes connections. The
+    abstract socket names are shared with every chroot on the host (unlike
+    the lock files in /tmp), so a run in a chroot never takes the host's
+    displays either."""
+    log_path = os.path.join(work, "xvfb.log")
+    read_end, write_end = os.pipe()
+    try:
+        xvfb = processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-noreset",
+                                "-nolisten", "tcp"], env=env, log_path=log_path, pass_fds=(write_end,))
+    finally:
+        os.close(write_end)
+    printed = b""
+    with os.fdopen(read_end, "rb", buffering=0) as pipe:
+        end = time.monotonic() + HANG
+        while not printed.endswith(b"\n"):
+            ready, _, _ = select.select([pipe], [], [], max(0.0, end - time.monotonic()))
+            chunk = pipe.read(64) if ready else b""
+            if not chunk:
+                break       # Xvfb ended, or the hang guard ran out
+            printed += chunk
+    if not re.fullmatch(rb"[0-9]+\n", printed):
+        if xvfb.poll() is None:
+            xvfb.kill()
         xvfb.wait()
-    with open(os.path.join(work, "xvfb.log"), errors="replace") as f:
-        raise Failure(f"could not start Xvfb on a free display; last log: {f.read()}")
+        with open(log_path, errors="replace") as f:
+            raise Failure(f"Xvfb did not start (it printed {printed!r}); its log: {f.read()}")
+    display = f":{int(printed)}"
+    scenario_log(f"Xvfb on {display}")
+    return display
 
 
 def start_openbox(processes, work, env):
