@@ -15,25 +15,189 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace forms {
 
 namespace {
 
-// Text boxes break lines with CR LF; Qt's editors with LF.
-QString toEditorText(const QString& text)
+// Text boxes break lines with CR LF (a lone CR or LF ends a line too).
+// Qt's text box stores and lays out a paragraph at a time, so lines are
+// grouped into paragraphs of at most ParagraphChars characters (joined by
+// U+2028, ended by U+2029), and a line longer than LongLineChars is put in
+// pieces, cut after a blank near the end when there is one, each a
+// paragraph of its own. A text of megabytes then opens at once whatever its
+// shape. Where the pieces were cut is kept (TextCuts), so that the text
+// reads back as it was given.
+constexpr qsizetype ParagraphChars = 1024;
+constexpr qsizetype LongLineChars = 4096;
+// A piece of a long line is at least this long (it is cut after a blank
+// only in the last eighth).
+constexpr qsizetype ShortestPiece = LongLineChars - LongLineChars / 8 - 1;
+const char* const CutsName = "vorbixTextCuts";
+
+struct EditorText {
+    QString text;
+    std::vector<qsizetype> cuts;  // the separators that cut a line, ascending
+};
+
+bool isBlank(char16_t c)
 {
-    QString t = text;
-    if (!t.contains(QLatin1Char('\r')))
-        return t;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
+    return c == u' ' || c == u'\u3000';
+}
+
+// Where a line longer than LongLineChars is cut first.
+qsizetype cutOf(const char16_t* line)
+{
+    for (qsizetype at = LongLineChars; at > ShortestPiece; --at)
+        if (isBlank(line[at - 1]))
+            return at;
+    return QChar::isHighSurrogate(line[LongLineChars - 1]) ? LongLineChars - 1 : LongLineChars;
+}
+
+EditorText toEditorText(QString given)
+{
+    EditorText out;
+    const qsizetype n = given.size();
+    auto lineEnd = [](const char16_t* from, const char16_t* stop) {
+        return std::find_if(from, stop, [](char16_t c) { return c == u'\r' || c == u'\n'; });
+    };
+    {
+        const auto* all = reinterpret_cast<const char16_t*>(given.constData());
+        if (n <= LongLineChars && lineEnd(all, all + n) == all + n) {
+            out.text = std::move(given);
+            return out;
+        }
+    }
+    // Written in place, behind what is still to be read, as long as there is
+    // room: a CR LF gives one character back, a cut takes one. Once there is
+    // none, the rest goes to a buffer of its own.
+    char16_t* const in = reinterpret_cast<char16_t*>(given.data());
+    const char16_t* const stop = in + n;
+    QString other;
+    char16_t* base = in;
+    char16_t* dst = in;
+    char16_t* paragraph = in;  // where the paragraph being written begins
+    bool first = true;
+
+    auto put = [&](const char16_t* from, qsizetype length, bool cut) {
+        if (!first && base == in && dst + 1 > from) {
+            // No room left in place.
+            const qsizetype written = dst - base;
+            const qsizetype rest = stop - from;
+            other = QString(written + 1 + rest + rest / ShortestPiece + 1, Qt::Uninitialized);
+            preferLargePages(other.data(), static_cast<std::size_t>(other.size()) * sizeof(QChar));
+            auto* to = reinterpret_cast<char16_t*>(other.data());
+            std::copy(base, dst, to);
+            paragraph = to + (paragraph - base);
+            dst = to + written;
+            base = to;
+        }
+        if (!first) {
+            if ((dst - paragraph) + 1 + length <= ParagraphChars) {
+                *dst++ = u'\u2028';  // LINE SEPARATOR
+            } else {
+                *dst++ = u'\u2029';  // PARAGRAPH SEPARATOR
+                paragraph = dst;
+            }
+            if (cut)
+                out.cuts.push_back(dst - 1 - base);
+        }
+        first = false;
+        if (dst != from)
+            std::copy(from, from + length, dst);  // forwards: dst is behind from
+        dst += length;
+    };
+
+    const char16_t* src = in;
+    const char16_t* end = lineEnd(src, stop);
+    for (;;) {
+        const char16_t* line = src;
+        qsizetype length = end - line;
+        bool cut = false;
+        while (length > LongLineChars) {
+            const qsizetype piece = cutOf(line);
+            put(line, piece, cut);
+            cut = true;
+            line += piece;
+            length -= piece;
+        }
+        put(line, length, cut);
+        if (end == stop)
+            break;
+        src = end + (end[0] == u'\r' && end + 1 < stop && end[1] == u'\n' ? 2 : 1);
+        end = lineEnd(src, stop);
+    }
+    if (base == in) {
+        given.truncate(dst - base);
+        out.text = std::move(given);
+    } else {
+        other.truncate(dst - base);
+        out.text = std::move(other);
+    }
+    return out;
+}
+
+// The text of Qt's text box as it was given: its line and paragraph
+// separators as CR LF, but for those that cut a line.
+QString fromEditorText(const QString& raw, const std::vector<qsizetype>& cuts)
+{
+    qsizetype breaks = 0;
+    for (QChar c : raw)
+        breaks += c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    QString out(raw.size() + breaks, Qt::Uninitialized);
+    QChar* dst = out.data();
+    auto cut = cuts.begin();
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw.at(i);
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            while (cut != cuts.end() && *cut < i)
+                ++cut;
+            if (cut != cuts.end() && *cut == i)
+                continue;
+            *dst++ = QLatin1Char('\r');
+            *dst++ = QLatin1Char('\n');
+        } else {
+            *dst++ = c;
+        }
+    }
+    out.truncate(dst - out.constData());
+    return out;
+}
+
+// Where the text box's lines were cut, while its document is as it was
+// given them.
+class TextCuts final : public QObject {
+public:
+    TextCuts(QPlainTextEdit* edit, std::vector<qsizetype> cuts) : QObject(edit), cuts_(std::move(cuts))
+    {
+        setObjectName(QLatin1String(CutsName));
+        settle(edit);
+    }
+    // After a part is appended.
+    void settle(const QPlainTextEdit* edit) { revision_ = edit->document()->revision(); }
+    // None once the text was edited.
+    const std::vector<qsizetype>& of(const QPlainTextEdit* edit) const
+    {
+        static const std::vector<qsizetype> none;
+        return edit->document()->revision() == revision_ ? cuts_ : none;
+    }
+
+private:
+    std::vector<qsizetype> cuts_;
+    int revision_ = 0;
+};
+
+TextCuts* cutsOf(const QPlainTextEdit* edit)
+{
+    return static_cast<TextCuts*>(edit->findChild<QObject*>(QLatin1String(CutsName), Qt::FindDirectChildrenOnly));
 }
 
 // A text box is given a long text a part at a time: at once as much as any
@@ -116,6 +280,8 @@ private:
         c.movePosition(QTextCursor::End);
         c.insertText(QStringView(text_).sliced(at_, end - at_).toString());
         at_ = end;
+        if (TextCuts* cuts = cutsOf(edit_))
+            cuts->settle(edit_);
     }
 
     void done()
@@ -141,29 +307,29 @@ PendingText* pendingTextOf(const QPlainTextEdit* edit)
         edit->findChild<QObject*>(QLatin1String(PendingName), Qt::FindDirectChildrenOnly));
 }
 
-void setEditorText(QPlainTextEdit* edit, const QString& text)
+void setEditorText(QPlainTextEdit* edit, QString text)
 {
     if (PendingText* pending = pendingTextOf(edit)) {
         pending->setObjectName(QString());
         delete pending;
     }
-    QString t = toEditorText(text);
+    if (TextCuts* cuts = cutsOf(edit)) {
+        cuts->setObjectName(QString());
+        delete cuts;
+    }
+    EditorText e = toEditorText(std::move(text));
+    QString& t = e.text;
     // While a screen reader listens, every part appended would be told to
     // it as text inserted: the text is then set whole.
     if (t.size() <= FirstChars + SliceChars || QAccessible::isActive()) {
         edit->setPlainText(t);
-        return;
+    } else {
+        const qsizetype first = partEnd(t, 0, FirstChars);
+        edit->setPlainText(QStringView(t).first(first).toString());
+        new PendingText(edit, std::move(t), first);
     }
-    const qsizetype first = partEnd(t, 0, FirstChars);
-    edit->setPlainText(QStringView(t).first(first).toString());
-    new PendingText(edit, std::move(t), first);
-}
-
-QString fromEditorText(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t;
+    if (!e.cuts.empty())
+        new TextCuts(edit, std::move(e.cuts));
 }
 
 // Whether an item on the menu bar of `window` has `key` as its access key.
@@ -427,7 +593,7 @@ void LineControl::place()
     setGeometry(l, t, r - l + 1, b - t + 1);
 }
 
-void setTextOf(QWidget* w, const QString& text)
+void setTextOf(QWidget* w, QString text)
 {
     if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(text);
@@ -436,7 +602,7 @@ void setTextOf(QWidget* w, const QString& text)
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(text);
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
-        setEditorText(e, text);
+        setEditorText(e, std::move(text));
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(text);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -458,7 +624,9 @@ QString textOf(const QWidget* w)
         return b->text();
     if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) {
         finishText(e);
-        return fromEditorText(e->toPlainText());
+        const TextCuts* cuts = cutsOf(e);
+        static const std::vector<qsizetype> none;
+        return fromEditorText(e->document()->toRawText(), cuts ? cuts->of(e) : none);
     }
     if (auto* e = qobject_cast<const QLineEdit*>(w))
         return e->text();
