@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,10 +44,17 @@ constexpr qsizetype LongLineChars = 4096;
 constexpr qsizetype ShortestPiece = LongLineChars - LongLineChars / 8 - 1;
 const char* const CutsName = "vorbixTextCuts";
 
-struct EditorText {
-    QString text;
-    std::vector<qsizetype> cuts;  // the separators that cut a line, ascending
-};
+// A text box is given a long text a part at a time: at once as much as any
+// screenful shows, and the rest appended in slices of about a millisecond
+// while the program is idle, so that the window shows it at once however
+// long it is. Whatever could reach the part not yet appended (a key, the
+// mouse wheel or a click on the text box or its scroll bar, the text read
+// back, a screen reader asking for it) has the rest appended first, so that
+// scrolling and reading always meet the whole text. Each part is put in
+// Qt's form as it is appended.
+constexpr qsizetype FirstChars = 128 * 1024;
+constexpr qsizetype SliceChars = 64 * 1024;
+const char* const PendingName = "vorbixPendingText";
 
 bool isBlank(char16_t c)
 {
@@ -62,88 +70,96 @@ qsizetype cutOf(const char16_t* line)
     return QChar::isHighSurrogate(line[LongLineChars - 1]) ? LongLineChars - 1 : LongLineChars;
 }
 
-EditorText toEditorText(QString given)
+const char16_t* lineEnd(const char16_t* from, const char16_t* stop)
 {
-    EditorText out;
-    const qsizetype n = given.size();
-    auto lineEnd = [](const char16_t* from, const char16_t* stop) {
-        return std::find_if(from, stop, [](char16_t c) { return c == u'\r' || c == u'\n'; });
-    };
-    {
-        const auto* all = reinterpret_cast<const char16_t*>(given.constData());
-        if (n <= LongLineChars && lineEnd(all, all + n) == all + n) {
-            out.text = std::move(given);
-            return out;
-        }
-    }
-    // Written in place, behind what is still to be read, as long as there is
-    // room: a CR LF gives one character back, a cut takes one. Once there is
-    // none, the rest goes to a buffer of its own.
-    char16_t* const in = reinterpret_cast<char16_t*>(given.data());
-    const char16_t* const stop = in + n;
-    QString other;
-    char16_t* base = in;
-    char16_t* dst = in;
-    char16_t* paragraph = in;  // where the paragraph being written begins
-    bool first = true;
-
-    auto put = [&](const char16_t* from, qsizetype length, bool cut) {
-        if (!first && base == in && dst + 1 > from) {
-            // No room left in place.
-            const qsizetype written = dst - base;
-            const qsizetype rest = stop - from;
-            other = QString(written + 1 + rest + rest / ShortestPiece + 1, Qt::Uninitialized);
-            preferLargePages(other.data(), static_cast<std::size_t>(other.size()) * sizeof(QChar));
-            auto* to = reinterpret_cast<char16_t*>(other.data());
-            std::copy(base, dst, to);
-            paragraph = to + (paragraph - base);
-            dst = to + written;
-            base = to;
-        }
-        if (!first) {
-            if ((dst - paragraph) + 1 + length <= ParagraphChars) {
-                *dst++ = u'\u2028';  // LINE SEPARATOR
-            } else {
-                *dst++ = u'\u2029';  // PARAGRAPH SEPARATOR
-                paragraph = dst;
-            }
-            if (cut)
-                out.cuts.push_back(dst - 1 - base);
-        }
-        first = false;
-        if (dst != from)
-            std::copy(from, from + length, dst);  // forwards: dst is behind from
-        dst += length;
-    };
-
-    const char16_t* src = in;
-    const char16_t* end = lineEnd(src, stop);
-    for (;;) {
-        const char16_t* line = src;
-        qsizetype length = end - line;
-        bool cut = false;
-        while (length > LongLineChars) {
-            const qsizetype piece = cutOf(line);
-            put(line, piece, cut);
-            cut = true;
-            line += piece;
-            length -= piece;
-        }
-        put(line, length, cut);
-        if (end == stop)
-            break;
-        src = end + (end[0] == u'\r' && end + 1 < stop && end[1] == u'\n' ? 2 : 1);
-        end = lineEnd(src, stop);
-    }
-    if (base == in) {
-        given.truncate(dst - base);
-        out.text = std::move(given);
-    } else {
-        other.truncate(dst - base);
-        out.text = std::move(other);
-    }
-    return out;
+    return std::find_if(from, stop, [](char16_t c) { return c == u'\r' || c == u'\n'; });
 }
+
+// Whether Qt's text box takes the text as it is: one short line.
+bool isOneShortLine(const QString& text)
+{
+    const auto* all = reinterpret_cast<const char16_t*>(text.constData());
+    return text.size() <= LongLineChars && lineEnd(all, all + text.size()) == all + text.size();
+}
+
+// A text given to a text box, put in Qt's form a part at a time.
+class EditorWriter {
+public:
+    explicit EditorWriter(QString given) : given_(std::move(given)) {}
+
+    bool done() const { return done_; }
+    qsizetype left() const { return given_.size() - at_; }
+    static constexpr qsizetype All = std::numeric_limits<qsizetype>::max() / 4;
+
+    // The next part: whole lines, or pieces of a long one, until at least
+    // `chars` characters are written or the text ends. The separators that
+    // cut a line go to `cuts`, as places in the whole of what is written.
+    QString next(qsizetype chars, std::vector<qsizetype>& cuts)
+    {
+        if (done_)
+            return {};
+        const qsizetype bound = left() + left() / ShortestPiece + 2;
+        QString out(std::min(chars, bound) + LongLineChars + 2, Qt::Uninitialized);
+        if (out.size() >= (qsizetype{2} << 20))
+            preferLargePages(out.data(), static_cast<std::size_t>(out.size()) * sizeof(QChar));
+        char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+        char16_t* dst = begin;
+        const char16_t* const all = reinterpret_cast<const char16_t*>(given_.constData());
+        const char16_t* const stop = all + given_.size();
+        const char16_t* src = all + at_;
+
+        auto put = [&](const char16_t* from, qsizetype length, bool cut) {
+            if (!first_) {
+                if (paragraph_ + 1 + length <= ParagraphChars) {
+                    *dst++ = u'\u2028';  // LINE SEPARATOR
+                    ++paragraph_;
+                } else {
+                    *dst++ = u'\u2029';  // PARAGRAPH SEPARATOR
+                    paragraph_ = 0;
+                }
+                if (cut)
+                    cuts.push_back(written_ + (dst - 1 - begin));
+            }
+            first_ = false;
+            dst = std::copy(from, from + length, dst);
+            paragraph_ += length;
+        };
+
+        while (dst - begin < chars) {
+            const char16_t* end = lineEnd(src, std::min(stop, src + LongLineChars + 1));
+            const qsizetype length = end - src;
+            if (length > LongLineChars) {
+                const qsizetype piece = cutOf(src);
+                put(src, piece, continuing_);
+                continuing_ = true;
+                src += piece;
+                continue;
+            }
+            put(src, length, continuing_);
+            continuing_ = false;
+            if (end == stop) {
+                done_ = true;
+                break;
+            }
+            src = end + (end[0] == u'\r' && end + 1 < stop && end[1] == u'\n' ? 2 : 1);
+        }
+        at_ = src - all;
+        if (done_)
+            given_ = QString();
+        written_ += dst - begin;
+        out.truncate(dst - begin);
+        return out;
+    }
+
+private:
+    QString given_;
+    qsizetype at_ = 0;         // the first character not yet read
+    qsizetype written_ = 0;    // characters written before this part
+    qsizetype paragraph_ = 0;  // characters of the paragraph being written
+    bool first_ = true;
+    bool continuing_ = false;  // at_ is inside a line that was cut
+    bool done_ = false;
+};
 
 // The text of Qt's text box as it was given: its line and paragraph
 // separators as CR LF, but for those that cut a line.
@@ -176,22 +192,18 @@ QString fromEditorText(const QString& raw, const std::vector<qsizetype>& cuts)
 // given them.
 class TextCuts final : public QObject {
 public:
-    TextCuts(QPlainTextEdit* edit, std::vector<qsizetype> cuts) : QObject(edit), cuts_(std::move(cuts))
-    {
-        setObjectName(QLatin1String(CutsName));
-        settle(edit);
-    }
-    // After a part is appended.
+    explicit TextCuts(QPlainTextEdit* edit) : QObject(edit) { setObjectName(QLatin1String(CutsName)); }
+    std::vector<qsizetype> cuts;
+    // After a part is set or appended.
     void settle(const QPlainTextEdit* edit) { revision_ = edit->document()->revision(); }
     // None once the text was edited.
     const std::vector<qsizetype>& of(const QPlainTextEdit* edit) const
     {
         static const std::vector<qsizetype> none;
-        return edit->document()->revision() == revision_ ? cuts_ : none;
+        return edit->document()->revision() == revision_ ? cuts : none;
     }
 
 private:
-    std::vector<qsizetype> cuts_;
     int revision_ = 0;
 };
 
@@ -200,37 +212,10 @@ TextCuts* cutsOf(const QPlainTextEdit* edit)
     return static_cast<TextCuts*>(edit->findChild<QObject*>(QLatin1String(CutsName), Qt::FindDirectChildrenOnly));
 }
 
-// A text box is given a long text a part at a time: at once as much as any
-// screenful shows, and the rest appended in slices of about a millisecond
-// while the program is idle, so that the window shows it at once however
-// long it is. Whatever could reach the part not yet appended (a key, the
-// mouse wheel or a click on the text box or its scroll bar, the text read
-// back, a screen reader asking for it) has the rest appended first, so that
-// scrolling and reading always meet the whole text.
-constexpr qsizetype FirstChars = 128 * 1024;
-constexpr qsizetype SliceChars = 64 * 1024;
-const char* const PendingName = "vorbixPendingText";
-
-// Where a part of text that starts at `from` ends: after the last line or
-// paragraph end within `chars` characters, else after `chars` characters
-// (never between the two halves of a surrogate pair), else at the end.
-qsizetype partEnd(const QString& text, qsizetype from, qsizetype chars)
-{
-    if (text.size() - from <= chars)
-        return text.size();
-    const qsizetype limit = from + chars;
-    for (qsizetype at = limit; at > from + chars / 2; --at) {
-        const QChar c = text.at(at - 1);
-        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator)
-            return at;
-    }
-    return text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
-}
-
 class PendingText final : public QObject {
 public:
-    PendingText(QPlainTextEdit* edit, QString text, qsizetype from)
-        : QObject(edit), edit_(edit), text_(std::move(text)), at_(from)
+    PendingText(QPlainTextEdit* edit, EditorWriter writer, TextCuts* cuts)
+        : QObject(edit), edit_(edit), writer_(std::move(writer)), cuts_(cuts)
     {
         setObjectName(QLatin1String(PendingName));
         edit_->installEventFilter(this);
@@ -244,7 +229,7 @@ public:
     // Appends all that is left and goes.
     void finish()
     {
-        append(text_.size());
+        append(EditorWriter::All);
         done();
     }
 
@@ -267,21 +252,20 @@ protected:
 private:
     void appendSlice()
     {
-        append(partEnd(text_, at_, SliceChars));
-        if (at_ == text_.size())
+        append(SliceChars);
+        if (writer_.done())
             done();
     }
 
-    void append(qsizetype end)
+    void append(qsizetype chars)
     {
-        if (end <= at_)
+        const QString part = writer_.next(chars, cuts_->cuts);
+        if (part.isEmpty())
             return;
         QTextCursor c(edit_->document());
         c.movePosition(QTextCursor::End);
-        c.insertText(QStringView(text_).sliced(at_, end - at_).toString());
-        at_ = end;
-        if (TextCuts* cuts = cutsOf(edit_))
-            cuts->settle(edit_);
+        c.insertText(part);
+        cuts_->settle(edit_);
     }
 
     void done()
@@ -290,14 +274,14 @@ private:
         edit_->removeEventFilter(this);
         edit_->viewport()->removeEventFilter(this);
         edit_->verticalScrollBar()->removeEventFilter(this);
-        text_ = QString();
+        writer_ = EditorWriter(QString());
         deleteLater();
         setObjectName(QString());
     }
 
     QPlainTextEdit* edit_;
-    QString text_;
-    qsizetype at_;
+    EditorWriter writer_;
+    TextCuts* cuts_;  // a sibling, deleted after this
     QTimer timer_;
 };
 
@@ -317,19 +301,22 @@ void setEditorText(QPlainTextEdit* edit, QString text)
         cuts->setObjectName(QString());
         delete cuts;
     }
-    EditorText e = toEditorText(std::move(text));
-    QString& t = e.text;
+    if (isOneShortLine(text)) {
+        edit->setPlainText(text);
+        return;
+    }
+    EditorWriter writer(std::move(text));
+    auto* cuts = new TextCuts(edit);
     // While a screen reader listens, every part appended would be told to
     // it as text inserted: the text is then set whole.
-    if (t.size() <= FirstChars + SliceChars || QAccessible::isActive()) {
-        edit->setPlainText(t);
-    } else {
-        const qsizetype first = partEnd(t, 0, FirstChars);
-        edit->setPlainText(QStringView(t).first(first).toString());
-        new PendingText(edit, std::move(t), first);
-    }
-    if (!e.cuts.empty())
-        new TextCuts(edit, std::move(e.cuts));
+    const bool whole = QAccessible::isActive();
+    QString first = writer.next(whole ? EditorWriter::All : FirstChars, cuts->cuts);
+    if (!writer.done() && writer.left() <= SliceChars)
+        first += writer.next(EditorWriter::All, cuts->cuts);
+    edit->setPlainText(first);
+    cuts->settle(edit);
+    if (!writer.done())
+        new PendingText(edit, std::move(writer), cuts);
 }
 
 // Whether an item on the menu bar of `window` has `key` as its access key.
