@@ -3,6 +3,7 @@
 // line is read (screens/CommandLine) before any window system is touched,
 // so that help, the version and mistakes need no display; Qt's start-up is
 // the backend's (forms/qt/Startup).
+#include "forms/qt/ProgramTexts.h"
 #include "forms/qt/Startup.h"
 #include "screens/CommandLine.h"
 #include "screens/Program.h"

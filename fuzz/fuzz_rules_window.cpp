@@ -6,15 +6,15 @@
 // every line end included.
 //
 // Besides "no crash, no leak, no undefined behaviour" it checks:
-//   - both give well-formed UTF-8 without a C0 control but tab, DEL, a C1
-//     control or a character that the text box takes for a paragraph end;
-//     the only U+2029 in the text are the ones that end its paragraphs;
-//   - the text has a line for each line of the section (lines end at CR
-//     LF or a lone CR), at least;
-//   - in the text, every paragraph ends with nothing left open of the
-//     bidirectional embeddings, overrides and isolates, and (for sections
-//     without a line long enough to be cut) no closer finds nothing open
-//     that did not in the section's own line;
+//   - both give well-formed UTF-8 without a C0 control but tab (and, in the
+//     text, CR LF), DEL, a C1 control or a character that a text box takes
+//     for a paragraph end (U+2029, U+FDD0, U+FDD1);
+//   - the text's lines are joined by CR LF, a line for each line of the
+//     section (lines end at CR LF or a lone CR), and the section's own
+//     U+2028 stay;
+//   - in the text, every line ends with nothing left open of the
+//     bidirectional embeddings, overrides and isolates, and no closer finds
+//     nothing open that did not in the section's own line;
 //   - a title is at most 256 characters and, when it was not cut, exactly
 //     as many characters as it had.
 
@@ -96,10 +96,15 @@ std::u16string checkedShown(const std::string& shown)
 {
     require(rules::utf8Evidence(shown).broken == 0, "well-formed UTF-8");
     const std::u16string chars = rules::decodeUtf8(shown);
-    for (const char16_t c : chars) {
-        require(c >= 0x20 || c == u'\t', "no C0 control but tab");
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const char16_t c = chars[i];
+        if (c == u'\r' && i + 1 < chars.size() && chars[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        require(c >= 0x20 || c == u'\t', "no C0 control but tab, and CR only in CR LF");
         require(c < 0x7F || c > 0x9F, "no DEL or C1 control");
-        require(c != 0xFDD0 && c != 0xFDD1, "no paragraph end of the text box's own");
+        require(c != 0x2029 && c != 0xFDD0 && c != 0xFDD1, "no paragraph end of the text box's own");
     }
     return chars;
 }
@@ -113,8 +118,6 @@ void checkText(std::u16string_view section)
     std::size_t lines = 1;
     std::size_t separators = 0; // U+2028 of the section's own
     std::size_t unmatched = 0;
-    bool cut = false;
-    std::size_t lineStart = 0;
     BidiStack line;
     for (std::size_t i = 0; i <= section.size(); ++i) {
         const bool end = i == section.size() || section[i] == u'\r';
@@ -123,7 +126,6 @@ void checkText(std::u16string_view section)
             line.take(section[i]);
             continue;
         }
-        cut = cut || i - lineStart > 4096;
         unmatched += line.unmatched;
         line = BidiStack();
         if (i == section.size())
@@ -131,26 +133,27 @@ void checkText(std::u16string_view section)
         if (section[i] == u'\r' && i + 1 < section.size() && section[i + 1] == u'\n')
             ++i;
         ++lines;
-        lineStart = i + 1;
     }
 
+    std::size_t shownLines = 0;
     std::size_t shownSeparators = 0;
     std::size_t shownUnmatched = 0;
-    BidiStack paragraph;
+    BidiStack shownLine;
     for (std::size_t i = 0; i <= shown.size(); ++i) {
-        if (i == shown.size() || shown[i] == u'\u2029') {
-            require(paragraph.open.empty(), "every paragraph closes what it opens");
-            shownUnmatched += paragraph.unmatched;
-            paragraph = BidiStack();
-            shownSeparators += i < shown.size();
+        if (i == shown.size() || shown[i] == u'\r') {
+            require(shownLine.open.empty(), "every line closes what it opens");
+            shownUnmatched += shownLine.unmatched;
+            shownLine = BidiStack();
+            ++shownLines;
+            ++i; // its LF (checkedShown saw it)
             continue;
         }
         shownSeparators += shown[i] == u'\u2028';
-        paragraph.take(shown[i]);
+        shownLine.take(shown[i]);
     }
-    require(shownSeparators >= lines - 1 + separators, "a line for each line");
-    if (!cut)
-        require(shownUnmatched == unmatched, "no closer that finds nothing open, beyond the section's own");
+    require(shownLines == lines, "a line for each line");
+    require(shownSeparators == separators, "the section's own U+2028 stay");
+    require(shownUnmatched == unmatched, "no closer that finds nothing open, beyond the section's own");
 }
 
 void checkTitle(std::u16string_view title)

@@ -21,17 +21,9 @@ namespace {
 // leaves open (and only those), so that a right-to-left override cannot
 // turn the lines after it.
 //
-// The text box lays out and stores a paragraph at a time, so lines are
-// grouped into paragraphs of at most ParagraphChars characters (joined by
-// U+2028, ended by U+2029), and a line longer than LongLineChars is shown in
-// pieces, cut after a blank near the end when there is one. A file at the
-// size limit then opens at once whatever its shape.
-constexpr std::ptrdiff_t ParagraphChars = 1024;
+// Lines are joined by CR LF, as text boxes break them; how a toolkit's text
+// box stores and lays out a long text is its backend's business.
 
-constexpr std::ptrdiff_t LongLineChars = 4096;
-// A piece of a long line is at least this long (it is cut after a blank
-// only in the last eighth).
-constexpr std::ptrdiff_t ShortestPiece = LongLineChars - LongLineChars / 8 - 1;
 // The list shows a few dozen characters of a title at most; longer titles are
 // cut there, with "…" at the end, so that drawing the list stays cheap.
 constexpr std::ptrdiff_t TitleChars = 256;
@@ -105,54 +97,27 @@ namespace thelp {
 
 std::string displayText(std::u16string_view text)
 {
-    // Room: a character for each one of the text (a CR LF becomes one
-    // separator), at most one closer for each character that opens
-    // something, and a separator in front of each further piece of a line.
+    // Room: a character for each one of the text (a CR LF stays two, a lone
+    // CR becomes two), and at most one closer for each character that opens
+    // something.
     const auto n = static_cast<std::ptrdiff_t>(text.size());
     std::u16string out;
-    rules::resizeForWriting(out, static_cast<std::size_t>(2 * n + n / ShortestPiece + 1));
+    rules::resizeForWriting(out, static_cast<std::size_t>(2 * n + 1));
     char16_t* const begin = out.data();
     char16_t* dst = begin;
-    char16_t* paragraph = begin; // where the paragraph being written begins
-    bool first = true;
     Openers open; // one for every line, emptied at each
 
-    auto putLine = [&](std::u16string_view line) {
-        char16_t* const separator = first ? nullptr : dst++;
-        first = false;
-        char16_t* const start = dst;
-        open.reset();
-        dst = closeOpeners(writeShown(dst, line, open), open);
-        if (separator == nullptr)
-            return;
-        if ((separator - paragraph) + 1 + (dst - start) <= ParagraphChars) {
-            *separator = u'\u2028';  // LINE SEPARATOR
-        } else {
-            *separator = u'\u2029';  // PARAGRAPH SEPARATOR
-            paragraph = start;
-        }
-    };
-
-    constexpr auto longLine = static_cast<std::size_t>(LongLineChars);
     std::size_t pos = 0;
     for (;;) {
         std::size_t end = text.find(u'\r', pos);
         if (end == std::u16string_view::npos)
             end = text.size();
-        std::u16string_view line = text.substr(pos, end - pos);
-        while (line.size() > longLine) {
-            std::size_t cut = longLine;
-            const std::size_t blank = line.find_last_of(u" \u3000", longLine - 1);
-            if (blank != std::u16string_view::npos && blank + 1 >= longLine - longLine / 8)
-                cut = blank + 1;
-            else if (isHighSurrogate(line[cut - 1]))
-                --cut;
-            putLine(line.substr(0, cut));
-            line.remove_prefix(cut);
-        }
-        putLine(line);
+        open.reset();
+        dst = closeOpeners(writeShown(dst, text.substr(pos, end - pos), open), open);
         if (end == text.size())
             break;
+        *dst++ = u'\r';
+        *dst++ = u'\n';
         pos = end + (end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
     }
     out.resize(static_cast<std::size_t>(dst - begin));

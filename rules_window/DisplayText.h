@@ -8,7 +8,8 @@
 
 namespace thelp {
 
-// The text for Text1 from a section text (lines joined by CR LF), as UTF-8.
+// The text for Text1 from a section text, as UTF-8, its lines joined by CR
+// LF (a lone CR in the section ends a line too).
 std::string displayText(std::u16string_view text);
 
 // The entry for Combo1 from a section title, as UTF-8.

@@ -6,15 +6,6 @@
 #include "forms/Backend.h"
 #include "forms/Runtime.h"
 
-namespace {
-#include "rules_window/RulesGlyphs.inc"
-}  // namespace
-
-std::vector<forms::ShownText> THELP::shownTexts()
-{
-    return {{&Data, Ctl::Text1, RulesTextChars}, {&Data, Ctl::Combo1, RulesTitleChars}};
-}
-
 THELP::THELP(forms::Runtime& runtime)
     : FormOf(Data, runtime), dataFolder_(rules::dataFolderOf(runtime.backend().programFolder()))
 {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "forms/Form.h"
-#include "forms/ShownText.h"
 #include "rules_reader/RulesReader.h"
 
 #include <filesystem>
@@ -18,10 +17,6 @@ class THELP final : public forms::FormOf<THELPControl> {
 public:
     static const forms::FormData Data;
     explicit THELP(forms::Runtime& runtime);
-
-    // What the window puts up from the shipped rules file: the characters
-    // of its section texts in Text1, and of its headings in Combo1.
-    static std::vector<forms::ShownText> shownTexts();
 
     // The section table of the last reading.
     const rules::SectionTable& sections() const { return table_; }

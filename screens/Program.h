@@ -4,7 +4,6 @@
 #pragma once
 
 #include "forms/Runtime.h"
-#include "forms/ShownText.h"
 #include "quiz/Game.h"
 #include "rules_window/RulesWindow.h"
 #include "screens/Form1.h"
@@ -18,11 +17,6 @@ class Backend;
 // Runs the program on `backend` from its title window to its end; returns
 // the exit status.
 int runProgram(forms::Backend& backend);
-
-// The program's windows, and every text they put up at run time: the
-// questions and their options, the item names, the question window's
-// captions and the rules file's characters.
-forms::ShownTexts programTexts();
 
 class Program {
 public:

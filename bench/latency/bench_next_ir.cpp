@@ -18,6 +18,7 @@
 #include "bench/game/GameDriver.h"
 #include "bench/latency/LatencyReference.h"
 #include "fixtures/QuestionScript.h"
+#include "forms/qt/ProgramTexts.h"
 #include "screens/Program.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 // title window.
 #include "bench/startup/FirstPaint.h"
 #include "forms/qt/QtBackend.h"
+#include "forms/qt/ProgramTexts.h"
 #include "screens/Program.h"
 
 #include <QApplication>

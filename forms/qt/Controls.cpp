@@ -15,26 +15,34 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace forms::qt {
 
 namespace {
 
-// Text boxes break lines with CR LF; Qt's editors with LF.
-QString toEditorText(const QString& text)
-{
-    QString t = text;
-    if (!t.contains(QLatin1Char('\r')))
-        return t;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
+// Text boxes break lines with CR LF (a lone CR or LF ends a line too).
+// Qt's text box stores and lays out a paragraph at a time, so lines are
+// grouped into paragraphs of at most ParagraphChars characters (joined by
+// U+2028, ended by U+2029), and a line longer than LongLineChars is put in
+// pieces, cut after a blank near the end when there is one, each a
+// paragraph of its own. A text of megabytes then opens at once whatever its
+// shape. Where the pieces were cut is kept (TextCuts), so that the text
+// reads back as it was given.
+constexpr qsizetype ParagraphChars = 1024;
+constexpr qsizetype LongLineChars = 4096;
+// A piece of a long line is at least this long (it is cut after a blank
+// only in the last eighth).
+constexpr qsizetype ShortestPiece = LongLineChars - LongLineChars / 8 - 1;
+const char* const CutsName = "vorbixTextCuts";
 
 // A text box is given a long text a part at a time: at once as much as any
 // screenful shows, and the rest appended in slices of about a millisecond
@@ -42,31 +50,172 @@ QString toEditorText(const QString& text)
 // long it is. Whatever could reach the part not yet appended (a key, the
 // mouse wheel or a click on the text box or its scroll bar, the text read
 // back, a screen reader asking for it) has the rest appended first, so that
-// scrolling and reading always meet the whole text.
+// scrolling and reading always meet the whole text. Each part is put in
+// Qt's form as it is appended.
 constexpr qsizetype FirstChars = 128 * 1024;
 constexpr qsizetype SliceChars = 64 * 1024;
 const char* const PendingName = "vorbixPendingText";
 
-// Where a part of text that starts at `from` ends: after the last line or
-// paragraph end within `chars` characters, else after `chars` characters
-// (never between the two halves of a surrogate pair), else at the end.
-qsizetype partEnd(const QString& text, qsizetype from, qsizetype chars)
+bool isBlank(char16_t c)
 {
-    if (text.size() - from <= chars)
-        return text.size();
-    const qsizetype limit = from + chars;
-    for (qsizetype at = limit; at > from + chars / 2; --at) {
-        const QChar c = text.at(at - 1);
-        if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator)
+    return c == u' ' || c == u'\u3000';
+}
+
+// Where a line longer than LongLineChars is cut first.
+qsizetype cutOf(const char16_t* line)
+{
+    for (qsizetype at = LongLineChars; at > ShortestPiece; --at)
+        if (isBlank(line[at - 1]))
             return at;
+    return QChar::isHighSurrogate(line[LongLineChars - 1]) ? LongLineChars - 1 : LongLineChars;
+}
+
+const char16_t* lineEnd(const char16_t* from, const char16_t* stop)
+{
+    return std::find_if(from, stop, [](char16_t c) { return c == u'\r' || c == u'\n'; });
+}
+
+// Whether Qt's text box takes the text as it is: one short line.
+bool isOneShortLine(const QString& text)
+{
+    const auto* all = reinterpret_cast<const char16_t*>(text.constData());
+    return text.size() <= LongLineChars && lineEnd(all, all + text.size()) == all + text.size();
+}
+
+// A text given to a text box, put in Qt's form a part at a time.
+class EditorWriter {
+public:
+    explicit EditorWriter(QString given) : given_(std::move(given)) {}
+
+    bool done() const { return done_; }
+    qsizetype left() const { return given_.size() - at_; }
+    static constexpr qsizetype All = std::numeric_limits<qsizetype>::max() / 4;
+
+    // The next part: whole lines, or pieces of a long one, until at least
+    // `chars` characters are written or the text ends. The separators that
+    // cut a line go to `cuts`, as places in the whole of what is written.
+    QString next(qsizetype chars, std::vector<qsizetype>& cuts)
+    {
+        if (done_)
+            return {};
+        const qsizetype bound = left() + left() / ShortestPiece + 2;
+        QString out(std::min(chars, bound) + LongLineChars + 2, Qt::Uninitialized);
+        if (out.size() >= (qsizetype{2} << 20))
+            preferLargePages(out.data(), static_cast<std::size_t>(out.size()) * sizeof(QChar));
+        char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+        char16_t* dst = begin;
+        const char16_t* const all = reinterpret_cast<const char16_t*>(given_.constData());
+        const char16_t* const stop = all + given_.size();
+        const char16_t* src = all + at_;
+
+        auto put = [&](const char16_t* from, qsizetype length, bool cut) {
+            if (!first_) {
+                if (paragraph_ + 1 + length <= ParagraphChars) {
+                    *dst++ = u'\u2028';  // LINE SEPARATOR
+                    ++paragraph_;
+                } else {
+                    *dst++ = u'\u2029';  // PARAGRAPH SEPARATOR
+                    paragraph_ = 0;
+                }
+                if (cut)
+                    cuts.push_back(written_ + (dst - 1 - begin));
+            }
+            first_ = false;
+            dst = std::copy(from, from + length, dst);
+            paragraph_ += length;
+        };
+
+        while (dst - begin < chars) {
+            const char16_t* end = lineEnd(src, std::min(stop, src + LongLineChars + 1));
+            const qsizetype length = end - src;
+            if (length > LongLineChars) {
+                const qsizetype piece = cutOf(src);
+                put(src, piece, continuing_);
+                continuing_ = true;
+                src += piece;
+                continue;
+            }
+            put(src, length, continuing_);
+            continuing_ = false;
+            if (end == stop) {
+                done_ = true;
+                break;
+            }
+            src = end + (end[0] == u'\r' && end + 1 < stop && end[1] == u'\n' ? 2 : 1);
+        }
+        at_ = src - all;
+        if (done_)
+            given_ = QString();
+        written_ += dst - begin;
+        out.truncate(dst - begin);
+        return out;
     }
-    return text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+
+private:
+    QString given_;
+    qsizetype at_ = 0;         // the first character not yet read
+    qsizetype written_ = 0;    // characters written before this part
+    qsizetype paragraph_ = 0;  // characters of the paragraph being written
+    bool first_ = true;
+    bool continuing_ = false;  // at_ is inside a line that was cut
+    bool done_ = false;
+};
+
+// The text of Qt's text box as it was given: its line and paragraph
+// separators as CR LF, but for those that cut a line.
+QString fromEditorText(const QString& raw, const std::vector<qsizetype>& cuts)
+{
+    qsizetype breaks = 0;
+    for (QChar c : raw)
+        breaks += c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    QString out(raw.size() + breaks, Qt::Uninitialized);
+    QChar* dst = out.data();
+    auto cut = cuts.begin();
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw.at(i);
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            while (cut != cuts.end() && *cut < i)
+                ++cut;
+            if (cut != cuts.end() && *cut == i)
+                continue;
+            *dst++ = QLatin1Char('\r');
+            *dst++ = QLatin1Char('\n');
+        } else {
+            *dst++ = c;
+        }
+    }
+    out.truncate(dst - out.constData());
+    return out;
+}
+
+// Where the text box's lines were cut, while its document is as it was
+// given them.
+class TextCuts final : public QObject {
+public:
+    explicit TextCuts(QPlainTextEdit* edit) : QObject(edit) { setObjectName(QLatin1String(CutsName)); }
+    std::vector<qsizetype> cuts;
+    // After a part is set or appended.
+    void settle(const QPlainTextEdit* edit) { revision_ = edit->document()->revision(); }
+    // None once the text was edited.
+    const std::vector<qsizetype>& of(const QPlainTextEdit* edit) const
+    {
+        static const std::vector<qsizetype> none;
+        return edit->document()->revision() == revision_ ? cuts : none;
+    }
+
+private:
+    int revision_ = 0;
+};
+
+TextCuts* cutsOf(const QPlainTextEdit* edit)
+{
+    return static_cast<TextCuts*>(edit->findChild<QObject*>(QLatin1String(CutsName), Qt::FindDirectChildrenOnly));
 }
 
 class PendingText final : public QObject {
 public:
-    PendingText(QPlainTextEdit* edit, QString text, qsizetype from)
-        : QObject(edit), edit_(edit), text_(std::move(text)), at_(from)
+    PendingText(QPlainTextEdit* edit, EditorWriter writer, TextCuts* cuts)
+        : QObject(edit), edit_(edit), writer_(std::move(writer)), cuts_(cuts)
     {
         setObjectName(QLatin1String(PendingName));
         edit_->installEventFilter(this);
@@ -80,7 +229,7 @@ public:
     // Appends all that is left and goes.
     void finish()
     {
-        append(text_.size());
+        append(EditorWriter::All);
         done();
     }
 
@@ -103,19 +252,20 @@ protected:
 private:
     void appendSlice()
     {
-        append(partEnd(text_, at_, SliceChars));
-        if (at_ == text_.size())
+        append(SliceChars);
+        if (writer_.done())
             done();
     }
 
-    void append(qsizetype end)
+    void append(qsizetype chars)
     {
-        if (end <= at_)
+        const QString part = writer_.next(chars, cuts_->cuts);
+        if (part.isEmpty())
             return;
         QTextCursor c(edit_->document());
         c.movePosition(QTextCursor::End);
-        c.insertText(QStringView(text_).sliced(at_, end - at_).toString());
-        at_ = end;
+        c.insertText(part);
+        cuts_->settle(edit_);
     }
 
     void done()
@@ -124,14 +274,14 @@ private:
         edit_->removeEventFilter(this);
         edit_->viewport()->removeEventFilter(this);
         edit_->verticalScrollBar()->removeEventFilter(this);
-        text_ = QString();
+        writer_ = EditorWriter(QString());
         deleteLater();
         setObjectName(QString());
     }
 
     QPlainTextEdit* edit_;
-    QString text_;
-    qsizetype at_;
+    EditorWriter writer_;
+    TextCuts* cuts_;  // a sibling, deleted after this
     QTimer timer_;
 };
 
@@ -141,29 +291,32 @@ PendingText* pendingTextOf(const QPlainTextEdit* edit)
         edit->findChild<QObject*>(QLatin1String(PendingName), Qt::FindDirectChildrenOnly));
 }
 
-void setEditorText(QPlainTextEdit* edit, const QString& text)
+void setEditorText(QPlainTextEdit* edit, QString text)
 {
     if (PendingText* pending = pendingTextOf(edit)) {
         pending->setObjectName(QString());
         delete pending;
     }
-    QString t = toEditorText(text);
-    // While a screen reader listens, every part appended would be told to
-    // it as text inserted: the text is then set whole.
-    if (t.size() <= FirstChars + SliceChars || QAccessible::isActive()) {
-        edit->setPlainText(t);
+    if (TextCuts* cuts = cutsOf(edit)) {
+        cuts->setObjectName(QString());
+        delete cuts;
+    }
+    if (isOneShortLine(text)) {
+        edit->setPlainText(text);
         return;
     }
-    const qsizetype first = partEnd(t, 0, FirstChars);
-    edit->setPlainText(QStringView(t).first(first).toString());
-    new PendingText(edit, std::move(t), first);
-}
-
-QString fromEditorText(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t;
+    EditorWriter writer(std::move(text));
+    auto* cuts = new TextCuts(edit);
+    // While a screen reader listens, every part appended would be told to
+    // it as text inserted: the text is then set whole.
+    const bool whole = QAccessible::isActive();
+    QString first = writer.next(whole ? EditorWriter::All : FirstChars, cuts->cuts);
+    if (!writer.done() && writer.left() <= SliceChars)
+        first += writer.next(EditorWriter::All, cuts->cuts);
+    edit->setPlainText(first);
+    cuts->settle(edit);
+    if (!writer.done())
+        new PendingText(edit, std::move(writer), cuts);
 }
 
 // Whether an item on the menu bar of `window` has `key` as its access key.
@@ -427,7 +580,7 @@ void LineControl::place()
     setGeometry(l, t, r - l + 1, b - t + 1);
 }
 
-void setTextOf(QWidget* w, const QString& text)
+void setTextOf(QWidget* w, QString text)
 {
     if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(text);
@@ -436,7 +589,7 @@ void setTextOf(QWidget* w, const QString& text)
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(text);
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
-        setEditorText(e, text);
+        setEditorText(e, std::move(text));
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(text);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -458,7 +611,9 @@ QString textOf(const QWidget* w)
         return b->text();
     if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) {
         finishText(e);
-        return fromEditorText(e->toPlainText());
+        const TextCuts* cuts = cutsOf(e);
+        static const std::vector<qsizetype> none;
+        return fromEditorText(e->document()->toRawText(), cuts ? cuts->of(e) : none);
     }
     if (auto* e = qobject_cast<const QLineEdit*>(w))
         return e->text();

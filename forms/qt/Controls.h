@@ -97,7 +97,7 @@ private:
 // Caption of a label, button or frame; text of a text box, whose lines break
 // with CR LF. Null for a control without text.
 QString textOf(const QWidget* w);
-void setTextOf(QWidget* w, const QString& text);
+void setTextOf(QWidget* w, QString text);
 
 // A long text given to a multi-line text box is appended to it a part at a
 // time while the program is idle; this appends what is left of it now.

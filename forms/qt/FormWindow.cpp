@@ -27,11 +27,6 @@
 
 namespace forms::qt {
 
-namespace {
-
-// Asks the system, where it can, to back the whole large pages inside the
-// `bytes` bytes at `data`, not yet written, with large pages: writing a text
-// of megabytes then costs a few page faults rather than thousands.
 void preferLargePages(void* data, std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -46,8 +41,6 @@ void preferLargePages(void* data, std::size_t bytes)
     (void)bytes;
 #endif
 }
-
-}  // namespace
 
 QString toQString(std::string_view utf8)
 {
@@ -253,16 +246,16 @@ std::string QtWindow::text(ControlKey key) const
 void QtWindow::setText(ControlKey key, std::string_view text)
 {
     QWidget* w = control(key);
-    const QString t = toQString(text);
+    QString t = toQString(text);
     // A button's caption that stays as it is is left alone, so that the
     // button is not repainted. (A text box given its text again puts its
     // view back at the start, and an auto-sized label fits itself again.)
     if (qobject_cast<QAbstractButton*>(w) && textOf(w) == t)
         return;
     if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLineEdit*>(w))
-        accessibility::replaceText(w, [w, &t] { setTextOf(w, t); });
+        accessibility::replaceText(w, [w, &t] { setTextOf(w, std::move(t)); });
     else
-        setTextOf(w, t);
+        setTextOf(w, std::move(t));
 }
 
 Bounds QtWindow::bounds(ControlKey key) const

@@ -474,10 +474,8 @@ const VorbixForms = (() => {
             putCaption(c.el.caption, text);
             break;
         case "text":
-            // Lines break with CR LF; the rules window groups its lines in
-            // paragraphs with U+2028 and U+2029, which a text area shows
-            // as they are.
-            c.el.value = text.replace(/\r\n|[\u2028\u2029]/g, "\n");
+            // Lines break with CR LF; a text area's with LF.
+            c.el.value = text.replace(/\r\n/g, "\n");
             c.el.scrollTop = 0;
             break;
         case "label":

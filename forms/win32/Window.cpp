@@ -1063,20 +1063,6 @@ void Window::setText(ControlKey key, std::string_view text)
 {
     Item& it = item(key);
     std::wstring wide = widen(text);
-    if (it.row->kind == Kind::TextBox) {
-        // A text box breaks lines only at CR LF: the line and paragraph
-        // separators (U+2028, U+2029) that the rules window breaks its
-        // lines with become CR LF.
-        std::wstring lines;
-        lines.reserve(wide.size());
-        for (const wchar_t c : wide) {
-            if (c == L'\u2028' || c == L'\u2029')
-                lines += L"\r\n";
-            else
-                lines += c;
-        }
-        wide = std::move(lines);
-    }
     if (isMultiLineTextBox(*it.row)) {
         it.text = std::move(wide);
         it.top = 0;

@@ -325,6 +325,19 @@ void validation(Suite& s)
 
 void texts(Suite& s)
 {
+    // Longer texts, which a toolkit may store and lay out otherwise than it
+    // was given them (in paragraphs of many lines, a long line in pieces),
+    // read back as given: many short lines; a line of 9,000 characters with
+    // blanks, then one of 6,000 without, between short ones.
+    std::string manyLines;
+    for (int n = 0; n < 3000; ++n)
+        manyLines += n % 7 == 0 ? "\r\n" : "行\r\n";
+    manyLines += "終わり";
+    std::string longLines = "始め\r\n";
+    for (int n = 0; n < 3000; ++n)
+        longLines += "ab ";
+    longLines += "\r\n" + std::string(6000, 'x') + "\r\n\r\n終わり";
+
     struct Row {
         const char* what;
         ControlKey control;
@@ -339,6 +352,9 @@ void texts(Suite& s)
         {"a frame", k(Fx::Frame1), "枠の名前", "枠の名前"},
         {"a text box: lines break with CR LF", k(Fx::Text1), "一行目\r\n二行目\r\n", "一行目\r\n二行目\r\n"},
         {"a text box: an emoji and U+3000", k(Fx::Text1), "\U0001F363\u3000寿司", "\U0001F363\u3000寿司"},
+        {"a text box: empty lines, first and between", k(Fx::Text1), "\r\n上\r\n\r\n下", "\r\n上\r\n\r\n下"},
+        {"a text box: 3,000 lines", k(Fx::Text1), manyLines.c_str(), manyLines.c_str()},
+        {"a text box: lines of 9,000 and 6,000 characters", k(Fx::Text1), longLines.c_str(), longLines.c_str()},
     };
     s.withWindow([&](Fixture& f) {
         for (const Row& r : rows) {
@@ -346,7 +362,7 @@ void texts(Suite& s)
                 f.setTextOf(r.control, r.set);
             const std::string got = f.textOf(r.control);
             if (got != r.wanted)
-                s.fail("texts", r.what, "\"" + got + "\"");
+                s.fail("texts", r.what, "\"" + got.substr(0, 200) + "\"");
         }
         f.setCaption("題名\u3000２");
         if (f.caption() != "題名\u3000２")

@@ -1283,6 +1283,16 @@ void TstForms::plainText()
 // ---------------------------------------------------------------------------
 // Text boxes
 
+// The lines a text box lays out: its paragraphs, which Qt's text box is
+// given lines in, joined by U+2028.
+QStringList shownLines(const QPlainTextEdit* e)
+{
+    QStringList lines;
+    for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next())
+        lines += b.text().split(QChar::LineSeparator);
+    return lines;
+}
+
 void TstForms::textBoxLines_data()
 {
     QTest::addColumn<QString>("text");
@@ -1303,9 +1313,7 @@ void TstForms::textBoxLines()
         f.setText(box, text.toStdString());
         auto* e = forms::qt::controlOf<QPlainTextEdit>(f, box);
         QVERIFY(e);
-        QCOMPARE(e->document()->blockCount(), lines.size());
-        for (int i = 0; i < lines.size(); ++i)
-            QCOMPARE(e->document()->findBlockByNumber(i).text(), lines[i]);
+        QCOMPARE(shownLines(e), lines);
         QCOMPARE(QString::fromStdString(f.text(box)), text);
     }
 }
@@ -1326,25 +1334,26 @@ void TstForms::longTextIsWhole()
 
     // Read back at once: whole.
     f.setText(Fx::Text1, text.toStdString());
-    QCOMPARE(e->document()->firstBlock().text(), QStringLiteral("第0行"));
+    QCOMPARE(shownLines(e).first(), QStringLiteral("第0行"));
     QCOMPARE(QString::fromStdString(f.text(Fx::Text1)), text);
-    QCOMPARE(e->document()->blockCount(), Lines + 1);
+    QCOMPARE(shownLines(e).size(), Lines + 1);
 
     // Ctrl+End at once goes to the very end.
     f.setText(Fx::Text1, text.toStdString());
     e->setFocus(Qt::TabFocusReason);
     QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(e->textCursor().block().text(), QStringLiteral("最後"));
+    QVERIFY(e->textCursor().atEnd());
+    QVERIFY(e->textCursor().block().text().endsWith(QStringLiteral("\u2028最後")));
 
     // Left alone, the text box gets all of it; a shorter text set meanwhile
     // replaces it whole.
     f.setText(Fx::Text1, text.toStdString());
-    QTRY_COMPARE_WITH_TIMEOUT(e->document()->blockCount(), Lines + 1, 60000);
-    QCOMPARE(e->document()->lastBlock().text(), QStringLiteral("最後"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownLines(e).size(), Lines + 1, 60000);
+    QCOMPARE(shownLines(e).last(), QStringLiteral("最後"));
     f.setText(Fx::Text1, text.toStdString());
     f.setText(Fx::Text1, "短い\r\n文");
     QTest::qWait(50);
-    QCOMPARE(e->document()->blockCount(), 2);
+    QCOMPARE(shownLines(e), (QStringList{QStringLiteral("短い"), QStringLiteral("文")}));
     QCOMPARE(QString::fromStdString(f.text(Fx::Text1)), QStringLiteral("短い\r\n文"));
 }
 

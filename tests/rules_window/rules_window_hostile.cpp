@@ -30,6 +30,8 @@
 
 #include <QComboBox>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -37,30 +39,20 @@ using namespace support;
 
 namespace {
 
-// The window shows no line longer than this: a longer one comes in pieces.
+// The text box lays out no line longer than this: a longer one is put in
+// pieces there, and still reads back whole.
 constexpr qsizetype kLongestShownLine = 4096;
 // The list shows at most this many characters of a title, "…" included.
 constexpr qsizetype kLongestShownTitle = 256;
 
-qsizetype longestLine(const QString& text)
+// The longest line that the text box lays out: its paragraphs' lines.
+qsizetype longestLine(const QPlainTextEdit* box)
 {
     qsizetype longest = 0;
-    for (const QString& line : text.split(QStringLiteral("\r\n")))
-        longest = std::max(longest, line.size());
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+        for (const QString& line : b.text().split(QChar::LineSeparator))
+            longest = std::max(longest, line.size());
     return longest;
-}
-
-// Whether the text box shows expected: the same characters, and the same
-// lines, except that a line too long to show whole comes in pieces.
-bool showsText(const QString& shown, const QString& expected)
-{
-    if (shown == expected)
-        return true;
-    if (longestLine(expected) <= kLongestShownLine || longestLine(shown) > kLongestShownLine)
-        return false;
-    QString a = shown;
-    QString b = expected;
-    return a.remove(QStringLiteral("\r\n")) == b.remove(QStringLiteral("\r\n"));
 }
 
 // Characters the window must never show raw: controls other than tab and
@@ -250,9 +242,11 @@ void TestHostileRules::hostileRules()
 
     const QString shown = QString::fromStdString(p.thelp.text(THELPControl::Text1));
     QVERIFY(showsOnlyPrintable(shown));
-    QVERIFY(longestLine(shown) <= kLongestShownLine);
+    const auto* box = forms::controlOf<QPlainTextEdit>(p.thelp, THELPControl::Text1);
+    QVERIFY(box);
+    QVERIFY(longestLine(box) <= kLongestShownLine);
     if (!firstText.isNull())
-        QVERIFY2(showsText(shown, firstText), qPrintable(shown.left(300)));
+        QVERIFY2(shown == firstText, qPrintable(shown.left(300)));
 
     if (!reason.isNull()) {
         // Refused: one section that says so, naming the file, why and where.

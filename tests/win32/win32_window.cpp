@@ -46,8 +46,8 @@ std::wstring windowText(HWND hwnd)
     return text;
 }
 
-// Texts cross as UTF-8 and reach the control as UTF-16; a text box breaks
-// lines at CR LF, and also at the line and paragraph separators.
+// Texts cross as UTF-8 and reach the control as UTF-16; a text box's lines
+// break at CR LF, in and out.
 void textsRoundTrip()
 {
     Recorder events;
@@ -56,8 +56,9 @@ void textsRoundTrip()
     w.setText(text, "質問１　これは？");
     expect(w.text(text) == "質問１　これは？");
     expect(windowText(w.control(text)) == L"質問１　これは？");
-    w.setText(text, "一行目\u2028二行目\u2029三行目\r\n四行目");
-    expect(windowText(w.control(text)) == L"一行目\r\n二行目\r\n三行目\r\n四行目");
+    w.setText(text, "一行目\r\n二行目\r\n\r\n四行目");
+    expect(windowText(w.control(text)) == L"一行目\r\n二行目\r\n\r\n四行目");
+    expect(w.text(text) == "一行目\r\n二行目\r\n\r\n四行目");
     w.setCaption("質問3");
     expect(w.caption() == "質問3");
     expect(windowText(w.handle()) == L"質問3");

@@ -9,6 +9,7 @@
 #include "tests/support/Watchdog.h"
 #include "forms/qt/Fonts.h"
 #include "forms/qt/IdleWork.h"
+#include "forms/qt/ProgramTexts.h"
 #include "forms/qt/Warmup.h"
 #include "quiz/Catalogue.h"
 

@@ -1,21 +1,21 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Writes rules_window/RulesGlyphs.inc: the characters of the shipped rules
+"""Writes forms/qt/RulesGlyphs.inc: the characters of the shipped rules
 file data/Vorbix12-HLP.TXT (code page 932), each once, that the idle-time
 warm-up draws in the rules window's fonts: those of the section texts for
 the text box and those of the headings for the list.
 
 Run it after changing the rules file, from anywhere, and commit both files:
-    python3 rules_window/tools/gen_rules_glyphs.py
+    python3 forms/qt/tools/gen_rules_glyphs.py
 or: cmake --build <build-dir> --target vorbix_update_rules_glyphs
 With --check it writes nothing and fails when the committed file differs
-from what it would write (the test rules_window_glyphs_generated).
+from what it would write (the test forms_rules_glyphs_generated).
 """
 import pathlib
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-SOURCE = HERE.parent.parent / "data" / "Vorbix12-HLP.TXT"
+SOURCE = HERE.parent.parent.parent / "data" / "Vorbix12-HLP.TXT"
 TARGET = HERE.parent / "RulesGlyphs.inc"
 
 
@@ -36,7 +36,7 @@ def main():
     out = (
         "// SPDX-License-Identifier: MIT\n"
         f"// The characters of {SOURCE.name}, each once, in code point order.\n"
-        "// Written by rules_window/tools/gen_rules_glyphs.py from the shipped\n"
+        "// Written by forms/qt/tools/gen_rules_glyphs.py from the shipped\n"
         "// rules file; do not edit, regenerate with the build target\n"
         "// vorbix_update_rules_glyphs.\n\n"
         f"constexpr char RulesTextChars[] = {literal(distinct(texts))};\n"
