@@ -242,7 +242,7 @@ void TestHostileRules::hostileRules()
 
     const QString shown = QString::fromStdString(p.thelp.text(THELPControl::Text1));
     QVERIFY(showsOnlyPrintable(shown));
-    const auto* box = forms::controlOf<QPlainTextEdit>(p.thelp, THELPControl::Text1);
+    const auto* box = forms::qt::controlOf<QPlainTextEdit>(p.thelp, THELPControl::Text1);
     QVERIFY(box);
     QVERIFY(longestLine(box) <= kLongestShownLine);
     if (!firstText.isNull())
