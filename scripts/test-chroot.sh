@@ -30,9 +30,10 @@
 # of install-deps.sh, the builds, their tests and the package check (the
 # test scripts_chroot_signals uses it).
 #
-# Arguments are handed to ctest inside the chroot, to run some tests only:
-# `bash scripts/test-chroot.sh -R '^e2e_orca'` builds everything and runs
-# the screen-reader scenarios.
+# Arguments are handed to the ci preset's ctest inside the chroot, to run
+# some of its tests only: `bash scripts/test-chroot.sh -R '^e2e_orca'` builds
+# everything, runs the web workflow whole, and of the ci preset's tests the
+# screen-reader scenarios.
 #
 # Needs root (uses sudo when not root) and the network to make the chroot.
 set -euo pipefail
