@@ -237,8 +237,8 @@ class Browser:
         k = _keys()
         names = {"tab": k.TAB, "enter": k.ENTER, "space": k.SPACE, "escape": k.ESCAPE, "up": k.ARROW_UP,
                  "down": k.ARROW_DOWN, "left": k.ARROW_LEFT, "right": k.ARROW_RIGHT}
-        for spec in keys:
-            parts = spec.split("+")
+        for chord in keys:
+            parts = chord.split("+")
             mods = [{"alt": k.ALT, "shift": k.SHIFT, "ctrl": k.CONTROL}[m] for m in parts[:-1]]
             key = names.get(parts[-1], parts[-1])
             chain = ActionChains(self.driver)
