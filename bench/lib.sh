@@ -17,6 +17,28 @@ require_tools() {
     done
 }
 
+# in_one_session SCRIPT ARGS...: runs the calling script again, once, inside
+# one session bus: without one, Qt on X starts a bus daemon per run, which
+# outlives the run. Call it as `in_one_session "$0" "$@"`.
+in_one_session() {
+    if [[ -z ${VORBIX_BENCH_SESSION:-} ]]; then
+        VORBIX_BENCH_SESSION=1 exec dbus-run-session -- "$@"
+    fi
+}
+
+# runtime_folder WORK: WORK/runtime, made, as the programs' XDG_RUNTIME_DIR.
+runtime_folder() {
+    export XDG_RUNTIME_DIR=$1/runtime
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# plain_qt_environment: the C.UTF-8 locale, and none of the settings that
+# would scale the windows or change their style or fonts.
+plain_qt_environment() {
+    export LC_ALL=C.UTF-8
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_STYLE_OVERRIDE
+}
+
 # start_xvfb LOG: starts a bare Xvfb (1280x1024, 24 bits) on the first free
 # display, its output appended to LOG; sets `display` and `xvfb_pid`. Exits
 # with status 2 when the server does not come up.

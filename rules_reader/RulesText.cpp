@@ -122,7 +122,7 @@ void fillTable(Text text, Decode decode, DecodeLines decodeLines, SectionTable& 
         } else {
             const Text body = text.substr(bodyStart, bodyEnd - bodyStart);
             sectionText.reserve(title.size() + 2 + body.size()); // more only for lone CR or LF
-            preferLargePages(sectionText.data(), sectionText.capacity() * sizeof(char16_t));
+            large_pages::prefer(sectionText.data(), sectionText.capacity() * sizeof(char16_t));
             sectionText = title;
             sectionText += kLineBreak;
             decodeLines(body, sectionText);

@@ -7,10 +7,6 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace rules {
 
 bool makeRoomForLoneEnds(std::u16string& out, char16_t*& dst, std::size_t rest)
@@ -420,21 +416,6 @@ void appendShownPlace(std::string_view bytes, std::u16string& out)
         from = slash + 1;
     }
     out.push_back(u'\u2069'); // PDI
-}
-
-void preferLargePages(void* data, std::size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
-    const auto at = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (at + Large - 1) & ~(Large - 1);
-    const std::uintptr_t end = (at + bytes) & ~(Large - 1);
-    if (bytes >= 2 * Large && end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
 }
 
 std::string encodeUtf8(std::u16string_view chars)

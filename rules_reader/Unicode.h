@@ -14,6 +14,8 @@
 //     surrogate without its partner give one U+FFFD each.
 // Neither gives more UTF-16 code units than there are bytes.
 
+#include "large_pages/LargePages.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,14 +25,6 @@ namespace rules {
 void appendUtf8(std::string_view bytes, std::u16string& out);
 std::u16string decodeUtf8(std::string_view bytes);
 
-// For a buffer of megabytes that is about to be written: asks the system,
-// where it can, to back the `bytes` bytes at `data` with large pages, so
-// that writing them costs a few page faults rather than thousands (on a
-// text at the size limit those took more time than the decoding). Only
-// whole large pages that lie inside the buffer are asked for; elsewhere,
-// and on smaller buffers, it does nothing.
-void preferLargePages(void* data, std::size_t bytes);
-
 // Resizes s to n code units (the new ones zero) to be written, the memory
 // for it in large pages where it is large.
 template <class String>
@@ -38,7 +32,7 @@ void resizeForWriting(String& s, std::size_t n)
 {
     if (n > s.capacity()) {
         s.reserve(n);
-        preferLargePages(s.data(), s.capacity() * sizeof(typename String::value_type));
+        large_pages::prefer(s.data(), s.capacity() * sizeof(typename String::value_type));
     }
     s.resize(n);
 }

@@ -30,15 +30,6 @@ QRect twips(int left, int top, int width, int height)
     return {px(left), px(top), px(width), px(height)};
 }
 
-QFont gothic(double points)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(points);
-    return f;
-}
-
 // A push button whose access key clicks it at once.
 class Button final : public QPushButton {
 public:
@@ -85,6 +76,15 @@ QWidget* window(const char* caption, int width, int height)
 }
 
 }  // namespace
+
+QFont gothic(double points)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(points);
+    return f;
+}
 
 void LatencyReference::showTitle()
 {

@@ -15,6 +15,7 @@
 
 #include "rules_reader/RulesReader.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -26,6 +27,10 @@ class QRadioButton;
 class QPushButton;
 
 namespace bench {
+
+// The Gothic face the reference and the in-process drivers write text in
+// (IPA P Gothic, else Noto Sans CJK JP), at POINTS.
+QFont gothic(double points);
 
 class LatencyReference {
 public:

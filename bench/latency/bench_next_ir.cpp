@@ -70,15 +70,6 @@ double median(std::vector<double> v)
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-QFont gothic(double points)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(points);
-    return f;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -116,7 +107,7 @@ int main(int argc, char* argv[])
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
-        QApplication::setFont(gothic(9));
+        QApplication::setFont(bench::gothic(9));
         QApplication::setQuitOnLastWindowClosed(false);
         fixtures::questionScript();
         bench::LatencyReference ref(mode == "fair" ? bench::LatencyReference::Floor::Fair

@@ -14,24 +14,11 @@
 #include <cstring>
 #include <exception>
 
-namespace {
-
-QFont gothic(double points)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(points);
-    return f;
-}
-
-}  // namespace
-
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorbix"));
-    QApplication::setFont(gothic(9));
+    QApplication::setFont(bench::gothic(9));
     QApplication::setQuitOnLastWindowClosed(false);
     try {
         fixtures::questionScript();

@@ -25,8 +25,7 @@ rounds=${ROUNDS:-7}
 require_tools valgrind
 
 work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+runtime_folder "$work"
 export LC_ALL=C.UTF-8
 trap 'rm -rf "$work"' EXIT
 cd "$build/share/vorbix"

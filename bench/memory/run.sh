@@ -24,15 +24,11 @@ idle=${IDLE:-10}
 require_programs "$bin/vorbix" "$bin/bench_latency_reference"
 require_tools Xvfb dbus-run-session
 
-if [[ -z ${VORBIX_BENCH_SESSION:-} ]]; then
-    VORBIX_BENCH_SESSION=1 exec dbus-run-session -- "$0" "$@"
-fi
+in_one_session "$0" "$@"
 
 work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-export LC_ALL=C.UTF-8
-unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_STYLE_OVERRIDE
+runtime_folder "$work"
+plain_qt_environment
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done

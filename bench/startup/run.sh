@@ -24,16 +24,11 @@ runs=${RUNS:-15}
 require_programs "$bin/bench_startup_vorbix" "$bin/bench_startup_reference"
 require_tools Xvfb dbus-run-session /usr/bin/time
 
-# Everything runs in one session bus: without one, Qt on X starts a bus daemon
-# per run, which outlives the run.
-if [[ -z ${VORBIX_BENCH_SESSION:-} ]]; then
-    VORBIX_BENCH_SESSION=1 exec dbus-run-session -- "$0" "$@"
-fi
+in_one_session "$0" "$@"
 
 work=${KEEP:-$(mktemp -d)}
 mkdir -p "$work"
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+runtime_folder "$work"
 log=$work/stderr.log
 : > "$log"
 

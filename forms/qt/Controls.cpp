@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms/qt/Controls.h"
 
+#include "large_pages/LargePages.h"
+
 #include "forms/FormData.h"
 #include "forms/Rules.h"
 #include "forms/qt/FormWindow.h"
@@ -101,7 +103,7 @@ public:
         const qsizetype bound = left() + left() / ShortestPiece + 2;
         QString out(std::min(chars, bound) + LongLineChars + 2, Qt::Uninitialized);
         if (out.size() >= (qsizetype{2} << 20))
-            preferLargePages(out.data(), static_cast<std::size_t>(out.size()) * sizeof(QChar));
+            large_pages::prefer(out.data(), static_cast<std::size_t>(out.size()) * sizeof(QChar));
         char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
         char16_t* dst = begin;
         const char16_t* const all = reinterpret_cast<const char16_t*>(given_.constData());

@@ -4,6 +4,7 @@
 #include "forms/ReadingOrder.h"
 #include "forms/qt/accessibility/Accessibility.h"
 #include "forms/qt/Controls.h"
+#include "large_pages/LargePages.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,26 +22,7 @@
 #include <cstdint>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace forms::qt {
-
-void preferLargePages(void* data, std::size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
-    const auto at = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (at + Large - 1) & ~(Large - 1);
-    const std::uintptr_t end = (at + bytes) & ~(Large - 1);
-    if (bytes >= 2 * Large && end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
 
 QString toQString(std::string_view utf8)
 {
@@ -51,7 +33,7 @@ QString toQString(std::string_view utf8)
     // Decoded into room for the longest result, in large pages; what is
     // not written is never touched.
     QString text(size, Qt::Uninitialized);
-    preferLargePages(text.data(), utf8.size() * sizeof(QChar));
+    large_pages::prefer(text.data(), utf8.size() * sizeof(QChar));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QChar* end = decoder.appendToBuffer(text.data(), QByteArrayView(utf8.data(), size));
     text.truncate(end - text.constData());

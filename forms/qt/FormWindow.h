@@ -125,9 +125,4 @@ private:
 QString toQString(std::string_view utf8);
 std::string toUtf8(const QString& text);
 
-// Asks the system, where it can, to back the whole large pages inside the
-// `bytes` bytes at `data`, not yet written, with large pages: writing a text
-// of megabytes then costs a few page faults rather than thousands.
-void preferLargePages(void* data, std::size_t bytes);
-
 }  // namespace forms::qt

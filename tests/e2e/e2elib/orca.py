@@ -365,6 +365,15 @@ class ScreenReader:
         for t in texts:
             program.wait(f'Orca to speak "{t}"', lambda: self.spoken(t))
 
+    def walk_options(self, program, options):
+        """Tab into the option group at its first option, then Down through
+        the others; each is heard as the focus comes to it."""
+        self.press("Tab")
+        self.hear(program, options[0])
+        for o in options[1:]:
+            self.press("Down")
+            self.hear(program, o)
+
     def key_echo_race(self, name):
         """Orca's key echo race since the mark, as its log shows it: handling
         a key (not an object event), it takes the focused control named NAME
@@ -535,11 +544,7 @@ def answer(reader, program, questions, n, variant, first, new, way):
     if not tour:
         return opts[0]
     # Tab enters the option group at its selected option, the first one.
-    reader.press("Tab")
-    reader.hear(program, opts[0])
-    for o in opts[1:]:
-        reader.press("Down")
-        reader.hear(program, o)
+    reader.walk_options(program, opts)
     reader.where_am_i()
     reader.hear(program, f"{count} of {count}")
     if not first:

@@ -165,11 +165,7 @@ def play(w, processes):
             raise Failure(f'"質問{n}" was heard {times} times as question {n} came up, expected once or twice')
         opts, count = q.options, len(q.options)
         session.log(f"question {n}: {variant}, {count} options")
-        reader.press("Tab")
-        reader.hear(b, opts[0])
-        for o in opts[1:]:
-            reader.press("Down")
-            reader.hear(b, o)
+        reader.walk_options(b, opts)
         # Where am I names the option and its state.
         reader.where_am_i()
         reader.hear(b, f"{opts[-1]} ")
