@@ -3,7 +3,7 @@
 // line is read (screens/CommandLine) before any window system is touched,
 // so that help, the version and mistakes need no display; Qt's start-up is
 // the backend's (forms/qt/Startup).
-#include "forms/qt/ProgramTexts.h"
+#include "forms/qt/ProgramForms.h"
 #include "forms/qt/Startup.h"
 #include "screens/CommandLine.h"
 #include "screens/Program.h"
@@ -23,5 +23,5 @@ int main(int argc, char* argv[])
         return *line.exitStatus;
     }
     return forms::qt::runOnQt(argc, argv, {"vorbix", VORBIX_VERSION, "org.vorbix.Vorbix"}, line.platform,
-                          programTexts(), [](forms::Backend& backend) { return runProgram(backend); });
+                          programForms(), [](forms::Backend& backend) { return runProgram(backend); });
 }

@@ -18,7 +18,7 @@
 #include "bench/game/GameDriver.h"
 #include "bench/latency/LatencyReference.h"
 #include "fixtures/QuestionScript.h"
-#include "forms/qt/ProgramTexts.h"
+#include "forms/qt/ProgramForms.h"
 #include "screens/Program.h"
 
 #include <QApplication>
@@ -84,7 +84,7 @@ int main(int argc, char* argv[])
     std::vector<double> times;
     if (mode == "vorbix") {
         bench::BenchApplication bench(argc, argv);
-        bench.backend().warmUpAfterFirstPaint(programTexts());
+        bench.backend().warmUpAfterFirstPaint(programForms());
         Program program(bench.backend());
         program.start();
         const auto giveUp = Clock::now() + std::chrono::minutes(5);

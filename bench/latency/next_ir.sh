@@ -4,12 +4,14 @@
 # and the fair floor, in process (bench_next_ir), offscreen: there the
 # paints happen within the measured event processing, so the count is the
 # same from run to run (under Xvfb the paints wait for the X server, and a
-# count in process varies by a factor of four). The program is measured in
-# its first game after the warm-up, as a player meets it; the floors, which
-# have no warm-up, once a game has made their glyphs (and, for comparison,
-# in their first game). Then the time of a Next outside valgrind: the median
-# of ROUNDS rounds (default 7, the programs in turn) of 20 games each.
-#   goal: Next <= 1.15 x the fair floor, instructions and time
+# count in process varies by a factor of four). Each program is measured
+# twice: in its first game (the program once its idle-time warm-up is done,
+# as a player meets it), where the glyphs of the questions' texts are made
+# as they are first drawn, and in the games after one game has made them.
+# Then the time of a Next outside valgrind: the median of ROUNDS rounds
+# (default 7, the programs in turn) of 20 games each, after one game.
+#   goal: Next <= 1.15 x the fair floor, instructions in the first game and
+#   after it, and time
 #
 # Usage: bench/latency/next_ir.sh <build-dir>     GAMES=n (default 5)
 # Exit status 0 goal met, 1 missed, 2 the benchmark could not run.
@@ -42,16 +44,15 @@ irs() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 failed=0
 echo "instructions per Next (k Ir), $(date -u '+%Y-%m-%d %H:%M UTC'), $games games of 4 Nexts"
-printf '%-10s %10s %12s %12s %12s %12s %9s %9s\n' platform vorbix "plain" "fair" "plain 1st" "fair 1st" "/plain" "/fair"
-for platform in offscreen; do
-    v=$(irs "$platform" vorbix 0)
-    p=$(irs "$platform" plain 1)
-    f=$(irs "$platform" fair 1)
-    p1=$(irs "$platform" plain 0)
-    f1=$(irs "$platform" fair 0)
+printf '%-22s %10s %10s %10s %9s %9s\n' "offscreen" vorbix plain fair /plain /fair
+for skip in 0 1; do
+    v=$(irs offscreen vorbix "$skip")
+    p=$(irs offscreen plain "$skip")
+    f=$(irs offscreen fair "$skip")
     rp=$(awk -v a="$v" -v b="$p" 'BEGIN { printf "%.3f", a / b }')
     rf=$(awk -v a="$v" -v b="$f" 'BEGIN { printf "%.3f", a / b }')
-    printf '%-10s %10s %12s %12s %12s %12s %9s %9s\n' "$platform" "$v" "$p" "$f" "$p1" "$f1" "$rp" "$rf"
+    if (( skip )); then row="after one game"; else row="first game"; fi
+    printf '%-22s %10s %10s %10s %9s %9s\n' "$row" "$v" "$p" "$f" "$rp" "$rf"
     awk -v r="$rf" 'BEGIN { exit !(r <= 1.15) }' || failed=1
 done
 for i in $(seq "$rounds"); do

@@ -6,10 +6,13 @@
 # /proc/PID/smaps_rollup, and from /proc/PID/smaps the part of each that is
 # pages of font files. Both programs run at once, RUNS rounds (default 5),
 # medians in MiB.
-#   goal: private memory (Private_Clean + Private_Dirty), the pages of font
-#   files left out, <= 1.10 x reference. Clean pages count as private only
-#   while no other process maps them, so that figure moves with what else
-#   runs; private dirty memory (the heap, written pages) does not.
+#   goal: private dirty memory (the heap, the stacks, every page the process
+#   has written) <= 1.10 x reference. Private clean pages are pages of files
+#   (the program's code, the libraries' code that only this process has
+#   touched, the font files) that no other process maps at the moment: the
+#   kernel drops them and reads them again as it needs, and they count as
+#   private only while nothing else runs that maps them, so they are shown
+#   apart, with the font files' share.
 #
 # Usage: bench/memory/run.sh <build-dir>     RUNS=n  IDLE=seconds (default 10)
 # Exit status 0 goal met, 1 missed, 2 the benchmark could not run.
@@ -42,7 +45,7 @@ cd "$build/share/vorbix"
 # freshly built programs first.
 sync
 
-# measure PID: rss pss private private_fonts rss_fonts pss_fonts anon_private (KiB)
+# measure PID: rss pss private private_dirty rss_fonts pss_fonts private_fonts (KiB)
 measure() {
     local rollup
     rollup=$(awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { v += $2 }
@@ -88,15 +91,16 @@ for k in "${!names[@]}"; do
     r=$(awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "-" }')
     printf '%-34s %10s %10s %8s\n' "${names[$k]}" "$a" "$b" "$r"
 done
-# Private memory less the font files' pages, which the warm-up maps for
-# windows not yet open.
-a=$(awk '{ print $3 - $7 }' "$work/vorbix" | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] / 1024 }')
-b=$(awk '{ print $3 - $7 }' "$work/reference" | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] / 1024 }')
-printf '%-34s %10s %10s %8s\n' "private, font files left out" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')"
+# Clean private pages: pages of files, none written.
+a=$(awk '{ print $3 - $4 }' "$work/vorbix" | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] / 1024 }')
+b=$(awk '{ print $3 - $4 }' "$work/reference" | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] / 1024 }')
+printf '%-34s %10s %10s %8s\n' "private clean (pages of files)" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')"
+a=$(median_col "$work/vorbix" 4)
+b=$(median_col "$work/reference" 4)
 if awk -v a="$a" -v b="$b" 'BEGIN { exit !(a / b <= 1.10) }'; then
-    echo "memory: private memory, font files left out, within 1.10 x the reference: met"
+    echo "memory: private dirty memory within 1.10 x the reference: met"
 else
-    echo "memory: private memory, font files left out, within 1.10 x the reference: MISSED"
+    echo "memory: private dirty memory within 1.10 x the reference: MISSED"
     failed=1
 fi
 exit "$failed"

@@ -3,7 +3,7 @@
 // title window.
 #include "bench/startup/FirstPaint.h"
 #include "forms/qt/QtBackend.h"
-#include "forms/qt/ProgramTexts.h"
+#include "forms/qt/ProgramForms.h"
 #include "screens/Program.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     forms::qt::QtBackend backend("vorbix", "org.vorbix.Vorbix");
-    backend.warmUpAfterFirstPaint(programTexts());
+    backend.warmUpAfterFirstPaint(programForms());
     bench::exitAtFirstPaint(app);
     const int status = runProgram(backend);
     return status == 0 ? 3 : status;  // reached only if nothing was painted

@@ -29,8 +29,8 @@ struct Parts {
 
 class FormWindow final : public QWidget {
 public:
-    // `events` (none for a window that reports nothing, such as the
-    // warm-up's) hears what the player does.
+    // `events` (none for a window that reports nothing) hears what the
+    // player does.
     FormWindow(WindowEvents* events, int clientWidth, int clientHeight);
 
     QWidget* client() const { return client_; }

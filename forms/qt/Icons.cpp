@@ -51,7 +51,7 @@ public:
         const std::size_t i = chosen(side);
         if (i >= icon_.images.size() || side <= 0)
             return {};
-        const QPixmap& whole = decoded(i);
+        const QPixmap whole = decoded(i);
         if (whole.width() <= side)
             return whole;
         return whole.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -74,11 +74,14 @@ private:
         return icon_.images.empty() ? 0 : icon_.images.size() - 1;
     }
 
-    const QPixmap& decoded(std::size_t i)
+    // A small image is kept once decoded, since windows draw it again; a
+    // large one is asked for only when a window hands its icon to the
+    // window system, and is decoded each time, so that its pixels (a
+    // quarter of a megabyte at 256 px) do not stay in memory.
+    QPixmap decoded(std::size_t i)
     {
-        QPixmap& pixmap = decoded_[i];
-        if (!pixmap.isNull())
-            return pixmap;
+        if (!decoded_[i].isNull())
+            return decoded_[i];
         const IconImage& image = icon_.images[i];
         // Qt's own PNG reader, named: a reader left to find the format asks
         // every image plugin first, which loads them (the SVG one included).
@@ -90,9 +93,13 @@ private:
         const QImage read = reader.read();
         Q_ASSERT_X(read.width() == image.size && read.height() == image.size, "window icons",
                    "an icon image is not a PNG file of its size");
-        pixmap = QPixmap::fromImage(read);
+        QPixmap pixmap = QPixmap::fromImage(read);
+        if (image.size <= KeptSide)
+            decoded_[i] = pixmap;
         return pixmap;
     }
+
+    static constexpr int KeptSide = 64;
 
     const Icon& icon_;
     std::vector<QPixmap> decoded_;
@@ -103,7 +110,7 @@ private:
 QIcon qtIcon(const Icon& icon)
 {
     // Every window build asks for its icon again: the first call makes it,
-    // later ones share it (and the images it has decoded).
+    // later ones share it (and the small images it has decoded).
     static std::map<const Icon*, QIcon> built;
     auto it = built.find(&icon);
     if (it != built.end())

@@ -4,13 +4,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace forms::qt {
@@ -24,25 +21,7 @@ void drawGlyphs(const QFont& font, const QString& chars)
     QPainter p(&image);
     p.setFont(font);
     p.setPen(Qt::black);
-    // Qt's FreeType engine keeps a glyph per quarter of a pixel at which it
-    // starts (with slight or no hinting, the desktop's default), and a text
-    // in a widget starts its glyphs at any of them: each is made once here.
-    // Characters whose advances are whole pixels (a fixed-pitch face at a
-    // whole pixel size, as in the rules window) only ever start on a whole
-    // pixel, and are made once.
-    const QFontMetricsF exact(font);
-    const bool whole = std::all_of(chars.begin(), chars.end(), [&](QChar c) {
-        const qreal advance = exact.horizontalAdvance(c);
-        return advance == std::floor(advance);
-    });
-    for (int quarter = 0; quarter < (whole ? 1 : 4); ++quarter)
-        p.drawText(QPointF(2 + quarter / 4.0, 2 + metrics.ascent()), chars);
-}
-
-void paintUnshown(QWidget* widget)
-{
-    QImage image(widget->size(), QImage::Format_RGB32);
-    widget->render(&image);
+    p.drawText(QPoint(2, 2 + metrics.ascent()), chars);
 }
 
 IdleWork::IdleWork()
@@ -66,13 +45,6 @@ void IdleWork::add(Piece piece)
 const QFont& IdleWork::keep(const QFont& font)
 {
     return fonts_.emplace_back(font);
-}
-
-void IdleWork::addGlyphs(const QFont& font, const QString& chars)
-{
-    const QFont& kept = keep(font);
-    for (qsizetype at = 0; at < chars.size(); at += CharsPerPiece)
-        add([&kept, part = chars.mid(at, CharsPerPiece)] { drawGlyphs(kept, part); });
 }
 
 void IdleWork::startAfterFirstPaint(QWidget* window)

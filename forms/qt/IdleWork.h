@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Work done in idle time, so that a window's first opening does not pay for
-// what Qt does only once: resolving fonts, making glyphs, the first use of a
-// kind of widget. Nothing is shown.
+// what Qt does only once, such as resolving and opening fonts. Nothing is
+// shown.
 #pragma once
 
 #include <QFont>
@@ -17,12 +17,9 @@ class QWidget;
 
 namespace forms::qt {
 
-// Draws chars in font into an image that is never shown, so that their
-// glyphs are made and cached.
+// Draws chars in font into an image that is never shown: the font and the
+// fonts that stand in for it are then resolved and opened.
 void drawGlyphs(const QFont& font, const QString& chars);
-
-// Paints a widget that is never shown into an image.
-void paintUnshown(QWidget* widget);
 
 // Runs its pieces of work whenever the event loop has nothing else to do, in
 // slices of about a millisecond, so that a key pressed meanwhile waits for
@@ -32,9 +29,6 @@ public:
     using Piece = std::function<void()>;
     using Plan = std::function<void(IdleWork&)>;
 
-    // Characters drawn in one piece of glyph work, few enough that a key
-    // pressed meanwhile does not wait noticeably.
-    static constexpr qsizetype CharsPerPiece = 12;
     // Pieces run one after another until this much time has gone by.
     static constexpr qint64 SliceBudgetNs = 1'000'000;
 
@@ -49,9 +43,6 @@ public:
     // Keeps a copy of font for as long as the work lives, so that it stays
     // resolved and cached, and returns it.
     const QFont& keep(const QFont& font);
-
-    // Pieces that draw chars in font, CharsPerPiece at a time.
-    void addGlyphs(const QFont& font, const QString& chars);
 
     // Starts once `window` has been painted for the first time (at once when
     // it is null).

@@ -17,24 +17,15 @@ block()
   add_subdirectory(${PROJECT_SOURCE_DIR}/forms/qt)
 endblock()
 
-# What the warm-up readies of the program: its windows and the texts they put
-# up, the rules file's characters among them (RulesGlyphs.inc, generated).
-add_library(vorbix_qt_program_texts STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/ProgramTexts.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramTexts.h
-  ${CMAKE_CURRENT_LIST_DIR}/RulesGlyphs.inc)
-target_link_libraries(vorbix_qt_program_texts PUBLIC vorbix_screens PRIVATE vorbix_warnings)
-# After changing the shipped rules file: cmake --build <dir> --target
-# vorbix_update_rules_glyphs writes RulesGlyphs.inc again (the test
-# forms_rules_glyphs_generated checks it).
-add_custom_target(vorbix_update_rules_glyphs
-  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/tools/gen_rules_glyphs.py
-  COMMENT "Regenerating forms/qt/RulesGlyphs.inc from data/Vorbix12-HLP.TXT"
-  VERBATIM)
+# The program's windows, which the warm-up readies the fonts of.
+add_library(vorbix_qt_program_forms STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramForms.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramForms.h)
+target_link_libraries(vorbix_qt_program_forms PUBLIC vorbix_screens PRIVATE vorbix_warnings)
 
 # The program itself: the entry point, which picks the Qt backend, with the
 # windows and the data linked in.
 add_executable(vorbix ${PROJECT_SOURCE_DIR}/main.cpp)
-target_link_libraries(vorbix PRIVATE vorbix_screens vorbix_qt_program_texts vorbix_forms_qt vorbix_warnings)
+target_link_libraries(vorbix PRIVATE vorbix_screens vorbix_qt_program_forms vorbix_forms_qt vorbix_warnings)
 target_compile_definitions(vorbix PRIVATE VORBIX_VERSION="${PROJECT_VERSION}")
 # Started from the build tree in VORBIX_BUILD_DATADIR, beside the rules file.
 add_dependencies(vorbix vorbix_rules_file)

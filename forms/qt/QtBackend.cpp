@@ -50,9 +50,9 @@ QtBackend::~QtBackend()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void QtBackend::warmUpAfterFirstPaint(ShownTexts shown)
+void QtBackend::warmUpAfterFirstPaint(std::vector<const FormData*> forms)
 {
-    warmup_ = std::make_unique<Warmup>(std::move(shown));
+    warmup_ = std::make_unique<Warmup>(std::move(forms));
     warmup_->addTo(idle_);
     idleWaits_ = true;
 }

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "forms/Backend.h"
-#include "forms/ShownText.h"
 #include "forms/qt/IdleWork.h"
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -35,9 +35,9 @@ public:
     void quit(int status) override;
     std::filesystem::path programFolder() const override;
 
-    // Readies the program's windows in idle time (Warmup), once the first
-    // window built after this call has been painted.
-    void warmUpAfterFirstPaint(ShownTexts shown);
+    // Readies the fonts of the program's windows in idle time (Warmup),
+    // once the first window built after this call has been painted.
+    void warmUpAfterFirstPaint(std::vector<const FormData*> forms);
     // Whether that work has all been done.
     bool warmedUp() const { return idle_.finished(); }
 

@@ -89,7 +89,7 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const
 }  // namespace
 
 int runOnQt(int& argc, char** argv, const QtProgram& about, const std::optional<std::string>& platform,
-            ShownTexts warmup, const std::function<int(Backend&)>& program)
+            std::vector<const FormData*> warmup, const std::function<int(Backend&)>& program)
 {
     programName = about.name;
     const QString asked =

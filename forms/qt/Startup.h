@@ -7,11 +7,11 @@
 #pragma once
 
 #include "forms/Backend.h"
-#include "forms/ShownText.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace forms::qt {
 
@@ -25,6 +25,6 @@ struct QtProgram {
 // is the display plugin that the command line asked for (-platform), if it
 // did; argc and argv are the process's, from which Qt takes its own options.
 int runOnQt(int& argc, char** argv, const QtProgram& about, const std::optional<std::string>& platform,
-            ShownTexts warmup, const std::function<int(Backend&)>& program);
+            std::vector<const FormData*> warmup, const std::function<int(Backend&)>& program);
 
 }  // namespace forms::qt

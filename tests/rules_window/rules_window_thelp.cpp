@@ -7,7 +7,7 @@
 #include "data/Icons.h"
 #include "rules_window/RulesWindow.h"
 #include "forms/qt/Icons.h"
-#include "forms/qt/ProgramTexts.h"
+#include "forms/qt/ProgramForms.h"
 #include "forms/qt/IdleWork.h"
 #include "forms/qt/Warmup.h"
 #include "forms/qt/Fonts.h"
@@ -1012,7 +1012,7 @@ void TestRulesWindow::warmup()
     const qsizetype widgets = QApplication::allWidgets().size();
 
     forms::qt::IdleWork warm;
-    forms::qt::Warmup(forms::ShownTexts{{&THELP::Data}, rulesWindowTexts()}).addTo(warm);
+    forms::qt::Warmup({&THELP::Data}).addTo(warm);
     QVERIFY(!warm.finished());
     warm.startAfterFirstPaint(nullptr);
     while (!warm.finished())

@@ -9,7 +9,7 @@
 #include "tests/support/Watchdog.h"
 #include "forms/qt/Fonts.h"
 #include "forms/qt/IdleWork.h"
-#include "forms/qt/ProgramTexts.h"
+#include "forms/qt/ProgramForms.h"
 #include "forms/qt/Warmup.h"
 #include "quiz/Catalogue.h"
 
@@ -343,7 +343,7 @@ private slots:
         const qsizetype widgets = QApplication::allWidgets().size();
 
         forms::qt::IdleWork work;
-        forms::qt::Warmup warm(programTexts());
+        forms::qt::Warmup warm(programForms());
         warm.addTo(work);
         work.startAfterFirstPaint(nullptr);
         QVERIFY(support::waitFor([&] { return work.finished(); }));
@@ -351,52 +351,32 @@ private slots:
         QCOMPARE(shot(), before);
     }
 
-    // The warm-up builds and paints every window of the program and draws
-    // the characters of every text that a table holds or a window puts up,
-    // each in the font it is shown in.
-    void warmupCoversEveryText()
+    // The warm-up resolves every font that a window of the program shows a
+    // text in, and builds no window.
+    void warmupResolvesEveryFont()
     {
-        const forms::ShownTexts shown = programTexts();
         forms::qt::IdleWork work;
-        forms::qt::Warmup warm(shown);
+        forms::qt::Warmup warm(programForms());
         warm.addTo(work);
+        const qsizetype widgets = QApplication::allWidgets().size();
         work.startAfterFirstPaint(nullptr);
         QVERIFY(support::waitFor([&] { return work.finished(); }));
+        QCOMPARE(QApplication::allWidgets().size(), widgets);
 
-        QCOMPARE(warm.painted(), (std::vector<std::string>{"THELP", "Form2", "Form3", "Form1"}));
-        // A few of them, written out: a question, an item name, the rules
-        // text, a menu.
-        const auto drawn = [&](const forms::FormData& form, forms::ControlId control, char16_t c) {
-            return warm.drawn(forms::qt::Warmup::fontOf(form, control), c);
+        const auto resolved = [&](const forms::FormData& form, forms::ControlId control) {
+            return warm.resolved(forms::qt::Warmup::fontOf(form, control));
         };
-        QVERIFY(drawn(Form2::Data, Form2Control::Text1, u'好'));
-        QVERIFY(drawn(Form2::Data, Form2Control::Op, u'嫌'));
-        QVERIFY(drawn(Form3::Data, Form3Control::Label2, u'蚊'));
-        QVERIFY(drawn(THELP::Data, THELPControl::Text1, u'遊'));
-        QVERIFY(drawn(THELP::Data, THELPControl::Combo1, u'遊'));
-        QVERIFY(drawn(THELP::Data, {}, u'普'));  // 普通(12ピクセル)
-        QVERIFY(!drawn(Form3::Data, Form3Control::Label2, u'遊'));
-
-        // And every one of them.
-        const auto check = [&](const forms::FormData& form, forms::ControlId control, const char* utf8) {
-            if (!utf8)
-                return true;
-            for (QChar c : QString::fromUtf8(utf8))
-                if (!c.isSurrogate() && c.unicode() > 0x20 && !drawn(form, control, c.unicode())) {
-                    qWarning("%s: U+%04X of \"%s\" not drawn", form.name, c.unicode(), utf8);
-                    return false;
-                }
-            return true;
-        };
-        for (const forms::FormData* form : shown.forms) {
-            QVERIFY(check(*form, {}, form->caption));
-            for (const forms::Menu& m : form->menus)
-                QVERIFY(check(*form, {}, m.caption));
+        // A few, written out: the question, an option, the item revealed,
+        // the rules text, the rules window's menus.
+        QVERIFY(resolved(Form2::Data, Form2Control::Text1));
+        QVERIFY(resolved(Form2::Data, Form2Control::Op));
+        QVERIFY(resolved(Form3::Data, Form3Control::Label2));
+        QVERIFY(resolved(THELP::Data, THELPControl::Text1));
+        QVERIFY(resolved(THELP::Data, {}));
+        // And every control's.
+        for (const forms::FormData* form : programForms())
             for (const forms::Control& c : form->controls)
-                QVERIFY(check(*form, c.id, c.caption));
-        }
-        for (const forms::ShownText& t : shown.texts)
-            QVERIFY(check(*t.form, t.control, t.text.c_str()));
+                QVERIFY2(resolved(*form, c.id), c.name);
     }
 };
 
