@@ -25,15 +25,23 @@ namespace rules {
 void appendUtf8(std::string_view bytes, std::u16string& out);
 std::u16string decodeUtf8(std::string_view bytes);
 
-// Resizes s to n code units (the new ones zero) to be written, the memory
-// for it in large pages where it is large.
+// Reserves room for n code units to be appended to s, the memory for it in
+// large pages where it is large; what is never written is never touched.
 template <class String>
-void resizeForWriting(String& s, std::size_t n)
+void reserveForWriting(String& s, std::size_t n)
 {
     if (n > s.capacity()) {
         s.reserve(n);
         large_pages::prefer(s.data(), s.capacity() * sizeof(typename String::value_type));
     }
+}
+
+// Resizes s to n code units (the new ones zero) to be written, the memory
+// for it in large pages where it is large.
+template <class String>
+void resizeForWriting(String& s, std::size_t n)
+{
+    reserveForWriting(s, n);
     s.resize(n);
 }
 

@@ -15,7 +15,8 @@ namespace {
 // controls and DEL show as their Control Pictures symbols (Symbola draws
 // them), and C1 controls and what the text box would take for a paragraph end
 // (rules::isParagraphBreak) as U+FFFD, so that none is lost unseen or upsets
-// the layout. Each stays one character.
+// the layout; so does a surrogate without its partner. Each stays one
+// character.
 //
 // Every line closes the bidirectional embeddings, overrides and isolates it
 // leaves open (and only those), so that a right-to-left override cannot
@@ -48,17 +49,37 @@ struct Openers {
     std::ptrdiff_t& innermost() { return isolates.empty() ? outer : isolates.back(); }
 };
 
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
 // Writes chars as shown to dst, matching what they open and close; gives the
-// new end.
+// new end. A surrogate without its partner shows as U+FFFD, so the text is
+// well-formed UTF-16.
 char16_t* writeShown(char16_t* dst, std::u16string_view chars, Openers& open)
 {
-    for (char16_t c : chars) {
+    const std::size_t n = chars.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        char16_t c = chars[i];
         if (c < 0x20) {
             if (c != u'\t')
                 c = static_cast<char16_t>(0x2400 + c);
         } else if (c >= 0x7F) {
             if (c <= 0x9F) {
                 c = c == 0x7F ? u'\u2421' : u'\uFFFD';
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(chars[i + 1])) {
+                    *dst++ = c;
+                    c = chars[++i];
+                } else {
+                    c = u'\uFFFD';
+                }
             } else if (rules::isParagraphBreak(c)) {
                 c = u'\uFFFD';
             } else if (c == 0x202A || c == 0x202B || c == 0x202D || c == 0x202E) {
@@ -78,50 +99,93 @@ char16_t* writeShown(char16_t* dst, std::u16string_view chars, Openers& open)
     return dst;
 }
 
-// Closes what is left open: each isolate with a PDI, which closes the
-// embeddings inside it too, then each embedding outside them with a PDF.
-char16_t* closeOpeners(char16_t* dst, const Openers& open)
-{
-    dst = std::fill_n(dst, static_cast<std::ptrdiff_t>(open.isolates.size()), kPdi);
-    return std::fill_n(dst, open.outer, kPdf);
-}
+// The text as it is written: a part at a time into a small buffer, then
+// appended to the string, whose room was reserved and is written once.
+class Writer {
+public:
+    static constexpr std::size_t Part = 4096;
 
-bool isHighSurrogate(char16_t c)
+    explicit Writer(std::u16string& out) : out_(out) {}
+    ~Writer() { flush(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Where n more code units go (n <= Part); advance() then takes their end.
+    char16_t* room(std::size_t n)
+    {
+        if (static_cast<std::size_t>(buffer_ + 2 * Part - at_) < n)
+            flush();
+        return at_;
+    }
+    void advance(char16_t* to) { at_ = to; }
+    void put(std::size_t n, char16_t c)
+    {
+        if (n <= Part) {
+            at_ = std::fill_n(room(n), n, c);
+            return;
+        }
+        flush();
+        out_.append(n, c);
+    }
+    void flush()
+    {
+        out_.append(buffer_, static_cast<std::size_t>(at_ - buffer_));
+        at_ = buffer_;
+    }
+
+private:
+    std::u16string& out_;
+    char16_t buffer_[2 * Part];
+    char16_t* at_ = buffer_;
+};
+
+// Writes a line as shown, then closes what it leaves open: each isolate with
+// a PDI, which closes the embeddings inside it too, then each embedding
+// outside them with a PDF.
+void writeLine(Writer& w, std::u16string_view line, Openers& open)
 {
-    return c >= 0xD800 && c <= 0xDBFF;
+    open.reset();
+    while (!line.empty()) {
+        std::size_t k = std::min(line.size(), Writer::Part);
+        if (k < line.size() && isHighSurrogate(line[k - 1]))
+            --k;  // the pair stays together
+        w.advance(writeShown(w.room(k), line.substr(0, k), open));
+        line.remove_prefix(k);
+    }
+    w.put(open.isolates.size(), kPdi);
+    w.put(static_cast<std::size_t>(open.outer), kPdf);
 }
 
 }  // namespace
 
 namespace thelp {
 
-std::string displayText(std::u16string_view text)
+std::u16string displayText(std::u16string_view text)
 {
     // Room: a character for each one of the text (a CR LF stays two, a lone
     // CR becomes two), and at most one closer for each character that opens
-    // something.
-    const auto n = static_cast<std::ptrdiff_t>(text.size());
+    // something; only what is written is touched.
     std::u16string out;
-    rules::resizeForWriting(out, static_cast<std::size_t>(2 * n + 1));
-    char16_t* const begin = out.data();
-    char16_t* dst = begin;
-    Openers open; // one for every line, emptied at each
-
-    std::size_t pos = 0;
-    for (;;) {
-        std::size_t end = text.find(u'\r', pos);
-        if (end == std::u16string_view::npos)
-            end = text.size();
-        open.reset();
-        dst = closeOpeners(writeShown(dst, text.substr(pos, end - pos), open), open);
-        if (end == text.size())
-            break;
-        *dst++ = u'\r';
-        *dst++ = u'\n';
-        pos = end + (end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    rules::reserveForWriting(out, 2 * text.size() + 1);
+    {
+        Writer w(out);
+        Openers open; // one for every line, emptied at each
+        std::size_t pos = 0;
+        for (;;) {
+            std::size_t end = text.find(u'\r', pos);
+            if (end == std::u16string_view::npos)
+                end = text.size();
+            writeLine(w, text.substr(pos, end - pos), open);
+            if (end == text.size())
+                break;
+            char16_t* at = w.room(2);
+            *at++ = u'\r';
+            *at++ = u'\n';
+            w.advance(at);
+            pos = end + (end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+        }
     }
-    out.resize(static_cast<std::size_t>(dst - begin));
-    return rules::encodeUtf8(out);
+    return out;
 }
 
 std::string displayTitle(std::u16string_view title)
