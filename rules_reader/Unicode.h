@@ -109,7 +109,10 @@ std::u16string decodeUtf16(std::string_view bytes, ByteOrder order);
 // so a text that passed them through would have as many blocks as the file
 // has such characters. U+2028 LINE SEPARATOR only breaks a line inside its
 // paragraph.
-bool isParagraphBreak(char32_t c);
+inline bool isParagraphBreak(char32_t c)
+{
+    return c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
 
 // The explicit bidirectional formatting characters: LRE, RLE, PDF, LRO, RLO
 // (U+202A-U+202E), LRI, RLI, FSI, PDI (U+2066-U+2069), LRM, RLM (U+200E,

@@ -47,6 +47,7 @@ struct Openers {
         isolates.clear();
     }
     std::ptrdiff_t& innermost() { return isolates.empty() ? outer : isolates.back(); }
+    bool any() const { return outer != 0 || !isolates.empty(); }
 };
 
 bool isHighSurrogate(char16_t c)
@@ -59,25 +60,50 @@ bool isLowSurrogate(char16_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// Writes chars as shown to dst, matching what they open and close; gives the
-// new end. A surrogate without its partner shows as U+FFFD, so the text is
-// well-formed UTF-16.
-char16_t* writeShown(char16_t* dst, std::u16string_view chars, Openers& open)
+// Writes text[i, stop) as shown at dst and moves dst on; gives where it
+// stopped. It reads one code unit past stop at most: a surrogate's partner,
+// or the LF of a CR LF. Each code unit gives one, but for a lone CR in a
+// text of lines, which gives two.
+//
+// In a text of lines (Lines) a CR ends a line: with CR LF, or alone, it is
+// written as CR LF where the line leaves nothing open; where it leaves
+// something open, it stops at the CR, for the line to be closed first.
+// Elsewhere a CR shows as its symbol, as any other C0 control does.
+template <bool Lines>
+std::size_t writeShown(char16_t*& dst, std::u16string_view text, std::size_t i, std::size_t stop, Openers& open)
 {
-    const std::size_t n = chars.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        char16_t c = chars[i];
+    char16_t* d = dst;
+    while (i < stop) {
+        char16_t c = text[i++];
         if (c < 0x20) {
-            if (c != u'\t')
+            if (Lines && c == u'\r') {
+                if (open.any()) {
+                    --i;
+                    break;
+                }
+                if (i < text.size() && text[i] == u'\n')
+                    ++i;
+                *d++ = u'\r';
+                c = u'\n';
+            } else if (c != u'\t') {
                 c = static_cast<char16_t>(0x2400 + c);
+            }
         } else if (c >= 0x7F) {
+            // In the order that puts most text (Latin, kana and kanji) past
+            // the fewest tests.
             if (c <= 0x9F) {
                 c = c == 0x7F ? u'\u2421' : u'\uFFFD';
-            } else if (c >= 0xD800 && c <= 0xDFFF) {
-                if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(chars[i + 1])) {
-                    *dst++ = c;
-                    c = chars[++i];
-                } else {
+            } else if (c < 0x2029) {
+                // shown as it is
+            } else if (c > 0x2069) {
+                if (c >= 0xD800 && c <= 0xDFFF) {
+                    if (isHighSurrogate(c) && i < text.size() && isLowSurrogate(text[i])) {
+                        *d++ = c;
+                        c = text[i++];
+                    } else {
+                        c = u'\uFFFD';
+                    }
+                } else if (rules::isParagraphBreak(c)) {
                     c = u'\uFFFD';
                 }
             } else if (rules::isParagraphBreak(c)) {
@@ -94,33 +120,37 @@ char16_t* writeShown(char16_t* dst, std::u16string_view chars, Openers& open)
                     open.isolates.pop_back();
             }
         }
-        *dst++ = c;
+        *d++ = c;
     }
-    return dst;
+    dst = d;
+    return i;
 }
 
 // The text as it is written: a part at a time into a small buffer, then
 // appended to the string, whose room was reserved and is written once.
 class Writer {
 public:
+    // The code units of the text that one part is written from: they give
+    // at most twice as many, and one more read past them gives two.
     static constexpr std::size_t Part = 4096;
+    static constexpr std::size_t Room = 2 * Part + 2;
 
     explicit Writer(std::u16string& out) : out_(out) {}
     ~Writer() { flush(); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    // Where n more code units go (n <= Part); advance() then takes their end.
+    // Where n more code units go (n <= Room); advance() then takes their end.
     char16_t* room(std::size_t n)
     {
-        if (static_cast<std::size_t>(buffer_ + 2 * Part - at_) < n)
+        if (static_cast<std::size_t>(buffer_ + Room - at_) < n)
             flush();
         return at_;
     }
     void advance(char16_t* to) { at_ = to; }
     void put(std::size_t n, char16_t c)
     {
-        if (n <= Part) {
+        if (n <= Room) {
             at_ = std::fill_n(room(n), n, c);
             return;
         }
@@ -135,25 +165,17 @@ public:
 
 private:
     std::u16string& out_;
-    char16_t buffer_[2 * Part];
+    char16_t buffer_[Room];
     char16_t* at_ = buffer_;
 };
 
-// Writes a line as shown, then closes what it leaves open: each isolate with
-// a PDI, which closes the embeddings inside it too, then each embedding
-// outside them with a PDF.
-void writeLine(Writer& w, std::u16string_view line, Openers& open)
+// Closes what a line leaves open: each isolate with a PDI, which closes the
+// embeddings inside it too, then each embedding outside them with a PDF.
+void closeLine(Writer& w, Openers& open)
 {
-    open.reset();
-    while (!line.empty()) {
-        std::size_t k = std::min(line.size(), Writer::Part);
-        if (k < line.size() && isHighSurrogate(line[k - 1]))
-            --k;  // the pair stays together
-        w.advance(writeShown(w.room(k), line.substr(0, k), open));
-        line.remove_prefix(k);
-    }
     w.put(open.isolates.size(), kPdi);
     w.put(static_cast<std::size_t>(open.outer), kPdf);
+    open.reset();
 }
 
 }  // namespace
@@ -169,21 +191,23 @@ std::u16string displayText(std::u16string_view text)
     rules::reserveForWriting(out, 2 * text.size() + 1);
     {
         Writer w(out);
-        Openers open; // one for every line, emptied at each
-        std::size_t pos = 0;
-        for (;;) {
-            std::size_t end = text.find(u'\r', pos);
-            if (end == std::u16string_view::npos)
-                end = text.size();
-            writeLine(w, text.substr(pos, end - pos), open);
-            if (end == text.size())
-                break;
-            char16_t* at = w.room(2);
-            *at++ = u'\r';
-            *at++ = u'\n';
-            w.advance(at);
-            pos = end + (end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+        Openers open; // of the line being written
+        const std::size_t n = text.size();
+        std::size_t i = 0;
+        while (i < n) {
+            char16_t* dst = w.room(Writer::Room);
+            i = writeShown<true>(dst, text, i, std::min(n, i + Writer::Part), open);
+            w.advance(dst);
+            if (i < n && text[i] == u'\r' && open.any()) {
+                closeLine(w, open);
+                i += i + 1 < n && text[i + 1] == u'\n' ? 2 : 1;
+                char16_t* at = w.room(2);
+                *at++ = u'\r';
+                *at++ = u'\n';
+                w.advance(at);
+            }
         }
+        closeLine(w, open);
     }
     return out;
 }
@@ -199,7 +223,8 @@ std::string displayTitle(std::u16string_view title)
     }
     std::u16string out(keep + 1, u'\0');
     Openers open;
-    char16_t* end = writeShown(out.data(), title.substr(0, keep), open);
+    char16_t* end = out.data();
+    writeShown<false>(end, title.substr(0, keep), 0, keep, open);
     if (keep < title.size())
         *end++ = u'\u2026';
     out.resize(static_cast<std::size_t>(end - out.data()));
