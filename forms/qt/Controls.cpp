@@ -25,6 +25,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,20 @@ const char16_t* lineEnd(const char16_t* from, const char16_t* stop)
     return std::find_if(from, stop, [](char16_t c) { return c == u'\r' || c == u'\n'; });
 }
 
+// Makes each surrogate without its partner in [at, end) U+FFFD, as Qt's
+// decoder does with what is no UTF-8 (its encoder would make it "?").
+void replaceLoneSurrogates(char16_t* at, char16_t* end)
+{
+    for (; at != end; ++at) {
+        if (!QChar::isSurrogate(*at))
+            continue;
+        if (QChar::isHighSurrogate(*at) && at + 1 != end && QChar::isLowSurrogate(at[1]))
+            ++at;
+        else
+            *at = u'\uFFFD';
+    }
+}
+
 // A text given to a text box: Qt's string, or the standard one that the
 // forms API was given, kept as it is.
 class GivenText {
@@ -91,7 +106,7 @@ public:
         return isStandard_ ? standard_.data() : reinterpret_cast<const char16_t*>(qt_.constData());
     }
     qsizetype size() const { return isStandard_ ? static_cast<qsizetype>(standard_.size()) : qt_.size(); }
-    QString toQString() const { return isStandard_ ? QString::fromUtf16(data(), size()) : qt_; }
+    QString toQString() const { return isStandard_ ? qStringOf(standard_) : qt_; }
 
 private:
     QString qt_;
@@ -170,6 +185,9 @@ public:
         at_ = src - all;
         if (done_)
             given_ = GivenText();
+        // A part ends at a line's end or where a long line was cut, never
+        // inside a pair.
+        replaceLoneSurrogates(begin, dst);
         written_ += dst - begin;
         out.truncate(dst - begin);
         return out;
@@ -621,12 +639,20 @@ void setTextOf(QWidget* w, QString text)
     }
 }
 
+QString qStringOf(std::u16string_view text)
+{
+    QString out = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    auto* at = reinterpret_cast<char16_t*>(out.data());
+    replaceLoneSurrogates(at, at + out.size());
+    return out;
+}
+
 void setTextOf(QWidget* w, std::u16string text)
 {
     if (auto* e = qobject_cast<QPlainTextEdit*>(w))
         setEditorText(e, GivenText(std::move(text)));
     else
-        setTextOf(w, QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        setTextOf(w, qStringOf(text));
 }
 
 void finishText(const QPlainTextEdit* edit)

@@ -238,7 +238,7 @@ void QtWindow::setTextUtf16(ControlKey key, std::u16string text)
         accessibility::replaceText(w, [w, &text] { setTextOf(w, std::move(text)); });
         return;
     }
-    putText(key, QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    putText(key, qStringOf(text));
 }
 
 void QtWindow::putText(ControlKey key, QString t)
