@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -178,17 +179,46 @@ void closeLine(Writer& w, Openers& open)
     open.reset();
 }
 
+// How many of the text's code units may give one more: its CRs and the
+// characters that open an embedding, override or isolate (each is at most
+// one of them). Without branches, in blocks of 16-bit counts, so that the
+// compiler counts several at a time (GCC only at -O3 by itself).
+bool mayGiveMore(char16_t c)
+{
+    return c == u'\r' || static_cast<char16_t>(c - 0x202A) <= 4 || static_cast<char16_t>(c - 0x2066) <= 2;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize", "vect-cost-model=cheap")))
+#endif
+std::size_t roomForMore(std::u16string_view text)
+{
+    constexpr std::size_t Block = 1024;
+    std::size_t more = 0;
+    std::size_t i = 0;
+    for (; i + Block <= text.size(); i += Block) {
+        std::uint16_t block = 0;
+        for (std::size_t j = i; j < i + Block; ++j)
+            block = static_cast<std::uint16_t>(block + mayGiveMore(text[j]));
+        more += block;
+    }
+    for (; i < text.size(); ++i)
+        more += mayGiveMore(text[i]);
+    return more;
+}
+
 }  // namespace
 
 namespace thelp {
 
 std::u16string displayText(std::u16string_view text)
 {
-    // Room: a character for each one of the text (a CR LF stays two, a lone
-    // CR becomes two), and at most one closer for each character that opens
-    // something; only what is written is touched.
+    // Room: a character for each one of the text (a CR LF stays two), and one
+    // more for each CR (a lone one becomes two) and for each character that
+    // opens something (its closer, at most). Counted first, so that the room
+    // is no larger than it needs to be.
     std::u16string out;
-    rules::reserveForWriting(out, 2 * text.size() + 1);
+    rules::reserveForWriting(out, text.size() + roomForMore(text));
     {
         Writer w(out);
         Openers open; // of the line being written
