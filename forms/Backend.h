@@ -8,7 +8,8 @@
 // backend only carries out what it is told, and reports what the player did
 // through WindowEvents. Every control key it is given is a row of the
 // window's table, and every call names a control of the kind it is for (the
-// runtime checks both first). Texts are UTF-8; places and sizes are twips.
+// runtime checks both first). Texts are UTF-8 (but for setTextUtf16's);
+// places and sizes are twips.
 //
 // The rules of behaviour are stated and worked out once, toolkit-free; a
 // backend asks them over the facts of its window (Rules.h's ControlFacts:
@@ -92,6 +93,12 @@ public:
     // lines break with CR LF.
     virtual std::string text(ControlKey key) const = 0;
     virtual void setText(ControlKey key, std::string_view text) = 0;
+    // The same with the text in UTF-16, the one text of this interface that
+    // is not UTF-8: a text of megabytes made as UTF-16 goes to a toolkit
+    // whose strings are UTF-16 without being encoded and decoded on the way,
+    // and is taken by value, so that a backend may keep it as it is. A
+    // surrogate without its partner shows as U+FFFD.
+    virtual void setTextUtf16(ControlKey key, std::u16string text) = 0;
     virtual Bounds bounds(ControlKey key) const = 0;
     virtual void setBounds(ControlKey key, Bounds twips) = 0;
     virtual void setVisible(ControlKey key, bool visible) = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace forms {
 
@@ -229,6 +230,11 @@ std::string Form::text(ControlId id, int index) const
 void Form::setText(ControlId id, int index, std::string_view text)
 {
     require(id, index).setText({id.value, index}, text);
+}
+
+void Form::setTextUtf16(ControlId id, int index, std::u16string text)
+{
+    require(id, index).setTextUtf16({id.value, index}, std::move(text));
 }
 
 int Form::left(ControlId id, int index) const

@@ -14,7 +14,8 @@
 // its window is closed is a programming error, thrown as std::logic_error
 // with the form's and the control's name.
 //
-// Texts are UTF-8: std::string_view in, std::string out.
+// Texts are UTF-8: std::string_view in, std::string out; setTextUtf16 takes
+// a text in UTF-16 as well, for a text of megabytes made as UTF-16.
 #pragma once
 
 #include "forms/Backend.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace forms {
 
@@ -67,6 +69,7 @@ protected:
     // The accessors, with type-erased handles; FormOf gives them typed.
     std::string text(ControlId id, int index) const;
     void setText(ControlId id, int index, std::string_view text);
+    void setTextUtf16(ControlId id, int index, std::u16string text);
     int left(ControlId id, int index) const;
     int top(ControlId id, int index) const;
     int width(ControlId id, int index) const;
@@ -156,6 +159,8 @@ public:
     // lines break with CR LF.
     std::string text(H h) const { return Form::text(h.id, h.index); }
     void setText(H h, std::string_view text) { Form::setText(h.id, h.index, text); }
+    // The same text as UTF-16, moved on to the backend as it is.
+    void setTextUtf16(H h, std::u16string text) { Form::setTextUtf16(h.id, h.index, std::move(text)); }
 
     // Place and size, in twips.
     int left(H h) const { return Form::left(h.id, h.index); }

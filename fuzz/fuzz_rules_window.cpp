@@ -6,9 +6,10 @@
 // every line end included.
 //
 // Besides "no crash, no leak, no undefined behaviour" it checks:
-//   - both give well-formed UTF-8 without a C0 control but tab (and, in the
-//     text, CR LF), DEL, a C1 control or a character that a text box takes
-//     for a paragraph end (U+2029, U+FDD0, U+FDD1);
+//   - the text is well-formed UTF-16 and the title well-formed UTF-8, both
+//     without a C0 control but tab (and, in the text, CR LF), DEL, a C1
+//     control or a character that a text box takes for a paragraph end
+//     (U+2029, U+FDD0, U+FDD1);
 //   - the text's lines are joined by CR LF, a line for each line of the
 //     section (lines end at CR LF or a lone CR), and the section's own
 //     U+2028 stay;
@@ -91,14 +92,17 @@ struct BidiStack {
     }
 };
 
-// Checks what the window shows of the characters and gives them decoded.
-std::u16string checkedShown(const std::string& shown)
+// Checks what the window shows of the characters and gives them.
+std::u16string checkedShown(std::u16string chars)
 {
-    require(rules::utf8Evidence(shown).broken == 0, "well-formed UTF-8");
-    const std::u16string chars = rules::decodeUtf8(shown);
     for (std::size_t i = 0; i < chars.size(); ++i) {
         const char16_t c = chars[i];
         if (c == u'\r' && i + 1 < chars.size() && chars[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        if (isHigh(c) || isLow(c)) {
+            require(isHigh(c) && i + 1 < chars.size() && isLow(chars[i + 1]), "well-formed UTF-16");
             ++i;
             continue;
         }
@@ -107,6 +111,13 @@ std::u16string checkedShown(const std::string& shown)
         require(c != 0x2029 && c != 0xFDD0 && c != 0xFDD1, "no paragraph end of the text box's own");
     }
     return chars;
+}
+
+// The same of a text given as UTF-8 (a title).
+std::u16string checkedShownUtf8(const std::string& shown)
+{
+    require(rules::utf8Evidence(shown).broken == 0, "well-formed UTF-8");
+    return checkedShown(rules::decodeUtf8(shown));
 }
 
 void checkText(std::u16string_view section)
@@ -158,7 +169,7 @@ void checkText(std::u16string_view section)
 
 void checkTitle(std::u16string_view title)
 {
-    const std::u16string shown = checkedShown(thelp::displayTitle(title));
+    const std::u16string shown = checkedShownUtf8(thelp::displayTitle(title));
     for (const char16_t c : shown)
         require(c != u'\u2029' && c != u'\r' && c != u'\n', "a title is one line");
     require(shown.size() <= 256, "a title of 256 code units at most");

@@ -21,11 +21,8 @@ namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
 
-// Decodes the sequence at p, which begins with a byte of 0x80 or above.
-// Gives true and the character, or false when the sequence is broken; p then
-// stands behind the maximal part that could have begun a character (at least
-// one byte), so that the next byte is decoded afresh.
-bool decodeSequence(const unsigned char*& p, const unsigned char* end, char32_t& c)
+// decodeSequence for what it does not decode at once.
+bool decodeAnySequence(const unsigned char*& p, const unsigned char* end, char32_t& c)
 {
     const unsigned lead = *p++;
     int more = 0;
@@ -59,6 +56,25 @@ bool decodeSequence(const unsigned char*& p, const unsigned char* end, char32_t&
         high = 0xBF;
     }
     return true;
+}
+
+// Decodes the sequence at p, which begins with a byte of 0x80 or above.
+// Gives true and the character, or false when the sequence is broken; p then
+// stands behind the maximal part that could have begun a character (at least
+// one byte), so that the next byte is decoded afresh. A character of three
+// bytes whose lead byte bounds the second byte no further (all but 0xE0 and
+// 0xED: nearly every Japanese character) is decoded at once.
+inline bool decodeSequence(const unsigned char*& p, const unsigned char* end, char32_t& c)
+{
+    if (end - p >= 3) {
+        const unsigned lead = p[0];
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && (p[1] & 0xC0u) == 0x80 && (p[2] & 0xC0u) == 0x80) {
+            c = ((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            p += 3;
+            return true;
+        }
+    }
+    return decodeAnySequence(p, end, c);
 }
 
 bool isHighSurrogate(char16_t c)
@@ -300,11 +316,6 @@ std::u16string decodeUtf16(std::string_view bytes, ByteOrder order)
     if (bytes.size() % 2 != 0)
         out.back() = kReplacement;
     return out;
-}
-
-bool isParagraphBreak(char32_t c)
-{
-    return c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
 }
 
 bool isBidiControl(char32_t c)

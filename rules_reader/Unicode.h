@@ -25,15 +25,23 @@ namespace rules {
 void appendUtf8(std::string_view bytes, std::u16string& out);
 std::u16string decodeUtf8(std::string_view bytes);
 
-// Resizes s to n code units (the new ones zero) to be written, the memory
-// for it in large pages where it is large.
+// Reserves room for n code units to be appended to s, the memory for it in
+// large pages where it is large; what is never written is never touched.
 template <class String>
-void resizeForWriting(String& s, std::size_t n)
+void reserveForWriting(String& s, std::size_t n)
 {
     if (n > s.capacity()) {
         s.reserve(n);
         large_pages::prefer(s.data(), s.capacity() * sizeof(typename String::value_type));
     }
+}
+
+// Resizes s to n code units (the new ones zero) to be written, the memory
+// for it in large pages where it is large.
+template <class String>
+void resizeForWriting(String& s, std::size_t n)
+{
+    reserveForWriting(s, n);
     s.resize(n);
 }
 
@@ -101,7 +109,10 @@ std::u16string decodeUtf16(std::string_view bytes, ByteOrder order);
 // so a text that passed them through would have as many blocks as the file
 // has such characters. U+2028 LINE SEPARATOR only breaks a line inside its
 // paragraph.
-bool isParagraphBreak(char32_t c);
+inline bool isParagraphBreak(char32_t c)
+{
+    return c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
 
 // The explicit bidirectional formatting characters: LRE, RLE, PDF, LRO, RLO
 // (U+202A-U+202E), LRI, RLI, FSI, PDI (U+2066-U+2069), LRM, RLM (U+200E,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,8 @@ namespace {
 // controls and DEL show as their Control Pictures symbols (Symbola draws
 // them), and C1 controls and what the text box would take for a paragraph end
 // (rules::isParagraphBreak) as U+FFFD, so that none is lost unseen or upsets
-// the layout. Each stays one character.
+// the layout; so does a surrogate without its partner. Each stays one
+// character.
 //
 // Every line closes the bidirectional embeddings, overrides and isolates it
 // leaves open (and only those), so that a right-to-left override cannot
@@ -46,19 +48,65 @@ struct Openers {
         isolates.clear();
     }
     std::ptrdiff_t& innermost() { return isolates.empty() ? outer : isolates.back(); }
+    bool any() const { return outer != 0 || !isolates.empty(); }
 };
 
-// Writes chars as shown to dst, matching what they open and close; gives the
-// new end.
-char16_t* writeShown(char16_t* dst, std::u16string_view chars, Openers& open)
+bool isHighSurrogate(char16_t c)
 {
-    for (char16_t c : chars) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Writes text[i, stop) as shown at dst and moves dst on; gives where it
+// stopped. It reads one code unit past stop at most: a surrogate's partner,
+// or the LF of a CR LF. Each code unit gives one, but for a lone CR in a
+// text of lines, which gives two.
+//
+// In a text of lines (Lines) a CR ends a line: with CR LF, or alone, it is
+// written as CR LF where the line leaves nothing open; where it leaves
+// something open, it stops at the CR, for the line to be closed first.
+// Elsewhere a CR shows as its symbol, as any other C0 control does.
+template <bool Lines>
+std::size_t writeShown(char16_t*& dst, std::u16string_view text, std::size_t i, std::size_t stop, Openers& open)
+{
+    char16_t* d = dst;
+    while (i < stop) {
+        char16_t c = text[i++];
         if (c < 0x20) {
-            if (c != u'\t')
+            if (Lines && c == u'\r') {
+                if (open.any()) {
+                    --i;
+                    break;
+                }
+                if (i < text.size() && text[i] == u'\n')
+                    ++i;
+                *d++ = u'\r';
+                c = u'\n';
+            } else if (c != u'\t') {
                 c = static_cast<char16_t>(0x2400 + c);
+            }
         } else if (c >= 0x7F) {
+            // In the order that puts most text (Latin, kana and kanji) past
+            // the fewest tests.
             if (c <= 0x9F) {
                 c = c == 0x7F ? u'\u2421' : u'\uFFFD';
+            } else if (c < 0x2029) {
+                // shown as it is
+            } else if (c > 0x2069) {
+                if (c >= 0xD800 && c <= 0xDFFF) {
+                    if (isHighSurrogate(c) && i < text.size() && isLowSurrogate(text[i])) {
+                        *d++ = c;
+                        c = text[i++];
+                    } else {
+                        c = u'\uFFFD';
+                    }
+                } else if (rules::isParagraphBreak(c)) {
+                    c = u'\uFFFD';
+                }
             } else if (rules::isParagraphBreak(c)) {
                 c = u'\uFFFD';
             } else if (c == 0x202A || c == 0x202B || c == 0x202D || c == 0x202E) {
@@ -73,55 +121,125 @@ char16_t* writeShown(char16_t* dst, std::u16string_view chars, Openers& open)
                     open.isolates.pop_back();
             }
         }
-        *dst++ = c;
+        *d++ = c;
     }
-    return dst;
+    dst = d;
+    return i;
 }
 
-// Closes what is left open: each isolate with a PDI, which closes the
+// The text as it is written: a part at a time into a small buffer, then
+// appended to the string, whose room was reserved and is written once.
+class Writer {
+public:
+    // The code units of the text that one part is written from: they give
+    // at most twice as many, and one more read past them gives two.
+    static constexpr std::size_t Part = 4096;
+    static constexpr std::size_t Room = 2 * Part + 2;
+
+    explicit Writer(std::u16string& out) : out_(out) {}
+    ~Writer() { flush(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Where n more code units go (n <= Room); advance() then takes their end.
+    char16_t* room(std::size_t n)
+    {
+        if (static_cast<std::size_t>(buffer_ + Room - at_) < n)
+            flush();
+        return at_;
+    }
+    void advance(char16_t* to) { at_ = to; }
+    void put(std::size_t n, char16_t c)
+    {
+        if (n <= Room) {
+            at_ = std::fill_n(room(n), n, c);
+            return;
+        }
+        flush();
+        out_.append(n, c);
+    }
+    void flush()
+    {
+        out_.append(buffer_, static_cast<std::size_t>(at_ - buffer_));
+        at_ = buffer_;
+    }
+
+private:
+    std::u16string& out_;
+    char16_t buffer_[Room];
+    char16_t* at_ = buffer_;
+};
+
+// Closes what a line leaves open: each isolate with a PDI, which closes the
 // embeddings inside it too, then each embedding outside them with a PDF.
-char16_t* closeOpeners(char16_t* dst, const Openers& open)
+void closeLine(Writer& w, Openers& open)
 {
-    dst = std::fill_n(dst, static_cast<std::ptrdiff_t>(open.isolates.size()), kPdi);
-    return std::fill_n(dst, open.outer, kPdf);
+    w.put(open.isolates.size(), kPdi);
+    w.put(static_cast<std::size_t>(open.outer), kPdf);
+    open.reset();
 }
 
-bool isHighSurrogate(char16_t c)
+// How many of the text's code units may give one more: its CRs and the
+// characters that open an embedding, override or isolate (each is at most
+// one of them). Without branches, in blocks of 16-bit counts, so that the
+// compiler counts several at a time (GCC only at -O3 by itself).
+bool mayGiveMore(char16_t c)
 {
-    return c >= 0xD800 && c <= 0xDBFF;
+    return c == u'\r' || static_cast<char16_t>(c - 0x202A) <= 4 || static_cast<char16_t>(c - 0x2066) <= 2;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize", "vect-cost-model=cheap")))
+#endif
+std::size_t roomForMore(std::u16string_view text)
+{
+    constexpr std::size_t Block = 1024;
+    std::size_t more = 0;
+    std::size_t i = 0;
+    for (; i + Block <= text.size(); i += Block) {
+        std::uint16_t block = 0;
+        for (std::size_t j = i; j < i + Block; ++j)
+            block = static_cast<std::uint16_t>(block + mayGiveMore(text[j]));
+        more += block;
+    }
+    for (; i < text.size(); ++i)
+        more += mayGiveMore(text[i]);
+    return more;
 }
 
 }  // namespace
 
 namespace thelp {
 
-std::string displayText(std::u16string_view text)
+std::u16string displayText(std::u16string_view text)
 {
-    // Room: a character for each one of the text (a CR LF stays two, a lone
-    // CR becomes two), and at most one closer for each character that opens
-    // something.
-    const auto n = static_cast<std::ptrdiff_t>(text.size());
+    // Room: a character for each one of the text (a CR LF stays two), and one
+    // more for each CR (a lone one becomes two) and for each character that
+    // opens something (its closer, at most). Counted first, so that the room
+    // is no larger than it needs to be.
     std::u16string out;
-    rules::resizeForWriting(out, static_cast<std::size_t>(2 * n + 1));
-    char16_t* const begin = out.data();
-    char16_t* dst = begin;
-    Openers open; // one for every line, emptied at each
-
-    std::size_t pos = 0;
-    for (;;) {
-        std::size_t end = text.find(u'\r', pos);
-        if (end == std::u16string_view::npos)
-            end = text.size();
-        open.reset();
-        dst = closeOpeners(writeShown(dst, text.substr(pos, end - pos), open), open);
-        if (end == text.size())
-            break;
-        *dst++ = u'\r';
-        *dst++ = u'\n';
-        pos = end + (end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    rules::reserveForWriting(out, text.size() + roomForMore(text));
+    {
+        Writer w(out);
+        Openers open; // of the line being written
+        const std::size_t n = text.size();
+        std::size_t i = 0;
+        while (i < n) {
+            char16_t* dst = w.room(Writer::Room);
+            i = writeShown<true>(dst, text, i, std::min(n, i + Writer::Part), open);
+            w.advance(dst);
+            if (i < n && text[i] == u'\r' && open.any()) {
+                closeLine(w, open);
+                i += i + 1 < n && text[i + 1] == u'\n' ? 2 : 1;
+                char16_t* at = w.room(2);
+                *at++ = u'\r';
+                *at++ = u'\n';
+                w.advance(at);
+            }
+        }
+        closeLine(w, open);
     }
-    out.resize(static_cast<std::size_t>(dst - begin));
-    return rules::encodeUtf8(out);
+    return out;
 }
 
 std::string displayTitle(std::u16string_view title)
@@ -135,7 +253,8 @@ std::string displayTitle(std::u16string_view title)
     }
     std::u16string out(keep + 1, u'\0');
     Openers open;
-    char16_t* end = writeShown(out.data(), title.substr(0, keep), open);
+    char16_t* end = out.data();
+    writeShown<false>(end, title.substr(0, keep), 0, keep, open);
     if (keep < title.size())
         *end++ = u'\u2026';
     out.resize(static_cast<std::size_t>(end - out.data()));

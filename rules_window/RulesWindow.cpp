@@ -14,7 +14,7 @@ THELP::THELP(forms::Runtime& runtime)
 void THELP::Load()
 {
     rules::ReadRulesFile(table_, rules::RulesFileName, dataFolder_);
-    setText(Ctl::Text1, thelp::displayText(table_.SectionText[1]));
+    setTextUtf16(Ctl::Text1, thelp::displayText(table_.SectionText[1]));
     // Setting the list's position raises its Click, which puts section 1
     // into Text1 again: the very text just put there, with nothing run in
     // between. Text1 is left as it is then, which looks the same and spares
@@ -36,7 +36,7 @@ void THELP::Click(Ctl control, int index)
         if (p == 0 && showingFirst_)
             break;
         if (p >= 0 && p < table_.SectionCount)
-            setText(Ctl::Text1, thelp::displayText(table_.SectionText[static_cast<std::size_t>(p + 1)]));
+            setTextUtf16(Ctl::Text1, thelp::displayText(table_.SectionText[static_cast<std::size_t>(p + 1)]));
         break;
     }
     case Ctl::Size:

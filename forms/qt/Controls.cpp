@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -77,17 +79,52 @@ const char16_t* lineEnd(const char16_t* from, const char16_t* stop)
     return std::find_if(from, stop, [](char16_t c) { return c == u'\r' || c == u'\n'; });
 }
 
-// Whether Qt's text box takes the text as it is: one short line.
-bool isOneShortLine(const QString& text)
+// Makes each surrogate without its partner in [at, end) U+FFFD, as Qt's
+// decoder does with what is no UTF-8 (its encoder would make it "?").
+void replaceLoneSurrogates(char16_t* at, char16_t* end)
 {
-    const auto* all = reinterpret_cast<const char16_t*>(text.constData());
+    for (; at != end; ++at) {
+        if (!QChar::isSurrogate(*at))
+            continue;
+        if (QChar::isHighSurrogate(*at) && at + 1 != end && QChar::isLowSurrogate(at[1]))
+            ++at;
+        else
+            *at = u'\uFFFD';
+    }
+}
+
+// A text given to a text box: Qt's string, or the standard one that the
+// forms API was given, kept as it is.
+class GivenText {
+public:
+    GivenText() = default;
+    explicit GivenText(QString text) : qt_(std::move(text)) {}
+    explicit GivenText(std::u16string text) : standard_(std::move(text)), isStandard_(true) {}
+
+    const char16_t* data() const
+    {
+        return isStandard_ ? standard_.data() : reinterpret_cast<const char16_t*>(qt_.constData());
+    }
+    qsizetype size() const { return isStandard_ ? static_cast<qsizetype>(standard_.size()) : qt_.size(); }
+    QString toQString() const { return isStandard_ ? qStringOf(standard_) : qt_; }
+
+private:
+    QString qt_;
+    std::u16string standard_;
+    bool isStandard_ = false;
+};
+
+// Whether Qt's text box takes the text as it is: one short line.
+bool isOneShortLine(const GivenText& text)
+{
+    const char16_t* all = text.data();
     return text.size() <= LongLineChars && lineEnd(all, all + text.size()) == all + text.size();
 }
 
 // A text given to a text box, put in Qt's form a part at a time.
 class EditorWriter {
 public:
-    explicit EditorWriter(QString given) : given_(std::move(given)) {}
+    explicit EditorWriter(GivenText given) : given_(std::move(given)) {}
 
     bool done() const { return done_; }
     qsizetype left() const { return given_.size() - at_; }
@@ -106,7 +143,7 @@ public:
             large_pages::prefer(out.data(), static_cast<std::size_t>(out.size()) * sizeof(QChar));
         char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
         char16_t* dst = begin;
-        const char16_t* const all = reinterpret_cast<const char16_t*>(given_.constData());
+        const char16_t* const all = given_.data();
         const char16_t* const stop = all + given_.size();
         const char16_t* src = all + at_;
 
@@ -147,14 +184,17 @@ public:
         }
         at_ = src - all;
         if (done_)
-            given_ = QString();
+            given_ = GivenText();
+        // A part ends at a line's end or where a long line was cut, never
+        // inside a pair.
+        replaceLoneSurrogates(begin, dst);
         written_ += dst - begin;
         out.truncate(dst - begin);
         return out;
     }
 
 private:
-    QString given_;
+    GivenText given_;
     qsizetype at_ = 0;         // the first character not yet read
     qsizetype written_ = 0;    // characters written before this part
     qsizetype paragraph_ = 0;  // characters of the paragraph being written
@@ -276,7 +316,7 @@ private:
         edit_->removeEventFilter(this);
         edit_->viewport()->removeEventFilter(this);
         edit_->verticalScrollBar()->removeEventFilter(this);
-        writer_ = EditorWriter(QString());
+        writer_ = EditorWriter(GivenText());
         deleteLater();
         setObjectName(QString());
     }
@@ -293,7 +333,7 @@ PendingText* pendingTextOf(const QPlainTextEdit* edit)
         edit->findChild<QObject*>(QLatin1String(PendingName), Qt::FindDirectChildrenOnly));
 }
 
-void setEditorText(QPlainTextEdit* edit, QString text)
+void setEditorText(QPlainTextEdit* edit, GivenText text)
 {
     if (PendingText* pending = pendingTextOf(edit)) {
         pending->setObjectName(QString());
@@ -304,7 +344,7 @@ void setEditorText(QPlainTextEdit* edit, QString text)
         delete cuts;
     }
     if (isOneShortLine(text)) {
-        edit->setPlainText(text);
+        edit->setPlainText(text.toQString());
         return;
     }
     EditorWriter writer(std::move(text));
@@ -591,12 +631,28 @@ void setTextOf(QWidget* w, QString text)
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(text);
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
-        setEditorText(e, std::move(text));
+        setEditorText(e, GivenText(std::move(text)));
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(text);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setTitle(text);
     }
+}
+
+QString qStringOf(std::u16string_view text)
+{
+    QString out = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    auto* at = reinterpret_cast<char16_t*>(out.data());
+    replaceLoneSurrogates(at, at + out.size());
+    return out;
+}
+
+void setTextOf(QWidget* w, std::u16string text)
+{
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+        setEditorText(e, GivenText(std::move(text)));
+    else
+        setTextOf(w, qStringOf(text));
 }
 
 void finishText(const QPlainTextEdit* edit)

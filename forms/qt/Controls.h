@@ -11,6 +11,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <string>
+#include <string_view>
+
 namespace forms::qt {
 
 // A command button that Enter presses while it has the focus, and only
@@ -98,6 +101,11 @@ private:
 // with CR LF. Null for a control without text.
 QString textOf(const QWidget* w);
 void setTextOf(QWidget* w, QString text);
+// The same from the standard string: a multi-line text box keeps it as it is
+// and reads its parts from it; another control takes it as Qt's string.
+void setTextOf(QWidget* w, std::u16string text);
+// The standard string as Qt's, a surrogate without its partner made U+FFFD.
+QString qStringOf(std::u16string_view text);
 
 // A long text given to a multi-line text box is appended to it a part at a
 // time while the program is idle; this appends what is left of it now.

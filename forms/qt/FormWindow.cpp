@@ -227,8 +227,23 @@ std::string QtWindow::text(ControlKey key) const
 
 void QtWindow::setText(ControlKey key, std::string_view text)
 {
+    putText(key, toQString(text));
+}
+
+void QtWindow::setTextUtf16(ControlKey key, std::u16string text)
+{
     QWidget* w = control(key);
-    QString t = toQString(text);
+    if (qobject_cast<QPlainTextEdit*>(w)) {
+        // Its parts are read from the string as given, not from a copy.
+        accessibility::replaceText(w, [w, &text] { setTextOf(w, std::move(text)); });
+        return;
+    }
+    putText(key, qStringOf(text));
+}
+
+void QtWindow::putText(ControlKey key, QString t)
+{
+    QWidget* w = control(key);
     // A button's caption that stays as it is is left alone, so that the
     // button is not repainted. (A text box given its text again puts its
     // view back at the start, and an auto-sized label fits itself again.)

@@ -94,6 +94,7 @@ public:
     int outerHeight() const override;
     std::string text(ControlKey key) const override;
     void setText(ControlKey key, std::string_view text) override;
+    void setTextUtf16(ControlKey key, std::u16string text) override;
     Bounds bounds(ControlKey key) const override;
     void setBounds(ControlKey key, Bounds twips) override;
     void setVisible(ControlKey key, bool visible) override;
@@ -114,6 +115,8 @@ public:
     void setChecked(ControlKey menu, bool checked) override;
 
 private:
+    // setText and setTextUtf16, with the text as Qt's string.
+    void putText(ControlKey key, QString text);
     // What the window's labels say now, in reading order.
     std::string labelsInReadingOrder() const;
 

@@ -3,6 +3,7 @@
 
 #include "forms/ReadingOrder.h"
 #include "forms/Rules.h"
+#include "forms/Utf16.h"
 
 #include <cstring>
 #include <map>
@@ -221,14 +222,8 @@ public:
     int outerHeight() const override { return page().call<val>("outerSize", id_)[1].as<int>() * TwipsPerPixel; }
 
     std::string text(ControlKey key) const override { return state(key).text; }
-    void setText(ControlKey key, std::string_view text) override
-    {
-        State& s = state(key);
-        s.text = std::string(text);
-        page().call<void>("setText", id_, keyVal(key), s.text);
-        if (s.row->kind == Kind::Label && (s.row->flags & AutoSize) != 0)
-            fitLabel(key);
-    }
+    void setText(ControlKey key, std::string_view text) override { putText(key, std::string(text)); }
+    void setTextUtf16(ControlKey key, std::u16string text) override { putText(key, forms::utf8FromUtf16(text)); }
     Bounds bounds(ControlKey key) const override { return state(key).bounds; }
     void setBounds(ControlKey key, Bounds twips) override
     {
@@ -412,6 +407,15 @@ private:
         return keyFromText(page().call<std::string>("focusedKey", id_));
     }
 
+    // setText and setTextUtf16, with the text as UTF-8.
+    void putText(ControlKey key, std::string text)
+    {
+        State& s = state(key);
+        s.text = std::move(text);
+        page().call<void>("setText", id_, keyVal(key), s.text);
+        if (s.row->kind == Kind::Label && (s.row->flags & AutoSize) != 0)
+            fitLabel(key);
+    }
     void fitLabel(ControlKey key)
     {
         State& s = state(key);

@@ -1061,8 +1061,19 @@ COLORREF Window::textColour(const Item& it, COLORREF background) const
 
 void Window::setText(ControlKey key, std::string_view text)
 {
+    putText(key, widen(text));
+}
+
+void Window::setTextUtf16(ControlKey key, std::u16string text)
+{
+    // wchar_t is UTF-16 here: the code units as they are.
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    putText(key, std::wstring(text.begin(), text.end()));
+}
+
+void Window::putText(ControlKey key, std::wstring wide)
+{
     Item& it = item(key);
-    std::wstring wide = widen(text);
     if (isMultiLineTextBox(*it.row)) {
         it.text = std::move(wide);
         it.top = 0;

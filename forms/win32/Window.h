@@ -109,6 +109,7 @@ public:
 
     std::string text(ControlKey key) const override;
     void setText(ControlKey key, std::string_view text) override;
+    void setTextUtf16(ControlKey key, std::u16string text) override;
     Bounds bounds(ControlKey key) const override;
     void setBounds(ControlKey key, Bounds twips) override;
     void setVisible(ControlKey key, bool visible) override;
@@ -187,6 +188,8 @@ private:
     const MenuItem& menuItem(ControlKey key) const;
     RECT clientRectFor(unsigned dpi) const;
     void refreshDescription();
+    // setText and setTextUtf16, with the text as Windows takes it.
+    void putText(ControlKey key, std::wstring wide);
     void makeIcons();
     void markDefaultButton();
     bool pressFocusedButton();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace conformance {
@@ -60,6 +61,10 @@ public:
     void hide(ControlKey c) { setVisible(H(static_cast<Fx>(c.first), c.second), false); }
     std::string textOf(ControlKey c) const { return text(H(static_cast<Fx>(c.first), c.second)); }
     void setTextOf(ControlKey c, std::string_view t) { setText(H(static_cast<Fx>(c.first), c.second), t); }
+    void setUtf16TextOf(ControlKey c, std::u16string t)
+    {
+        setTextUtf16(H(static_cast<Fx>(c.first), c.second), std::move(t));
+    }
     bool isChecked(ControlKey m) const { return checked(H(static_cast<Fx>(m.first), m.second)); }
     void check(ControlKey m, bool on) { setChecked(H(static_cast<Fx>(m.first), m.second), on); }
 
@@ -367,6 +372,44 @@ void texts(Suite& s)
         f.setCaption("題名\u3000２");
         if (f.caption() != "題名\u3000２")
             s.fail("texts", "the window's caption", "\"" + f.caption() + "\"");
+    });
+
+    // The same given as UTF-16, read back as UTF-8; a surrogate without its
+    // partner shows as U+FFFD.
+    std::u16string manyLines16;
+    for (int n = 0; n < 3000; ++n)
+        manyLines16 += n % 7 == 0 ? u"\r\n" : u"行\r\n";
+    manyLines16 += u"終わり";
+    std::u16string longLines16 = u"始め\r\n";
+    for (int n = 0; n < 3000; ++n)
+        longLines16 += u"ab ";
+    longLines16 += u"\r\n" + std::u16string(6000, u'x') + u"\r\n\r\n終わり";
+    const std::u16string lone{u'a', char16_t(0xD800), u'b', char16_t(0xDC00), u'\r', u'\n', char16_t(0xDBFF)};
+
+    struct Utf16Row {
+        const char* what;
+        ControlKey control;
+        std::u16string set;
+        std::string wanted;
+    } const utf16Rows[] = {
+        {"UTF-16: a label", k(Fx::Label1), u"「これ」は\u3000ｶﾅ？", "「これ」は\u3000ｶﾅ？"},
+        {"UTF-16: a button", k(Fx::Command1), u"次へ\u3000▶", "次へ\u3000▶"},
+        {"UTF-16: a text box, lines, an emoji and U+3000", k(Fx::Text1), u"一行目\r\n\U0001F363\u3000寿司\r\n",
+         "一行目\r\n\U0001F363\u3000寿司\r\n"},
+        {"UTF-16: a text box, 3,000 lines", k(Fx::Text1), manyLines16, manyLines},
+        {"UTF-16: a text box, lines of 9,000 and 6,000 characters", k(Fx::Text1), longLines16, longLines},
+        {"UTF-16: a label, surrogates without their partner", k(Fx::Label1), lone.substr(0, 4),
+         "a\uFFFDb\uFFFD"},
+        {"UTF-16: a text box, surrogates without their partner", k(Fx::Text1), lone,
+         "a\uFFFDb\uFFFD\r\n\uFFFD"},
+    };
+    s.withWindow([&](Fixture& f) {
+        for (const Utf16Row& r : utf16Rows) {
+            f.setUtf16TextOf(r.control, r.set);
+            const std::string got = f.textOf(r.control);
+            if (got != r.wanted)
+                s.fail("texts", r.what, "\"" + got.substr(0, 200) + "\"");
+        }
     });
 }
 

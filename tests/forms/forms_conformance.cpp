@@ -4,6 +4,7 @@
 // keys, places and menus as forms/Rules says, as any backend must.
 #include "forms/Backend.h"
 #include "forms/Rules.h"
+#include "forms/Utf16.h"
 #include "tests/forms/Conformance.h"
 
 #include <map>
@@ -81,6 +82,7 @@ public:
     int outerHeight() const override { return data_.clientHeight; }
     std::string text(ControlKey key) const override { return state_.at(key).text; }
     void setText(ControlKey key, std::string_view text) override { state_[key].text = text; }
+    void setTextUtf16(ControlKey key, std::u16string text) override { state_[key].text = forms::utf8FromUtf16(text); }
     forms::Bounds bounds(ControlKey key) const override { return state_.at(key).bounds; }
     void setBounds(ControlKey key, forms::Bounds twips) override { state_[key].bounds = twips; }
     void setVisible(ControlKey key, bool visible) override

@@ -6,6 +6,7 @@
 // and ends the program.
 #include "forms/Backend.h"
 #include "forms/ExecutableFolder.h"
+#include "forms/Utf16.h"
 #include "screens/Program.h"
 #include "tests/support/Check.h"
 
@@ -32,6 +33,8 @@ concept SetsText = requires(F& form, H handle) { form.setText(handle, std::strin
 template <class F, class H>
 concept SetsTextErased = requires(F& form, H handle) { form.setText(handle, 0, std::string_view{}); };
 template <class F, class H>
+concept SetsTextUtf16 = requires(F& form, H handle) { form.setTextUtf16(handle, std::u16string{}); };
+template <class F, class H>
 concept Selects = requires(F& form, H handle) { form.selected(handle); };
 
 static_assert(SetsText<Form2, Form2Control>);
@@ -42,6 +45,8 @@ static_assert(!SetsText<Form2, int>, "a bare number");
 static_assert(!SetsText<Form2, forms::ControlId>, "an erased handle");
 static_assert(!SetsTextErased<forms::Form, forms::ControlId>, "the untyped accessors are not public");
 static_assert(!SetsTextErased<Form2, Form3Control>);
+static_assert(SetsTextUtf16<THELP, THELPControl>);
+static_assert(!SetsTextUtf16<THELP, Form2Control>, "another window's handle");
 static_assert(Selects<THELP, THELPControl>);
 static_assert(!Selects<THELP, Form1Control>);
 static_assert(!std::is_convertible_v<Form3Control, forms::Handle<Form2Control>>);
@@ -79,6 +84,10 @@ public:
         return it == log_.texts.end() ? std::string() : it->second;
     }
     void setText(forms::ControlKey key, std::string_view text) override { log_.texts[key] = text; }
+    void setTextUtf16(forms::ControlKey key, std::u16string text) override
+    {
+        log_.texts[key] = forms::utf8FromUtf16(text);
+    }
     forms::Bounds bounds(forms::ControlKey) const override { return {}; }
     void setBounds(forms::ControlKey, forms::Bounds) override {}
     void setVisible(forms::ControlKey key, bool on) override { log_.visible[key] = on; }

@@ -335,6 +335,7 @@ private slots:
     void textBoxLines_data();
     void textBoxLines();
     void lockedTextBox();
+    void longTextIsWhole_data();
     void longTextIsWhole();
     void largeTextDecodesAsShortOne();
     void scrollBars();
@@ -1319,27 +1320,42 @@ void TstForms::textBoxLines()
 }
 
 // A text of many screenfuls: the text box shows its start at once and takes
-// the rest while idle, but whatever reads or scrolls it meets the whole text.
+// the rest while idle, but whatever reads or scrolls it meets the whole text;
+// given as UTF-8 or as UTF-16 (which it keeps and reads its parts from).
+void TstForms::longTextIsWhole_data()
+{
+    QTest::addColumn<bool>("utf16");
+    QTest::newRow("UTF-8") << false;
+    QTest::newRow("UTF-16") << true;
+}
+
 void TstForms::longTextIsWhole()
 {
+    QFETCH(bool, utf16);
     constexpr int Lines = 40000;
     QString text;
     for (int i = 0; i < Lines; ++i)
         text += QStringLiteral("第%1行\r\n").arg(i);
     text += QStringLiteral("最後");
     TestForm f(rt());
+    const auto set = [&f, utf16](const QString& t) {
+        if (utf16)
+            f.setTextUtf16(Fx::Text1, t.toStdU16String());
+        else
+            f.setText(Fx::Text1, t.toStdString());
+    };
     f.show();
     auto* e = forms::qt::controlOf<QPlainTextEdit>(f, Fx::Text1);
     QVERIFY(support::activate(f));
 
     // Read back at once: whole.
-    f.setText(Fx::Text1, text.toStdString());
+    set(text);
     QCOMPARE(shownLines(e).first(), QStringLiteral("第0行"));
     QCOMPARE(QString::fromStdString(f.text(Fx::Text1)), text);
     QCOMPARE(shownLines(e).size(), Lines + 1);
 
     // Ctrl+End at once goes to the very end.
-    f.setText(Fx::Text1, text.toStdString());
+    set(text);
     e->setFocus(Qt::TabFocusReason);
     QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
     QVERIFY(e->textCursor().atEnd());
@@ -1347,11 +1363,11 @@ void TstForms::longTextIsWhole()
 
     // Left alone, the text box gets all of it; a shorter text set meanwhile
     // replaces it whole.
-    f.setText(Fx::Text1, text.toStdString());
+    set(text);
     QTRY_COMPARE_WITH_TIMEOUT(shownLines(e).size(), Lines + 1, 60000);
     QCOMPARE(shownLines(e).last(), QStringLiteral("最後"));
-    f.setText(Fx::Text1, text.toStdString());
-    f.setText(Fx::Text1, "短い\r\n文");
+    set(text);
+    set(QStringLiteral("短い\r\n文"));
     QTest::qWait(50);
     QCOMPARE(shownLines(e), (QStringList{QStringLiteral("短い"), QStringLiteral("文")}));
     QCOMPARE(QString::fromStdString(f.text(Fx::Text1)), QStringLiteral("短い\r\n文"));
