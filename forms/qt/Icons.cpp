@@ -20,9 +20,9 @@ namespace forms::qt {
 namespace {
 
 // An icon whose images are decoded from their PNG bytes when first asked
-// for, each once: a window shows its small sizes at once and hands the large
-// ones to the window system after its first paint (FormWindow), so that
-// decoding those costs nothing before it.
+// for: a window shows its small sizes at once and hands the large ones to
+// the window system after its first paint (FormWindow), so that decoding
+// those costs nothing before it.
 class PngIconEngine final : public QIconEngine {
 public:
     explicit PngIconEngine(const Icon& icon) : icon_(icon), decoded_(icon.images.size()) {}

@@ -100,6 +100,19 @@ private slots:
         QVERIFY(forms::qt::qtIcon(vorbixIcon).cacheKey() != forms::qt::qtIcon(rulesIcon).cacheKey());
     }
 
+    // The images a window draws stay decoded; the large ones, which a
+    // window hands to the window system once, are decoded anew each time
+    // and kept by nobody.
+    void keepsOnlySmallImages()
+    {
+        const QIcon icon = forms::qt::qtIcon(vorbixIcon);
+        QCOMPARE(icon.pixmap(QSize(16, 16), 1.0).cacheKey(), icon.pixmap(QSize(16, 16), 1.0).cacheKey());
+        QCOMPARE(icon.pixmap(QSize(64, 64), 1.0).cacheKey(), icon.pixmap(QSize(64, 64), 1.0).cacheKey());
+        QVERIFY(icon.pixmap(QSize(128, 128), 1.0).cacheKey() != icon.pixmap(QSize(128, 128), 1.0).cacheKey());
+        QVERIFY(icon.pixmap(QSize(256, 256), 1.0).cacheKey() != icon.pixmap(QSize(256, 256), 1.0).cacheKey());
+        QCOMPARE(icon.pixmap(QSize(256, 256), 1.0).size(), QSize(256, 256));
+    }
+
     void drawsAPicture_data() { iconRows(); }
 
     void drawsAPicture()
