@@ -334,6 +334,11 @@ class ScreenReader:
         self.mark()
         self._xdotool("keydown", "Insert", "key", "KP_Enter", "keyup", "Insert")
 
+    def toggle_focus_mode(self):
+        """Orca's browse mode / focus mode toggle in a page: Insert with A."""
+        self.mark()
+        self._xdotool("keydown", "Insert", "key", "a", "keyup", "Insert")
+
     def click(self, rect):
         """A mouse click at the middle of RECT (pixels in the client area of
         the active window); the mark is set just before."""

@@ -12,7 +12,8 @@ the rows of the desktop's table (e2elib/orca.py) that the browser has:
 | Alt+S, Alt+N (a question)   | 質問N, the box's name (once or twice)                    |
 | Orca+KP_Enter               | 質問N                                                    |
 | Tab, then Down per option   | each option's text in turn, wrapping to the first;      |
-|                             | Orca stays in its focus mode                            |
+|                             | Orca stays in its focus mode (where it stayed in its    |
+|                             | browse mode at the Tab, its toggle Orca+A first)        |
 | KP_Enter (where am I)       | the option, its role and state                          |
 | Alt+N on question 5         | もう一度する(A);                                         |
 |                             | 答えは、<item>でした！　あなたの回答　<the 5 answers> (once) |
@@ -42,6 +43,30 @@ from e2elib.session import Session
 # Orca's event manager taking the load of a page other than the browser's
 # empty tab, as Orca 43 and 48 log it (objects as OrcaLog writes them).
 _PAGE_LOADED = re.compile(r"Dequeued document:load-complete (for )?\[document web \| (?!New Tab\])")
+# Orca staying in its browse mode as Tab brings the focus to an option: it
+# handled the focus event before the key that caused it (seen on a loaded
+# machine of two cores), and then takes the arrows for itself.
+_NO_CAUSE = re.compile(r"WEB: Not using focus mode for \[radio button \| ([^\]]*)\] due to lack of cause")
+
+
+def walk_options(w, reader, b, n, options):
+    """Tab into the option group at its first option, then Down through the
+    others, each heard as the focus comes to it, with Orca in its focus mode:
+    where Orca's log shows that it stayed in its browse mode at the Tab, its
+    toggle puts it in focus mode first, as a player who hears no "Focus
+    mode" there does."""
+    reader.press("Tab")
+    at_tab = reader.at
+    reader.hear(b, options[0])
+    if any((m := _NO_CAUSE.search(line)) and m.group(1).strip() == options[0].strip()
+           for line in reader.log.between(at_tab)):
+        w.log(f"question {n}: Orca took the focus on 「{options[0]}」 before the Tab that moved it, "
+              f"and stayed in its browse mode; its toggle puts it in focus mode")
+        reader.toggle_focus_mode()
+        reader.hear(b, "Focus mode")
+    for o in options[1:]:
+        reader.press("Down")
+        reader.hear(b, o)
 
 
 class _Session(Session):
@@ -165,7 +190,7 @@ def play(w, processes):
             raise Failure(f'"質問{n}" was heard {times} times as question {n} came up, expected once or twice')
         opts, count = q.options, len(q.options)
         session.log(f"question {n}: {variant}, {count} options")
-        reader.walk_options(b, opts)
+        walk_options(w, reader, b, n, opts)
         # Where am I names the option and its state.
         reader.where_am_i()
         reader.hear(b, f"{opts[-1]} ")
