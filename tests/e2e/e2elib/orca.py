@@ -468,10 +468,11 @@ class ScreenReader:
         by the window's role alone."""
         return self.spoken(name) or any(h in ("O フレーム", "O frame") for h in self.log.heard(self.at))
 
-    def no_exceptions(self):
+    def no_exceptions(self, since=0):
         """Orca's log has no exception raised while it handled the program's
-        events. Braille, which has no display here, fails on its own."""
-        found = collections.Counter(line for line in self.log.between(0)
+        events: from line SINCE of its log on (where the program's events
+        begin). Braille, which has no display here, fails on its own."""
+        found = collections.Counter(line for line in self.log.between(since)
                                     if _EXCEPTION.match(line) and not line.startswith("brlapi."))
         if found:
             raise Failure(f"Orca's log has exceptions: {dict(found)}")
