@@ -145,7 +145,10 @@ class Window:
 
     def shoot(self, name):
         """Saves the window's client area as NAME.png once two captures in a
-        row agree (the window has finished painting); returns the path."""
+        row agree and show more than one colour (the window has painted, and
+        finished painting: a window mapped and not yet painted is one colour,
+        which on a loaded machine can last longer than a capture's interval);
+        returns the path."""
         s = self.program.session
         out, a, b = s.artifact(f"{name}.png"), s.path("shot-a.png"), s.path("shot-b.png")
 
@@ -155,10 +158,14 @@ class Window:
 
         capture(a)
 
+        def painted(path):
+            colours = tool("identify", "-format", "%k", path, env=self.env).stdout.strip()
+            return colours.isdigit() and int(colours) > 1
+
         def settled():
             time.sleep(0.15)
             capture(b)
-            if tool("compare", "-metric", "AE", a, b, "null:").stderr.strip() == "0":
+            if painted(b) and tool("compare", "-metric", "AE", a, b, "null:").stderr.strip() == "0":
                 return True
             os.replace(b, a)
             return False
