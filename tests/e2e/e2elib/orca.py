@@ -421,12 +421,7 @@ class ScreenReader:
             if self.spoken(focused) and all(self.spoken(t) for t in texts):
                 return "heard"
             return self.key_echo_race(focused)
-        got = program.wait(f'Orca to speak "{caption}", "{focused}" and {texts}', heard_or_raced)
-        if got == "heard":
-            return False
-        self.races.append(got)
-        self.session.log(got)
-        return True
+        return self._heard_or_race(program, f'Orca to speak "{caption}", "{focused}" and {texts}', heard_or_raced)
 
     def hear_question(self, program, number, text, new):
         """Waits until the question box NUMBER and its TEXT have been heard
@@ -438,7 +433,14 @@ class ScreenReader:
                 return "heard"
             race = self.key_echo_race(number) if new else None
             return race
-        got = program.wait(f'Orca to speak "{number}" and "{text}" (after {self.last_way})', heard_or_raced)
+        return self._heard_or_race(program, f'Orca to speak "{number}" and "{text}" (after {self.last_way})',
+                                   heard_or_raced)
+
+    def _heard_or_race(self, program, what, heard_or_raced):
+        """Waits for HEARD_OR_RACED to give "heard" (False is returned) or a
+        key echo race's description, which is named (races, the session's
+        log) before True is returned."""
+        got = program.wait(what, heard_or_raced)
         if got == "heard":
             return False
         self.races.append(got)
